@@ -1,0 +1,76 @@
+#pragma once
+// BatchHandler: collects meshes into one vertex/index batch and uploads it.
+// Contract:
+//  - All-zero (default-constructed) is a valid empty batch: index count 0, nothing to draw.
+//  - PushMesh appends the mesh's vertices moved by `offset` and its indices rebased onto them.
+//  - Build() uploads when a GL context is current (then the CPU copy is released, only the
+//    index count is kept); with no context the pushed data stays readable, so meshes can be
+//    counted and inspected in tests and benchmarks.
+//  - GetNativeIndexCount() answers the index count of the last Build (or of what has been
+//    pushed since the last Clear, when no Build happened yet).
+//  - Move-only, like the GL buffers it owns.
+#include <cstdint>
+#include <vector>
+
+#include "engine/gl_buffers.h"
+#include "engine/model.h"
+
+class BatchHandler {
+public:
+    BatchHandler() = default;
+    BatchHandler(BatchHandler&&) noexcept = default;
+    BatchHandler& operator=(BatchHandler&&) noexcept = default;
+    BatchHandler(const BatchHandler&) = delete;
+    BatchHandler& operator=(const BatchHandler&) = delete;
+
+    // Drops the pushed data but keeps the allocated capacity for the next rebuild.
+    void Clear() {
+        vertices_.clear();
+        indices_.clear();
+        builtIndexCount_ = -1;
+    }
+
+    void PushMesh(const ModelMesh& mesh, const vec3& offset) {
+        const uint32_t base = static_cast<uint32_t>(vertices_.size());
+        for (const ModelVertex& v : mesh.vertices) {
+            ModelVertex moved = v;
+            moved.position += offset;
+            vertices_.push_back(moved);
+        }
+        for (uint32_t index : mesh.indices) indices_.push_back(base + index);
+    }
+
+    // Fast path for the mesher: one quad of four vertices with the indices 0,1,2,0,2,3.
+    void PushQuad(const ModelVertex* corners, const vec3& offset, float skyLight, float blockLight) {
+        const uint32_t base = static_cast<uint32_t>(vertices_.size());
+        for (int i = 0; i < 4; ++i) {
+            ModelVertex v = corners[i];
+            v.position += offset;
+            v.light = vec2(skyLight, blockLight);
+            vertices_.push_back(v);
+        }
+        const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        indices_.insert(indices_.end(), quad, quad + 6);
+    }
+
+    void Reserve(size_t vertexCount, size_t indexCount) {
+        vertices_.reserve(vertexCount);
+        indices_.reserve(indexCount);
+    }
+
+    void Build();
+
+    int GetNativeIndexCount() const {
+        return builtIndexCount_ >= 0 ? builtIndexCount_ : static_cast<int>(indices_.size());
+    }
+    GLManualBuffers& GetManualBuffers() { return buffers_; }
+
+    const std::vector<ModelVertex>& GetVertices() const { return vertices_; }
+    const std::vector<uint32_t>& GetIndices() const { return indices_; }
+
+private:
+    std::vector<ModelVertex> vertices_;
+    std::vector<uint32_t> indices_;
+    int builtIndexCount_ = -1;
+    GLManualBuffers buffers_;
+};

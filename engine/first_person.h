@@ -1,0 +1,53 @@
+#pragma once
+// First-person camera and player processors.
+// Contract: FirstPersonCameraProcessor::update() applies mouse look from the raw mouse delta
+// (pitch kept short of straight up and down) and sets "uView" and "uProjection" on its shader;
+// the projection's aspect follows the window. getYaw() is in degrees; getLookPosition() is the
+// view direction, whose horizontal part is (cos yaw, sin yaw).
+#include "engine/math.h"
+
+class OpenGLShader;
+class InteractablePhysicsObjectProcessor;
+
+class FirstPersonCameraProcessor {
+public:
+    explicit FirstPersonCameraProcessor(OpenGLShader* shader);
+    void setPosition(const vec3& eye) { position_ = eye; }
+    vec3 getPosition() const { return position_; }
+    void update();
+    float getYaw() const { return yaw_; }
+    float getPitch() const { return pitch_; }
+    void setYawPitch(float yawDegrees, float pitchDegrees);
+    vec3 getLookPosition() const;
+    void setFov(float radians) { fov_ = radians; }
+    float getFov() const { return fov_; }
+    void setFar(float distance) { far_ = distance; }
+    float getFar() const { return far_; }
+    static void setAspect(float aspect);  // the window reports its framebuffer aspect here
+    static constexpr float kSensitivity = 0.1f;  // degrees per raw mouse unit
+    static constexpr float kPitchLimit = 89.0f;
+
+private:
+    OpenGLShader* shader_;
+    vec3 position_{0.0f};
+    float yaw_ = 0.0f, pitch_ = 0.0f;
+    float fov_ = 1.3089969f, far_ = 1000.0f;
+};
+
+class FirstPersonPlayerProcessor {
+public:
+    explicit FirstPersonPlayerProcessor(OpenGLShader* shader) : camera(shader) {}
+    virtual ~FirstPersonPlayerProcessor() = default;
+    virtual void update() { camera.update(); }
+    virtual void interactWithPhysicsObjectProcessor(InteractablePhysicsObjectProcessor*) {}
+    virtual bool isLookingAtPosition(vec3 target, float, float maxDistance) {
+        return glm::length(target - camera.getPosition()) <= maxDistance;
+    }
+    virtual vec3 getPosition() { return camera.getPosition(); }
+    virtual vec3 getCameraTargetPosition() { return camera.getPosition() + camera.getLookPosition(); }
+    virtual vec3 getCameraLookPosition() { return camera.getLookPosition(); }
+    FirstPersonCameraProcessor& getCamera() { return camera; }
+
+protected:
+    FirstPersonCameraProcessor camera;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// GLTexture: a 2-D RGBA texture decoded from a PNG file.
+// Contract: loadFromFile returns true when the file decodes as an image (it is then uploaded
+// when a GL context is current), false otherwise, leaving the texture unloaded. Pixel-art
+// sampling: nearest filtering, no mipmaps. bind() binds to the active unit; an unloaded texture
+// binds 0. Move-only (RAII).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GLTexture {
+public:
+    GLTexture() = default;
+    ~GLTexture();
+    GLTexture(const GLTexture&) = delete;
+    GLTexture& operator=(const GLTexture&) = delete;
+    GLTexture(GLTexture&& other) noexcept;
+    GLTexture& operator=(GLTexture&& other) noexcept;
+
+    bool loadFromFile(const std::string& path);
+    void bind() const;
+    bool isLoaded() const { return loaded_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    unsigned id() const { return id_; }
+
+private:
+    unsigned id_ = 0;
+    int width_ = 0, height_ = 0;
+    bool loaded_ = false;
+};
+
+namespace GLNative {
+void clearDepthBufffer();
+void setActiveTexture(int unit);
+void bindTexture(unsigned id);
+}  // namespace GLNative
