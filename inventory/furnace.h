@@ -1,0 +1,74 @@
+#pragma once
+// Furnaces: one record per placed FURNACE block, smelting ore into ingots.
+// Contract:
+//  - GOLD_ORE, IRON_ORE, TIN_ORE become GOLD_INGOT, IRON_INGOT, TIN_INGOT, five seconds of frame
+//    time per item; LOG or PLANKS in the fuel slot burn one item per ten seconds of smelting.
+//    Nothing moves without valid fuel, with an input that does not smelt, or with an output slot
+//    holding another ingot. Progress is kept when the input is taken out or swapped.
+//  - A furnace works whether or not its screen is open; update() runs once per game frame.
+//  - Furnaces live by value in FurnaceHandler::furnaces; pointers returned by get() and the
+//    slot getters are valid only until the next push() or terminate().
+//  - Positions are the centre of the furnace's 2-unit block (odd coordinates).
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/rectangle.h"
+#include "inventory/inventory.h"
+
+class Furnace {
+public:
+    Furnace();
+    Furnace(Furnace&&) noexcept = default;
+    Furnace& operator=(Furnace&&) noexcept = default;
+
+    void setState(bool open) { state = open; }
+    bool getState() const { return state; }
+    UserInventorySlot* getFuelSlot() { return &fuelSlot; }
+    UserInventorySlot* getResourceSlot() { return &resourceSlot; }
+    UserInventorySlot* getResultSlot() { return &resultSlot; }
+    // Whole seconds of the current smelt, 0 to 4.
+    int getInterval() const { return static_cast<int>(interval); }
+
+    void update();
+    // Draws the three slot cells and their icons, only while the screen is open.
+    void drawInterface();
+
+    float getProgressSeconds() const { return interval; }
+    float getBurnTime() const { return burnTime; }
+    int getId() const { return id; }
+    vec3 getPosition() const { return position; }
+
+private:
+    friend class FurnaceHandler;
+
+    GLManualRectangle rectangle;
+    UserInventorySlot fuelSlot;
+    UserInventorySlot resourceSlot;
+    UserInventorySlot resultSlot;
+    bool state = false;
+    float interval = 0.0f;
+    float burnTime = 0.0f;
+    int id = 0;
+    vec3 position{0.0f, 0.0f, 0.0f};
+};
+
+class FurnaceHandler {
+public:
+    static std::vector<Furnace> furnaces;
+
+    // Appends a furnace at `position` with the next serial id (0, 1, 2, ... for the process).
+    static void push(vec3 position);
+    // Removes the furnace of the block containing `position`, dropping every item it holds.
+    static void terminate(vec3 position);
+    // Exact centre match, per component; null if none.
+    static Furnace* get(vec3 position);
+    // Null when out of range.
+    static Furnace* get(int index);
+    static int getSize();
+    static void globalUpdate();
+};
+
+// Ingot smelted from `input`, or -1 when it does not smelt.
+int smeltingOutputOf(int input);
+// Whether `id` burns as furnace fuel.
+bool isFurnaceFuel(int id);

@@ -1,0 +1,53 @@
+#pragma once
+// Items lying loose in the world: a broken block, or what a destroyed furnace held.
+// Contract:
+//  - An item falls (gravity 58 units/s^2, at most 35 units/s) until its 1 x 1 x 1 box rests on
+//    blocks, and once 0.2 s old goes into globalPlayerInventory as soon as the camera's box comes
+//    near: the first hotbar, then storage slot with the same id, else the first empty hotbar,
+//    then storage slot. A full inventory leaves it lying there, tried again every frame.
+//  - A picked-up item gets id -1 and is erased by the next DroppedItemHander::globalUpdate().
+//  - Drawn as a 1 x 1 quad hovering and bobbing above its position, turned toward the camera,
+//    lit by its cell's block light or the day-scaled sky light.
+//  - Each item owns its quad; moving items inside the list moves the ownership with them.
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/rectangle.h"
+
+class DroppedItem {
+public:
+    DroppedItem();
+
+    void setPosition(vec3 value) { position = value; }
+    vec3 getPosition() const { return position; }
+    void setId(int value) { id = value; }
+    int getId() const { return id; }
+    float getFallSpeed() const { return fallSpeed; }
+    bool isOnGround() const { return onGround; }
+    float getAge() const { return age; }
+
+    // One step of falling and the pickup test.
+    void update();
+    // Advances the bobbing and draws the quad (not once picked up).
+    void draw();
+
+private:
+    std::unique_ptr<GLManualRectangle> rectangle;
+    vec3 position{32.0f, 43.6f, 30.0f};
+    int id = -1;
+    float fallSpeed = 0.0f;
+    bool onGround = false;
+    float age = 0.0f;
+    float phase = 0.0f;
+};
+
+class DroppedItemHander {
+public:
+    static std::vector<DroppedItem> droppedItems;
+
+    static void push(vec3 position, int id);
+    // Erases picked-up items (keeping the order), then updates the rest.
+    static void globalUpdate();
+    static void draw();
+};
