@@ -41,4 +41,5 @@ private:
     GLManualBuffers buffers_;
     int indexCount_ = 0;
     bool dirty_ = true;
+    float drawnX_ = 0.0f, drawnY_ = 0.0f, drawnScale_ = 1.0f;
 };

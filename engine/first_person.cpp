@@ -1,0 +1,40 @@
+#include "engine/first_person.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/shader.h"
+
+namespace {
+float windowAspect = 1280.0f / 720.0f;
+}
+
+FirstPersonCameraProcessor::FirstPersonCameraProcessor(OpenGLShader* shader) : shader_(shader) {}
+
+void FirstPersonCameraProcessor::setAspect(float aspect) {
+    if (aspect > 0.0f && std::isfinite(aspect)) windowAspect = aspect;
+}
+
+void FirstPersonCameraProcessor::setYawPitch(float yawDegrees, float pitchDegrees) {
+    yaw_ = yawDegrees;
+    pitch_ = std::clamp(pitchDegrees, -kPitchLimit, kPitchLimit);
+}
+
+vec3 FirstPersonCameraProcessor::getLookPosition() const {
+    const float yaw = glm::radians(yaw_), pitch = glm::radians(pitch_);
+    return vec3(std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch));
+}
+
+void FirstPersonCameraProcessor::update() {
+    // Screen y grows downwards, so moving the mouse up looks up.
+    const vec2 delta = Win32_Mouse::getMouseDelta();
+    yaw_ = std::fmod(yaw_ + delta.x * kSensitivity, 360.0f);
+    pitch_ = std::clamp(pitch_ - delta.y * kSensitivity, -kPitchLimit, kPitchLimit);
+    if (shader_ == nullptr) return;
+    const mat4 view = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
+    const mat4 projection = Math::perspective(fov_, windowAspect, 0.1f, far_);
+    shader_->bind();
+    shader_->setMat4(shader_->getUnfiformLocation("uView"), view);
+    shader_->setMat4(shader_->getUnfiformLocation("uProjection"), projection);
+}

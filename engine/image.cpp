@@ -1,0 +1,69 @@
+#include "engine/image.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > (1 << 28)) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+bool decodeImage(const unsigned char* data, size_t size, Image& out) {
+    if (data == nullptr || size == 0 || size > INT_MAX) return false;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
+    if (pixels == nullptr) return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return w > 0 && h > 0;
+}
+
+bool loadImageFile(const std::string& path, Image& out) {
+    std::vector<unsigned char> bytes;
+    return readWholeFile(path, bytes) && decodeImage(bytes.data(), bytes.size(), out);
+}
+
+namespace {
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+}  // namespace
+
+bool loadIcoImages(const std::string& path, std::vector<Image>& out) {
+    out.clear();
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes) || bytes.size() < 6) return false;
+    if (le16(&bytes[0]) != 0 || le16(&bytes[2]) != 1) return false;
+    const size_t count = le16(&bytes[4]);
+    if (count == 0 || 6 + count * 16 > bytes.size()) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = &bytes[6 + i * 16];
+        const int declaredW = entry[0] == 0 ? 256 : entry[0];
+        const int declaredH = entry[1] == 0 ? 256 : entry[1];
+        const uint32_t size = le32(entry + 8), offset = le32(entry + 12);
+        if (offset > bytes.size() || size > bytes.size() - offset) continue;
+        Image image;
+        // Only PNG payloads are supported; an entry whose image disagrees with its header is skipped.
+        if (!decodeImage(&bytes[offset], size, image)) continue;
+        if (image.width != declaredW || image.height != declaredH) continue;
+        out.push_back(std::move(image));
+    }
+    std::sort(out.begin(), out.end(), [](const Image& a, const Image& b) { return a.width > b.width; });
+    return !out.empty();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Image decoding for the engine (PNG via stb_image), also for the PNG images inside an .ico.
+// Contract: every decoder returns false for missing, truncated or lying files and never reads
+// past the bytes it was given. Pixels are RGBA8, rows top to bottom.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // width * height * 4
+};
+
+bool loadImageFile(const std::string& path, Image& out);
+bool decodeImage(const unsigned char* data, size_t size, Image& out);
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out);
+// All images of an .ico container (PNG entries only), largest first.
+bool loadIcoImages(const std::string& path, std::vector<Image>& out);

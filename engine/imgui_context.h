@@ -1,0 +1,5 @@
+#pragma once
+// Engine-internal: the window creates and destroys the Dear ImGui context with its back ends.
+struct GLFWwindow;
+void initEngineImGui(GLFWwindow* window);
+void shutdownEngineImGui();

@@ -1,0 +1,219 @@
+#include "engine/window.h"
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/first_person.h"
+#include "engine/gl_state.h"
+#include "engine/image.h"
+#include "engine/imgui_context.h"
+#include "engine/input.h"
+#include "engine/keymap.h"
+
+namespace {
+bool quitPosted = false;
+bool glfwReady = false;
+// Drawing space that getMousePosition reports in, whatever the window's real size.
+constexpr float kDrawingWidth = 1280.0f;
+constexpr float kDrawingHeight = 720.0f;
+double lastCursorX = 0.0, lastCursorY = 0.0;
+bool haveLastCursor = false;
+
+std::string narrow(const std::wstring& text) {
+    // Titles and paths are ASCII in this game; anything else becomes '?' rather than mojibake.
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) out.push_back(c >= 0 && c < 128 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+void refreshModifier(GLFWwindow* window, int code, int left, int right) {
+    Win32_Keys::setKeyPressed(code, glfwGetKey(window, left) == GLFW_PRESS || glfwGetKey(window, right) == GLFW_PRESS);
+}
+
+void onKey(GLFWwindow* window, int key, int, int action, int) {
+    if (action == GLFW_REPEAT) return;
+    const int code = virtualKeyFromGlfw(key);
+    if (code < 0) return;
+    // Either shift (ctrl, alt) key holds the one code: it is up only when both are up.
+    if (code == 16) return refreshModifier(window, 16, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
+    if (code == 17) return refreshModifier(window, 17, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
+    if (code == 18) return refreshModifier(window, 18, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
+    Win32_Keys::setKeyPressed(code, action == GLFW_PRESS);
+}
+
+void onMouseButton(GLFWwindow*, int button, int action, int) {
+    const int code = mouseButtonFromGlfw(button);
+    if (code >= 0) Win32_Mouse::setMouseButtonPressed(code, action == GLFW_PRESS);
+}
+
+void onCursor(GLFWwindow* window, double x, double y) {
+    if (haveLastCursor) Win32_Mouse::addMouseDelta(vec2(static_cast<float>(x - lastCursorX), static_cast<float>(y - lastCursorY)));
+    lastCursorX = x;
+    lastCursorY = y;
+    haveLastCursor = true;
+    int w = 0, h = 0;
+    glfwGetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0)
+        Win32_Mouse::setMousePosition(vec2(static_cast<float>(x) * kDrawingWidth / w, static_cast<float>(y) * kDrawingHeight / h));
+}
+
+void onScroll(GLFWwindow*, double, double y) { Win32_Mouse::addWheel(static_cast<float>(y)); }
+
+void onFocus(GLFWwindow*, int focused) {
+    // Keys released while another window had focus would otherwise stay down for ever.
+    if (!focused) {
+        Win32_Keys::releaseAll();
+        Win32_Mouse::setMouseButtonPressed(0, false);
+        Win32_Mouse::setMouseButtonPressed(1, false);
+    }
+}
+
+void onFramebufferSize(GLFWwindow*, int width, int height) {
+    if (GLNative::hasContext() && width > 0 && height > 0) glViewport(0, 0, width, height);
+    if (height > 0) FirstPersonCameraProcessor::setAspect(static_cast<float>(width) / height);
+}
+}  // namespace
+
+Win32_Window::Win32_Window(const std::wstring& title, int width, int height) : width_(width), height_(height) {
+    if (!glfwReady) glfwReady = glfwInit() == GLFW_TRUE;
+    if (!glfwReady) return;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    window_ = glfwCreateWindow(width, height, narrow(title).c_str(), nullptr, nullptr);
+    if (window_ == nullptr) return;
+    glfwSetKeyCallback(window_, onKey);
+    glfwSetMouseButtonCallback(window_, onMouseButton);
+    glfwSetCursorPosCallback(window_, onCursor);
+    glfwSetScrollCallback(window_, onScroll);
+    glfwSetWindowFocusCallback(window_, onFocus);
+    glfwSetFramebufferSizeCallback(window_, onFramebufferSize);
+}
+
+Win32_Window::~Win32_Window() {
+    if (window_ == nullptr) return;
+    shutdownEngineImGui();
+    glfwDestroyWindow(window_);
+    GLNative::setHasContext(false);
+    window_ = nullptr;
+}
+
+void Win32_Window::setIcon(const std::wstring& path) {
+    if (window_ == nullptr) return;
+    std::vector<Image> images;
+    if (!loadIcoImages(narrow(path), images)) return;
+    std::vector<GLFWimage> icons;
+    for (Image& image : images) icons.push_back(GLFWimage{image.width, image.height, image.pixels.data()});
+    glfwSetWindowIcon(window_, static_cast<int>(icons.size()), icons.data());
+}
+
+bool Win32_Window::createOpenGlContext(int major, int minor) {
+    if (window_ == nullptr) return false;
+    glfwMakeContextCurrent(window_);
+    if (epoxy_gl_version() < major * 10 + minor) return false;
+    GLNative::setHasContext(true);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    int fbWidth = 0, fbHeight = 0;
+    glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
+    onFramebufferSize(window_, fbWidth, fbHeight);
+    // The GUI back ends chain to the callbacks installed above.
+    initEngineImGui(window_);
+    return true;
+}
+
+void Win32_Window::setVSync(bool enabled) {
+    if (window_ != nullptr) glfwSwapInterval(enabled ? 1 : 0);
+}
+
+void Win32_Window::setFullscreen(bool enabled) {
+    if (window_ == nullptr) return;
+    GLFWmonitor* monitor = enabled ? glfwGetPrimaryMonitor() : nullptr;
+    if (enabled && monitor != nullptr) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else if (glfwGetWindowMonitor(window_) != nullptr) {
+        glfwSetWindowMonitor(window_, nullptr, 0, 0, width_, height_, GLFW_DONT_CARE);
+    }
+}
+
+void Win32_Window::registerRawInput() {
+    if (window_ != nullptr && glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
+}
+
+bool Win32_Window::isOpen() {
+    if (window_ == nullptr) return false;
+    glfwPollEvents();
+    Win32_Mouse::beginFrame();
+    return !quitPosted && !glfwWindowShouldClose(window_);
+}
+
+bool Win32_Window::isActive() const {
+    return window_ != nullptr && glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
+}
+
+void Win32_Window::lockCursor() {
+    if (window_ == nullptr || cursorLocked_) return;
+    cursorLocked_ = true;
+    glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    haveLastCursor = false;  // the mode switch jumps the cursor; that is not motion
+    Win32_Mouse::getMouseDelta();
+}
+
+void Win32_Window::unlockCursor() {
+    if (window_ == nullptr || !cursorLocked_) return;
+    cursorLocked_ = false;
+    glfwSetInputMode(window_, GLFW_CURSOR, cursorVisible_ ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    haveLastCursor = false;
+}
+
+void Win32_Window::showUserCursor(bool visible) {
+    cursorVisible_ = visible;
+    if (window_ == nullptr || cursorLocked_) return;
+    glfwSetInputMode(window_, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void Win32_Window::clear(RGB8 colour) {
+    if (!GLNative::hasContext()) return;
+    glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Win32_Window::swapBuffers() {
+    if (window_ != nullptr) glfwSwapBuffers(window_);
+}
+
+void Win32_Window::setTitle(const std::wstring& title) {
+    if (window_ != nullptr) glfwSetWindowTitle(window_, narrow(title).c_str());
+}
+
+float Win32_Window::aspect() const {
+    int w = 0, h = 0;
+    if (window_ != nullptr) glfwGetFramebufferSize(window_, &w, &h);
+    return h > 0 ? static_cast<float>(w) / h : static_cast<float>(width_) / height_;
+}
+
+void PostQuitMessage(int) { quitPosted = true; }
+bool quitRequested() { return quitPosted; }
+
+LocalTime GetLocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
