@@ -3,4 +3,17 @@
 // Contract: 1.0 at the first call, a cosine of the calendar seconds elapsed since then with the
 // given period, so it changes once a second; nothing pauses or resets it. Every caller passes
 // 600 (a ten-minute day).
+#include <ctime>
+
 float getSkyFactor(unsigned long long period);
+
+// Tests drive the calendar clock: while set, getSkyFactor reads this function instead of time().
+// resetSkyClock forgets the start time so the next call starts a new day.
+void setSkyClockSource(std::time_t (*now)());
+void resetSkyClock();
+
+// The clear colour of the sky for a factor: (135, 206, 235) scaled, each channel truncated.
+struct SkyColour {
+    unsigned char r, g, b;
+};
+SkyColour skyColourFor(float factor);

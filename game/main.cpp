@@ -1,0 +1,142 @@
+// Vorrel: start-up, the frame loop and shutdown.
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "content/vorrel_content.h"
+#include "engine/input.h"
+#include "engine/sound.h"
+#include "engine/window.h"
+#include "game/day_night.h"
+#include "game/title.h"
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "log/file_logger.h"
+#include "player/camera_globals.h"
+#include "player/dropped_item.h"
+#include "player/player.h"
+#include "ui/main_menu.h"
+#include "ui/user_interface.h"
+#include "world/faces.h"
+#include "world/world.h"
+
+namespace {
+constexpr int kKeyAlt = 18, kKeyF4 = 115, kKeyR = 82, kKeyE = 69;
+
+void runGameFrame(Win32_Window& window, Player& player, UserInterface& userInterface) {
+    static bool lastPressedE = false;
+    if (userInterface.isInInventory()) {
+        player.blockControlActions(true);
+        Win32_Mouse::getMouseDelta();  // the view must not turn while the pointer works the inventory
+        userInterface.setMousePosition(Win32_Mouse::getMousePosition(&window));
+    } else {
+        player.blockControlActions(false);
+    }
+    if (Win32_Keys::isKeyPressed(kKeyR)) player.SetPosition(vec3(1000.0f, 200.0f, 40.0f));
+    player.update();
+    player.setSelectedBlock(userInterface.getSelectorIndex());
+    if (Win32_Keys::isKeyPressed(kKeyE) && !lastPressedE) userInterface.setInventoryState(!userInterface.isInInventory());
+    lastPressedE = Win32_Keys::isKeyPressed(kKeyE);
+    DroppedItemHander::globalUpdate();
+    DroppedItemHander::draw();
+    GLOBAL_WORLD.DebugShow();
+    FurnaceHandler::globalUpdate();
+    userInterface.draw();
+}
+}  // namespace
+
+int main() {
+    FileLogger::openLogger();
+    alInitializeContext();
+    FileLogger::logToFile("Trying to initialize OpenAL context...");
+
+    auto randomSource = std::make_unique<std::random_device>();
+    const std::wstring splashPart = buildSplashPart(chooseSplashIndex(*randomSource));
+
+    auto window = std::make_unique<Win32_Window>(kTitlePrefix + splashPart, 1280, 720);
+    window->setIcon(L"vorrel/textures/icons/icon.ico");
+    window->createOpenGlContext(3, 3);
+    window->setVSync(false);
+    window->setFullscreen(false);
+    window->registerRawInput();
+
+    VorrelContent::initializeContent();
+    InitBlockFaces();
+
+    auto player = std::make_unique<Player>(&VorrelContent::shaders[0]);
+    player->getCamera().setFov(Trygonometry::radians(75.0f));
+    player->getCamera().setFar(1250.0f);
+    UserInventoryHandler::clearInventory();
+    auto userInterface = std::make_unique<UserInterface>();
+    auto mainMenu = std::make_unique<CMainMenu>();
+
+    int gameState = 0;
+    int frameCounter = 0;
+    bool rememberedInventoryState = false;
+    bool previousActive = false;
+    bool menuLeft = false;
+    auto lastTitleUpdate = std::chrono::system_clock::now();
+    const OpenGLShader& basicShader = VorrelContent::shaders[0];
+    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
+
+    while (window->isOpen()) {
+        const bool active = window->isActive();
+        const bool inInventory = userInterface->isInInventory();
+        if (inInventory != rememberedInventoryState || active != previousActive || menuLeft) {
+            if (active && gameState == 1 && !inInventory) {
+                window->lockCursor();
+                window->showUserCursor(false);
+            } else {
+                window->unlockCursor();
+                window->showUserCursor(true);
+            }
+            rememberedInventoryState = inInventory;
+        }
+
+        if (Win32_Keys::isKeyPressed(kKeyAlt) && Win32_Keys::isKeyPressed(kKeyF4)) PostQuitMessage(0);
+
+        ++frameCounter;
+        const auto now = std::chrono::system_clock::now();
+        const float sinceTitle =
+            static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) / 1e9f;
+        if (sinceTitle >= 1.0f) {
+            window->setTitle(buildTitle(splashPart, frameCounter, vpCameraPosition));
+            lastTitleUpdate = now;
+            frameCounter = 0;
+        }
+
+        DeltaTime::update();
+
+        basicShader.bind();
+        basicShader.setInt(uniforms.basicTexture, 0);
+        basicShader.setInt(uniforms.basicSecondTexture, 1);
+
+        const float sky = getSkyFactor(600);
+        const SkyColour colour = skyColourFor(sky);
+        window->clear(RGB8{colour.r, colour.g, colour.b});
+        basicShader.setFloat(uniforms.basicSkyFactor, sky);
+
+        menuLeft = false;
+        if (active) {
+            if (gameState == 0) {
+                mainMenu->Render(&gameState);
+                menuLeft = gameState == 1;
+            }
+            if (gameState == 1) runGameFrame(*window, *player, *userInterface);
+        }
+
+        window->swapBuffers();
+        previousActive = active;
+    }
+
+    FileLogger::closeLogger();
+    alTerminate();
+    mainMenu->TerminateWorld();
+    player.reset();
+    mainMenu.reset();
+    userInterface.reset();
+    window.reset();
+    randomSource.reset();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "log/file_logger.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "log/local_time.h"
+
+std::ofstream FileLogger::loggerFile;
+
+namespace {
+const char* kLatestPath = "vorrel/logs/latest.txt";
+
+std::string archivePath(int n) { return "vorrel/logs/log_" + std::to_string(n) + ".txt"; }
+
+bool canOpenForReading(const std::string& path) {
+    std::ifstream probe(path);
+    return probe.is_open();
+}
+}  // namespace
+
+bool FileLogger::isLatestExists() { return canOpenForReading(kLatestPath); }
+
+bool FileLogger::isLogExists(int n) { return canOpenForReading(archivePath(n)); }
+
+void FileLogger::openLogger() {
+    if (isLatestExists()) {
+        // The lowest free number, so a gap left by a deleted archive is filled first. The count
+        // stops at the largest int rather than overflowing: the last archive is then replaced.
+        int n = 0;
+        while (n < 2147483647 && isLogExists(n)) ++n;
+        std::rename(kLatestPath, archivePath(n).c_str());
+    }
+    loggerFile.open(kLatestPath, std::ios::out | std::ios::app);
+    if (!loggerFile.is_open()) return;
+    loggerFile << "====* [Vorrel Logs Start] *====" << '\n';
+    loggerFile.flush();
+    const LogTime t = currentLogTime();
+    std::ostringstream line;
+    line << "Log created at: " << t.day << "-" << t.month << "-" << t.year << " : " << t.hour << ":" << t.minute << ":"
+         << t.second << '\n';
+    loggerFile << line.str();
+}
+
+void FileLogger::logToFile(std::string message) {
+    const LogTime t = currentLogTime();
+    if (!loggerFile.is_open()) return;
+    std::ostringstream line;
+    line << "[" << t.day << "-" << t.month << "-" << t.year << " at " << t.hour << ":" << t.minute << ":" << t.second
+         << "]: " << message << '\n';
+    loggerFile << line.str();
+}
+
+void FileLogger::closeLogger() {
+    if (!loggerFile.is_open()) {
+        // Closing twice (or a log that never opened) only sets the stream's failure state.
+        loggerFile.setstate(std::ios::failbit);
+        return;
+    }
+    loggerFile << "====* [Vorrel Logs End] *====" << '\n';
+    loggerFile.flush();
+    loggerFile.close();
+}

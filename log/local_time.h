@@ -1,0 +1,9 @@
+#pragma once
+// Local calendar time for log stamps. Tests replace the clock to check the line formats.
+struct LogTime {
+    int year, month, day, hour, minute, second;
+};
+
+LogTime currentLogTime();
+// A fixed time for every stamp until cleared (nullptr restores the system clock).
+void setLogTimeOverride(const LogTime* fixed);
