@@ -1,0 +1,78 @@
+#pragma once
+// WorldChunk: a 16 x 64 x 16 column of cells and the 15 render batches built from it.
+// Contract:
+//  - Cell index of local (x, y, z) is y*256 + z*16 + x; x = i & 15, z = (i >> 4) & 15, y = i >> 8.
+//  - Local coordinates are whole numbers carried as floats; each is range-checked as a float
+//    (x, z in [0, 16), y in [0, 64)). Reads out of range resolve to cell 0; writes out of range
+//    do nothing.
+//  - A cell's world position is (x*2 + p.x*32 + 1, y*2 + 1, z*2 + p.z*32 + 1) for chunk position p.
+//  - A chunk owns its cells and batches (or, inside a World, borrows its slice of the world's one
+//    cell allocation); it is movable, never copied.
+//  - Freshly allocated cells are all-zero: no light, position 0, type 0. Generation writes every
+//    cell before anything reads it.
+#include <array>
+#include <cstdint>
+
+#include "engine/batch.h"
+#include "engine/math.h"
+#include "world/block.h"
+
+enum ChunkType {
+    CHUNK_FLAT = 0,
+    CHUNK_DEFAULT = 1,
+    CHUNK_ISLAND = 2,
+};
+
+class World;
+
+class WorldChunk {
+public:
+    static constexpr int kSizeX = 16;
+    static constexpr int kSizeY = 64;
+    static constexpr int kSizeZ = 16;
+    static constexpr int kLayerCells = kSizeX * kSizeZ;
+    static constexpr int kCellCount = kLayerCells * kSizeY;
+    static constexpr int kBatchCount = 15;
+
+    WorldChunk();
+    explicit WorldChunk(const vec3& position);
+    ~WorldChunk();
+    WorldChunk(WorldChunk&& other) noexcept;
+    WorldChunk& operator=(WorldChunk&& other) noexcept;
+    WorldChunk(const WorldChunk&) = delete;
+    WorldChunk& operator=(const WorldChunk&) = delete;
+
+    void SetPosition(const vec3& newPosition) { position = newPosition; }
+
+    uint64_t GetLocalBlockIndex(const vec3& local) const;
+    BLOCK_TYPE GetLocalBlockType(const vec3& local) const;
+    WorldBlock* GetLocalBlockPtr(const vec3& local);
+    void AddLocalBlock(const vec3& local, BLOCK_TYPE type);
+    void RemoveBlockLocal(const vec3& local);
+
+    // Meshing and drawing (world/faces.cpp).
+    void GenerateBatch();
+    void DebugShow();
+
+    // Terrain and tree passes (world/generators.cpp).
+    void GenerateByLocalChunk(ChunkType type);
+    void GenerateChunk();
+    void GenerateFunny();
+    void GenerateFlat();
+    void GenerateTrees();
+
+    WorldBlock* blocks = nullptr;  // kCellCount cells in index order
+    vec3 position{0.0f};           // chunk units (cx, 0, cz)
+    std::array<BatchHandler, kBatchCount> batches;
+    World* world = nullptr;  // not owned
+
+private:
+    friend class World;
+    struct BorrowCells {};
+    // A chunk inside a World: its cells are a slice of the world's single allocation.
+    WorldChunk(BorrowCells, WorldBlock* cells) : blocks(cells), ownsBlocks_(false) {}
+
+    void releaseCells();
+
+    bool ownsBlocks_ = true;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// World: a square grid of chunks centred on the origin, its point queries, collision test,
+// dirty set and block edits. GLOBAL_WORLD is the game world.
+// Contract:
+//  - Chunk index i sits at chunk coordinates (i % size - halfSize, 0, i / size - halfSize).
+//  - Position to cell: gx = floor(x/32), gz = floor(z/32); column gx + halfSize, row gz + halfSize;
+//    local x, z = trunc((x - g*32) * 0.5); layer = trunc(y*0.5) for GetBlockTypeAt / AddBlockAt /
+//    RemoveBlockAt and floor(y*0.5) for GetBlockAt.
+//  - Outside the grid or the 64 layers: GetBlockTypeAt answers AIR, GetBlockAt null,
+//    GetChunkIndexAt -1, edits false. Nothing here throws or allocates per query.
+//  - AddBlockAt / RemoveBlockAt update both light channels and rebuild every chunk the edit or the
+//    light change touched before they return.
+//  - Movable (the chunks follow and are re-pointed at their new owner), never copied.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math.h"
+#include "world/block.h"
+#include "world/chunk.h"
+
+// The six neighbour directions, in FaceDirection order: +x, -x, +y, -y, +z, -z.
+extern const vec3 face_block_offsets[6];
+
+class World {
+public:
+    World();
+    explicit World(int size);
+    ~World();
+    World(World&& other) noexcept;
+    World& operator=(World&& other) noexcept;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    BLOCK_TYPE GetBlockTypeAt(const vec3& position) const;
+    WorldBlock* GetBlockAt(const vec3& position);
+    const WorldBlock* GetBlockAt(const vec3& position) const;
+    int GetChunkIndexAt(const vec3& position) const;
+    void MarkChunkDirtyAt(const vec3& position);
+    bool CheckCollision(const vec3& position, const vec3& size) const;
+
+    // Block edits (world/world_edits.cpp).
+    bool AddBlockAt(const vec3& position, BLOCK_TYPE type);
+    bool RemoveBlockAt(const vec3& position);
+    void RebatchDirtyChunks();
+
+    // Draws every chunk in index order (world/faces.cpp).
+    void DebugShow();
+
+    // World creation (world/world_creation.cpp).
+    void GenerateTestWorld(ChunkType type, unsigned int seed);
+    void GenerateTestWorld(ChunkType type);
+
+    std::vector<WorldChunk> chunks;  // chunkCount chunks in index order
+    std::unordered_set<int> dirtyChunks;
+    int size = 0;
+    int chunkCount = 0;
+    int halfSize = 0;
+
+    // First cell of the world's single cell allocation: chunk i's cells start at i * 16384.
+    WorldBlock* CellData() { return cells_; }
+    const WorldBlock* CellData() const { return cells_; }
+
+private:
+    void allocate(int newSize);
+    void releaseCells();
+    void adoptChunks();
+
+    WorldBlock* cells_ = nullptr;
+    size_t cellBytes_ = 0;
+};
+
+extern World GLOBAL_WORLD;

@@ -1,0 +1,17 @@
+#pragma once
+// World creation: the global world seed and rebuilding GLOBAL_WORLD.
+// Contract:
+//  - GLOBAL_WORLD_SEED (0 at start-up) feeds all 64 bits into the per-chunk generator seeds; its
+//    low 32 bits seed the noise when a world is generated without an explicit seed.
+//  - GenerateWorld(size, type) replaces GLOBAL_WORLD with a fresh World(size) (size taken as a
+//    signed 32-bit value; the old chunks are released) and generates it: when it returns every
+//    chunk is generated, lit and meshed.
+#include <cstdint>
+
+extern int64_t GLOBAL_WORLD_SEED;
+
+class CurrentGlobalWorld {
+public:
+    static void SetGlobalWorldSeed(long long seed);
+    static void GenerateWorld(unsigned long long size, int type);
+};
