@@ -1,0 +1,133 @@
+#include "inventory/inventory.h"
+
+#include <cmath>
+
+#include "engine/input.h"
+#include "inventory/slot_hit.h"
+
+UserInventory globalPlayerInventory;
+
+namespace {
+// Mouse-button history shared by every slot of the frame; see applyMouseLogic().
+bool isGrabMousePressed = false;
+bool isHalfGrabMousePressed = false;
+bool lastGrabMousePressed = false;
+bool lastHalfGrabMousePressed = false;
+
+void sampleButtons() {
+    isGrabMousePressed = Win32_Mouse::isMouseButtonPressed(MOUSE_LEFT);
+    isHalfGrabMousePressed = Win32_Mouse::isMouseButtonPressed(MOUSE_RIGHT);
+}
+
+bool pressEdge() {
+    return (isGrabMousePressed && !lastGrabMousePressed) || (isHalfGrabMousePressed && !lastHalfGrabMousePressed);
+}
+
+// The action follows the grab button's current state, not the button that made the edge:
+// a half-grab press while the grab button is held moves whole stacks.
+void applyBasicRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
+    bool whole = isGrabMousePressed;
+    if (grab->isEmpty()) {
+        if (slot->isEmpty()) return;
+        if (whole) {
+            grab->id = slot->id;
+            grab->count = slot->count;
+            slot->clear();
+        } else {
+            int half = static_cast<int>(std::ceil(static_cast<float>(slot->count) * 0.5f));
+            grab->id = slot->id;
+            grab->count = half;
+            slot->count -= half;
+            if (slot->count <= 0) slot->clear();
+        }
+        return;
+    }
+    if (!slot->isEmpty() && slot->id != grab->id) return;  // stacks are never swapped
+    if (whole) {
+        if (slot->isEmpty()) {
+            slot->id = grab->id;
+            slot->count = grab->count;
+        } else {
+            slot->count += grab->count;
+        }
+        grab->clear();
+    } else {
+        if (slot->isEmpty()) {
+            slot->id = grab->id;
+            slot->count = 1;
+        } else {
+            slot->count += 1;
+        }
+        grab->count -= 1;
+        if (grab->count <= 0) grab->clear();
+    }
+}
+
+// Take-only: the whole stack goes to the pointer, with either button. True when something moved.
+bool applyTakeRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
+    if (slot->isEmpty()) return false;
+    if (grab->isEmpty()) {
+        grab->id = slot->id;
+        grab->count = slot->count;
+    } else if (grab->id == slot->id) {
+        grab->count += slot->count;
+    } else {
+        return false;
+    }
+    slot->clear();
+    return true;
+}
+}  // namespace
+
+void UserInventoryHandler::clearInventory() {
+    for (UserInventorySlot& slot : globalPlayerInventory.slots) slot.clear();
+}
+
+void UserInventoryHandler::basicHotbarSlotLogic(vec2 mouse, int index, UserInventoryGrabItem* grab) {
+    sampleButtons();
+    if (!SlotHit::insideHotbarSlot(mouse, index) || !pressEdge()) return;
+    applyBasicRules(&globalPlayerInventory.slots[index], grab);
+}
+
+void UserInventoryHandler::basicInventorySlotLogic(vec2 mouse, int index, UserInventoryGrabItem* grab) {
+    sampleButtons();
+    if (!SlotHit::insideStorageSlot(mouse, index) || !pressEdge()) return;
+    applyBasicRules(&globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + index], grab);
+}
+
+void UserInventoryHandler::basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {
+    sampleButtons();
+    if (!SlotHit::insideAnchoredSlot(mouse, slot->position) || !pressEdge()) return;
+    applyBasicRules(slot, grab);
+}
+
+void UserInventoryHandler::resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {
+    sampleButtons();
+    if (!SlotHit::insideAnchoredSlot(mouse, slot->position) || !pressEdge()) return;
+    applyTakeRules(slot, grab);
+}
+
+void UserInventoryHandler::resultCraftSlotLogic(vec2 mouse, UserInventoryCraft* craft, UserInventoryGrabItem* grab) {
+    sampleButtons();
+    if (!SlotHit::insideAnchoredSlot(mouse, craft->result.position) || !pressEdge()) return;
+    if (!applyTakeRules(&craft->result, grab)) return;
+    // One take is one recipe output: every occupied cell pays one item.
+    for (int k = 0; k < 4; ++k) {
+        UserInventorySlot& cell = craft->cell(k);
+        if (cell.isEmpty()) continue;
+        cell.count -= 1;
+        if (cell.count <= 0) cell.clear();
+    }
+}
+
+void UserInventoryHandler::applyMouseLogic() {
+    lastGrabMousePressed = isGrabMousePressed;
+    lastHalfGrabMousePressed = isHalfGrabMousePressed;
+}
+
+void UserInventoryHandler::resetMouseState() {
+    isGrabMousePressed = false;
+    isHalfGrabMousePressed = false;
+    lastGrabMousePressed = false;
+    lastHalfGrabMousePressed = false;
+}

@@ -1,0 +1,148 @@
+#include "player/dropped_item.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/vorrel_content.h"
+#include "engine/input.h"
+#include "engine/texture.h"
+#include "game/day_night.h"
+#include "inventory/inventory.h"
+#include "player/camera_globals.h"
+#include "world/world.h"
+
+std::vector<DroppedItem> DroppedItemHander::droppedItems;
+
+namespace {
+constexpr float GRAVITY = 58.0f;
+constexpr float MAX_FALL_SPEED = 35.0f;
+constexpr float PICKUP_DELAY = 0.2f;
+constexpr int PICKUP_SOUND = 2;
+
+// Unit square centred on the origin in the x-y plane, full texture: x, y, z, u, v.
+constexpr float QUAD_VERTICES[20] = {
+    -0.5f, -0.5f, 0.0f, 0.0f, 0.0f,  //
+    0.5f,  -0.5f, 0.0f, 1.0f, 0.0f,  //
+    0.5f,  0.5f,  0.0f, 1.0f, 1.0f,  //
+    -0.5f, 0.5f,  0.0f, 0.0f, 1.0f,
+};
+
+// The camera's box against the item's generous pickup box, bounds inclusive.
+bool inPickupRange(vec3 item) {
+    const vec3& eye = vpCameraPosition;
+    return eye.x - 0.3f <= item.x + 2.5f && eye.x + 0.3f >= item.x - 2.5f &&  //
+           eye.y - 1.8f <= item.y + 3.5f && eye.y + 1.8f >= item.y - 0.5f &&  //
+           eye.z - 0.3f <= item.z + 2.5f && eye.z + 0.3f >= item.z - 2.5f;
+}
+
+UserInventorySlot* findSlot(int first, int last, int id) {
+    for (int k = first; k <= last; ++k)
+        if (globalPlayerInventory.slots[k].id == id) return &globalPlayerInventory.slots[k];
+    return nullptr;
+}
+
+// Same id anywhere (hotbar first) beats an empty slot anywhere; false when every slot holds
+// something else.
+bool storeInInventory(int id) {
+    constexpr int hotbarLast = INVENTORY_HOTBAR_SLOTS - 1;
+    constexpr int storageLast = INVENTORY_SLOT_COUNT - 1;
+    if (UserInventorySlot* slot = findSlot(0, hotbarLast, id)) {
+        slot->count += 1;
+        return true;
+    }
+    if (UserInventorySlot* slot = findSlot(INVENTORY_STORAGE_FIRST, storageLast, id)) {
+        slot->count += 1;
+        return true;
+    }
+    UserInventorySlot* empty = findSlot(0, hotbarLast, -1);
+    if (empty == nullptr) empty = findSlot(INVENTORY_STORAGE_FIRST, storageLast, -1);
+    if (empty == nullptr) return false;
+    empty->id = id;
+    empty->count = 1;
+    return true;
+}
+
+float lightOverrideAt(vec3 position) {
+    const WorldBlock* block = GLOBAL_WORLD.GetBlockAt(position);
+    if (block == nullptr) return 1.0f;
+    float blockLevel = static_cast<float>(block->blockLight) / 15.0f;
+    float skyLevel = getSkyFactor(600) * static_cast<float>(block->skyLight) / 15.0f;
+    return std::max(0.05f, std::max(blockLevel, skyLevel));
+}
+}  // namespace
+
+DroppedItem::DroppedItem()
+    : rectangle(std::make_unique<GLManualRectangle>(QUAD_VERTICES, static_cast<int>(sizeof(QUAD_VERTICES)))) {}
+
+void DroppedItem::update() {
+    float dt = DeltaTime::getDelta();
+    if (onGround)
+        fallSpeed = 0.0f;
+    else
+        fallSpeed = std::min(fallSpeed + GRAVITY * dt, MAX_FALL_SPEED);
+
+    float ny = position.y - fallSpeed * dt;
+    if (GLOBAL_WORLD.CheckCollision(vec3(position.x, ny, position.z), vec3(1.0f, 1.0f, 1.0f))) {
+        fallSpeed = 0.0f;
+        onGround = position.y > ny;
+    } else {
+        onGround = false;
+        position.y = ny;
+    }
+
+    if (age < PICKUP_DELAY) {
+        age += dt;
+        return;
+    }
+    if (!inPickupRange(position)) return;
+    if (!storeInInventory(id)) return;
+    id = -1;
+    if (VorrelContent::sounds != nullptr) alPlaySound(&VorrelContent::sounds[PICKUP_SOUND]);
+}
+
+void DroppedItem::draw() {
+    phase += DeltaTime::getDelta();
+    if (id == -1) return;
+    // Content is loaded once the window exists; headless runs have nothing to draw with.
+    if (VorrelContent::shaders == nullptr || VorrelContent::shaderUniforms == nullptr ||
+        VorrelContent::sideTextures == nullptr)
+        return;
+    const OpenGLShader& shader = VorrelContent::shaders[0];
+    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
+
+    vec3 facing = Math::normalize(vpCameraPosition - position);
+    facing.y = 0.0f;
+    facing = Math::normalize(facing);
+    float yaw = atan2f(facing.x, facing.z);
+
+    mat4 model = Math::translate(Math::identity(), vec3(position.x, position.y + 0.8f + 0.25f * sinf(phase), position.z));
+    model = Math::rotate(model, yaw, vec3(0.0f, 1.0f, 0.0f));
+    shader.setMat4(uniforms.basicModel, model);
+    shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
+    shader.setInt(uniforms.basicUsingSecondTexture, 0);
+    shader.setFloat(uniforms.basicLightOverride, lightOverrideAt(position));
+
+    GLNative::setActiveTexture(1);
+    GLNative::bindTexture(0);
+    GLNative::setActiveTexture(0);
+    VorrelContent::sideTextures[id].bind();
+    GLImmediateRender::drawElements(rectangle->getNativeBuffers(), 6);
+    // Chunks expect the override off.
+    shader.setFloat(uniforms.basicLightOverride, -1.0f);
+}
+
+void DroppedItemHander::push(vec3 position, int id) {
+    DroppedItem item;
+    item.setPosition(position);
+    item.setId(id);
+    droppedItems.push_back(std::move(item));
+}
+
+void DroppedItemHander::globalUpdate() {
+    std::erase_if(droppedItems, [](const DroppedItem& item) { return item.getId() == -1; });
+    for (DroppedItem& item : droppedItems) item.update();
+}
+
+void DroppedItemHander::draw() {
+    for (DroppedItem& item : droppedItems) item.draw();
+}
