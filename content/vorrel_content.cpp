@@ -88,6 +88,20 @@ void loadTextureTable(GLTexture* slots, const TextureEntry (&table)[N], int& loa
 }  // namespace
 
 bool VorrelContent::loadAll() {
+    // The game loads once; a second load (tests) replaces what the first one made.
+    delete[] textures;
+    delete[] textures_items;
+    delete[] sideTextures;
+    delete[] bbAnimFrames;
+    delete[] models;
+    delete[] shaders;
+    delete shaderUniforms;
+    delete[] sounds;
+    textures = textures_items = sideTextures = bbAnimFrames = nullptr;
+    models = nullptr;
+    shaders = nullptr;
+    shaderUniforms = nullptr;
+    sounds = nullptr;
     int loadedTextures = 0;
     textures = new GLTexture[16];
     loadTextureTable(textures, kBlockTextures, loadedTextures);
