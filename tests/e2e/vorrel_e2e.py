@@ -1,0 +1,178 @@
+"""Drives the real game for end-to-end tests: a scratch run folder, the process, its window
+(found and fed with real X input through xdotool), screenshots, the title and the log."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("VORREL_BIN", "")
+RUN_DIR = os.environ.get("VORREL_RUN_DIR", "")
+OUTPUT = os.environ.get("VORREL_TEST_OUTPUT", tempfile.gettempdir())
+TITLE_PREFIX = "Vorrel Alpha 1.7.1 Infinity Development Part I | "
+
+
+def xdotool(*args, check=True):
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30)
+    if check and result.returncode != 0:
+        raise RuntimeError("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr))
+    return result.stdout.strip()
+
+
+class Game:
+    """One run of the game in its own copy of the run folder."""
+
+    def __init__(self, run_dir=None, sound_file=None, keep_logs_from=None):
+        self.dir = run_dir or tempfile.mkdtemp(prefix="vorrel-e2e-")
+        if run_dir is None:
+            shutil.rmtree(self.dir)
+            shutil.copytree(RUN_DIR, self.dir)
+            shutil.rmtree(os.path.join(self.dir, "vorrel", "logs"), ignore_errors=True)
+            os.makedirs(os.path.join(self.dir, "vorrel", "logs"))
+        self.env = dict(os.environ)
+        self.env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+        if sound_file:
+            conf = os.path.join(self.dir, "alsoft.conf")
+            with open(conf, "w") as f:
+                f.write("[general]\ndrivers = wave\n[wave]\nfile = %s\n" % sound_file)
+            self.env["ALSOFT_CONF"] = conf
+            self.env["ALSOFT_DRIVERS"] = "wave"
+        elif "ALSOFT_DRIVERS" not in self.env:
+            self.env["ALSOFT_DRIVERS"] = "null"
+        self.process = None
+        self.window = None
+
+    def start(self, timeout=60):
+        self.process = subprocess.Popen([BIN], cwd=self.dir, env=self.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError("game exited early with %s" % self.process.returncode)
+            ids = xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False).split()
+            if ids:
+                self.window = ids[-1]
+                break
+            time.sleep(0.1)
+        if self.window is None:
+            raise RuntimeError("no game window appeared")
+        return self
+
+    def focus(self):
+        xdotool("windowfocus", "--sync", self.window, check=False)
+
+    def title(self):
+        return xdotool("getwindowname", self.window)
+
+    def geometry(self):
+        out = xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def wait_title(self, pattern, timeout=30):
+        deadline = time.time() + timeout
+        title = ""
+        while time.time() < deadline:
+            title = self.title()
+            match = re.search(pattern, title)
+            if match:
+                return match
+            time.sleep(0.05)
+        raise AssertionError("title never matched %r; last: %r" % (pattern, title))
+
+    def eye(self):
+        m = re.search(r"X: (-?[\d.]+) Y: (-?[\d.]+) Z: (-?[\d.]+)$", self.title())
+        return tuple(float(v) for v in m.groups()) if m else None
+
+    def screenshot(self, name):
+        os.makedirs(OUTPUT, exist_ok=True)
+        path = os.path.join(OUTPUT, name + ".png")
+        subprocess.run(["import", "-silent", "-window", self.window, path], check=True, timeout=60)
+        return path
+
+    def key(self, *keys, hold=0.15):
+        self.focus()
+        for k in keys:
+            xdotool("keydown", k)
+        time.sleep(hold)
+        for k in reversed(keys):
+            xdotool("keyup", k)
+
+    def keydown(self, key):
+        self.focus()
+        xdotool("keydown", key)
+
+    def keyup(self, key):
+        xdotool("keyup", key)
+
+    def click(self, x, y, button=1, hold=0.12):
+        """Clicks at (x, y) in the window's own pixels."""
+        self.focus()
+        xdotool("mousemove", "--window", self.window, x, y)
+        time.sleep(0.15)
+        xdotool("mousedown", button)
+        time.sleep(hold)
+        xdotool("mouseup", button)
+        time.sleep(0.1)
+
+    def mousemove(self, x, y):
+        xdotool("mousemove", "--window", self.window, x, y)
+
+    def quit_with_alt_f4(self, timeout=30):
+        self.key("alt", "F4", hold=0.3)
+        return self.wait(timeout)
+
+    def wait(self, timeout=30):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise
+
+    def log(self, name="latest.txt"):
+        with open(os.path.join(self.dir, "vorrel", "logs", name)) as f:
+            return f.read()
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def cleanup(self):
+        self.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def pixel(path, x, y):
+    out = subprocess.run(["convert", path, "-format", "%[fx:int(255*p{%d,%d}.r)],%[fx:int(255*p{%d,%d}.g)],"
+                          "%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:"],
+                         capture_output=True, text=True, check=True, timeout=60).stdout
+    return tuple(int(round(float(v))) for v in out.split(","))
+
+
+def message_lines(log_text):
+    """The log's message texts without their time stamps, continuation lines as they are."""
+    lines = []
+    for line in log_text.splitlines():
+        m = re.match(r"^\[\d{1,2}-\d{1,2}-\d{4} at \d{1,2}:\d{1,2}:\d{1,2}\]: (.*)$", line)
+        lines.append(m.group(1) if m else line)
+    return lines
+
+
+class GameTestCase(unittest.TestCase):
+    def setUp(self):
+        if not BIN or not os.environ.get("DISPLAY"):
+            self.skipTest("needs the game binary and a display")
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.cleanup()
+
+    def launch(self, **kwargs):
+        game = Game(**kwargs)
+        self.games.append(game)
+        return game.start()
