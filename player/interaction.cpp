@@ -1,0 +1,93 @@
+// Breaking and building along the line of sight: the mouse-button half of Player::update.
+#include <cmath>
+
+#include "engine/input.h"
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "player/dropped_item.h"
+#include "player/player.h"
+#include "world/world.h"
+
+namespace {
+constexpr int kRayProbes = 120;
+constexpr float kRayStep = 0.1f;
+
+// Gates both rays. Any probe that breaks nothing disarms it, so holding button 0 breaks one
+// block per press; releasing button 0 re-arms it.
+bool interactionArmed = true;
+
+// Furnaces are keyed by the centre of the cell that holds them.
+vec3 cellCentre(const vec3& p) {
+    return vec3(std::floor(p.x / 2.0f) * 2.0f + 1.0f, std::floor(p.y / 2.0f) * 2.0f + 1.0f,
+                std::floor(p.z / 2.0f) * 2.0f + 1.0f);
+}
+}  // namespace
+
+void Player::breakBlockInView(bool breakDown) {
+    if (!breakDown) {
+        interactionArmed = true;
+        return;
+    }
+    if (!interactionArmed) return;
+
+    const vec3 dir = Math::normalize(vpCameraFront);
+    float t = 0.0f;
+    for (int probe = 0; probe < kRayProbes; ++probe) {
+        const vec3 p = vpCameraPosition + dir * t;
+        const BLOCK_TYPE k = GLOBAL_WORLD.GetBlockTypeAt(p);
+        if (k != AIR && GLOBAL_WORLD.RemoveBlockAt(p)) {
+            // The furnace's contents fall out before the furnace itself drops.
+            if (k == FURNACE) FurnaceHandler::terminate(cellCentre(p));
+            DroppedItemHander::push(p, k);
+            return;
+        }
+        interactionArmed = false;
+        t += kRayStep;
+    }
+}
+
+void Player::buildInView(bool placePressEdge) {
+    if (!placePressEdge || !interactionArmed) return;
+
+    const vec3 dir = Math::normalize(vpCameraFront);
+    float t = 0.0f;
+    bool hasPrevious = false;
+    vec3 previous(0.0f);
+    for (int probe = 0; probe < kRayProbes; ++probe) {
+        const vec3 p = vpCameraPosition + dir * t;
+        const bool validSlot = selectedBlock >= 0 && selectedBlock < INVENTORY_HOTBAR_SLOTS;
+        const int item = validSlot ? globalPlayerInventory.slots[selectedBlock].id : -1;
+        const BLOCK_TYPE hit = GLOBAL_WORLD.GetBlockTypeAt(p);
+        if (hit == AIR) {
+            previous = p;
+            hasPrevious = true;
+            t += kRayStep;
+            continue;
+        }
+        if (!hasPrevious) break;  // the eye is inside a solid cell: nothing to build against
+        if (hit == FURNACE) {
+            // Ctrl-clicking a furnace neither opens it nor builds against it.
+            if (!Win32_Keys::isKeyPressed(PlayerMovement::kKeyCrouch)) {
+                if (Furnace* furnace = FurnaceHandler::get(cellCentre(p))) {
+                    furnace->setState(true);
+                    controlsBlocked = true;
+                }
+            }
+            break;
+        }
+        if (item == -1) break;
+        if (GLOBAL_WORLD.AddBlockAt(previous, static_cast<BLOCK_TYPE>(item))) {
+            if (GLOBAL_WORLD.CheckCollision(position, bodySize)) {
+                // The new block would enclose the player: take it back, spend nothing.
+                GLOBAL_WORLD.RemoveBlockAt(previous);
+            } else {
+                UserInventorySlot& slot = globalPlayerInventory.slots[selectedBlock];
+                slot.count -= 1;
+                if (slot.count == 0) slot.clear();
+                if (item == FURNACE) FurnaceHandler::push(cellCentre(previous));
+            }
+        }
+        break;
+    }
+    interactionArmed = false;
+}

@@ -1,0 +1,125 @@
+#include "player/player.h"
+
+#include "engine/input.h"
+#include "world/world.h"
+
+using namespace PlayerMovement;
+
+Player::Player(OpenGLShader* shader) : FirstPersonPlayerProcessor(shader) {}
+
+Player::~Player() = default;
+
+void Player::setSelectedBlock(int index) { selectedBlock = index; }
+
+void Player::blockControlActions(bool blocked) { controlsBlocked = blocked; }
+
+void Player::SetPosition(const vec3& p) { position = p; }
+
+float Player::updateCrouch(bool crouchKey) {
+    bool stayDown = crouchKey;
+    if (!crouchKey && isCrouching) {
+        // Standing up needs the full standing box free where the player is now.
+        stayDown = GLOBAL_WORLD.CheckCollision(position, vec3(bodySize.x, standEyeHeight, bodySize.z));
+        if (!stayDown) {
+            isCrouching = false;
+            bodySize.y = standEyeHeight;
+        }
+    }
+    if (!stayDown) return standEyeHeight;
+    isCrouching = true;
+    speed = kCrouchSpeed;
+    bodySize.y = crouchEyeHeight;
+    return crouchEyeHeight;
+}
+
+void Player::moveAndCollide(const vec3& n) {
+    if (!GLOBAL_WORLD.CheckCollision(vec3(n.x, position.y, position.z), bodySize)) position.x = n.x;
+    if (!GLOBAL_WORLD.CheckCollision(vec3(position.x, position.y, n.z), bodySize)) position.z = n.z;
+    if (!GLOBAL_WORLD.CheckCollision(vec3(position.x, n.y, position.z), bodySize)) {
+        onGround = false;
+        position.y = n.y;
+    } else if (position.y > n.y) {
+        onGround = true;
+        isJumping = false;
+        verticalSpeed = 0.0f;
+    } else {
+        // Head against a ceiling: keep the upward speed until gravity turns it.
+        onGround = false;
+    }
+}
+
+void Player::update() {
+    static bool lastPlacePressed = false;
+
+    // 1. Orientation, as the camera stood after the previous update.
+    const float yaw = camera.getYaw();
+    const vec2 forward = horizontalForward(camera.getLookPosition());
+    const float yawRadians = yaw * kStrafeDegreesToRadians;
+
+    // 2. Candidate position and eye target.
+    vec3 n = position;
+    float target = isCrouching ? crouchEyeHeight : standEyeHeight;
+
+    // 3. Input, unless the inventory or a furnace screen holds it.
+    if (!controlsBlocked) {
+        // 4. Movement keys at the speed chosen last frame.
+        MoveKeys keys;
+        keys.forward = Win32_Keys::isKeyPressed(kKeyForward);
+        keys.back = Win32_Keys::isKeyPressed(kKeyBack);
+        keys.left = Win32_Keys::isKeyPressed(kKeyLeft);
+        keys.right = Win32_Keys::isKeyPressed(kKeyRight);
+        n = applyMoveKeys(n, keys, forward, yawRadians, speed, DeltaTime::getDelta());
+
+        // 5. Sprint or walk.
+        speed = speedFor(Win32_Keys::isKeyPressed(kKeySprint));
+
+        // 6. Crouch, or stand up when there is room.
+        target = updateCrouch(Win32_Keys::isKeyPressed(kKeyCrouch));
+
+        // 7. Jump from the ground only, once per landing.
+        if (Win32_Keys::isKeyPressed(kKeyJump) && onGround && !isJumping) {
+            onGround = false;
+            isJumping = true;
+            verticalSpeed = -jumpSpeed;
+        }
+
+        // 8. Both buttons are read before either acts.
+        const bool breakDown = Win32_Mouse::isMouseButtonPressed(MOUSE_LEFT);
+        const bool placeDown = Win32_Mouse::isMouseButtonPressed(MOUSE_RIGHT);
+        // 9. Break.
+        breakBlockInView(breakDown);
+        // 10. Build or open a furnace, on a fresh press only.
+        buildInView(placeDown && !lastPlacePressed);
+        // 11.
+        lastPlacePressed = placeDown;
+    }
+
+    // 12. Eye height.
+    eyeHeight = easeEyeHeight(eyeHeight, target, eyeHeightRate, DeltaTime::getDelta());
+
+    // 13. Gravity.
+    float fall = 0.0f;
+    if (onGround) {
+        verticalSpeed = 0.0f;
+        isJumping = false;
+    } else {
+        fall = fallSpeedAfter(verticalSpeed, DeltaTime::getDelta());
+        verticalSpeed = fall;
+    }
+    n.y = position.y - DeltaTime::getDelta() * fall;
+
+    // 14. Collision, x then z then y.
+    moveAndCollide(n);
+
+    // 15. Zoom works even with controls blocked.
+    camera.setFov(Trygonometry::radians(Win32_Keys::isKeyPressed(kKeyZoom) ? kZoomFov : kNormalFov));
+
+    // 16. Camera at the eye; mouse look and matrices.
+    const vec3 eye(position.x, position.y + eyeHeight, position.z);
+    camera.setPosition(eye);
+    camera.update();
+
+    // 17. Publish for the next update's rays, the dropped items and the title.
+    vpCameraPosition = eye;
+    vpCameraFront = getCameraLookPosition();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The player: a first-person body that walks, sprints, crouches, jumps and falls through the
+// block world, colliding box against cells, and breaks and builds along its line of sight.
+// Contract:
+//  - update() runs once per game frame, after blockControlActions() and before
+//    setSelectedBlock(). It reads the keys, mouse buttons 0 (break) and 1 (build / open a
+//    furnace), DeltaTime::getDelta() and GLOBAL_WORLD, and ends by publishing the eye position
+//    and view direction in vpCameraPosition and vpCameraFront.
+//  - Collision is tested one axis at a time (x, then z, then y) with the box bodySize whose
+//    bottom centre is `position`; a blocked axis keeps its old coordinate (no snapping).
+//  - While controls are blocked, movement, crouch, jump, break and build are ignored; gravity,
+//    collision, the eye height, the zoom key (C) and mouse look still run.
+//  - Rays probe from the previous update's eye along its view direction, 120 probes 0.1 apart.
+//    One block is broken per press of button 0; a press of button 1 builds the selected hotbar
+//    item against the block in view (never into the player's own box) or opens the furnace in
+//    view unless Ctrl is held.
+#include "engine/first_person.h"
+#include "engine/math.h"
+#include "player/camera_globals.h"
+#include "player/movement.h"
+
+class OpenGLShader;
+
+class Player : public FirstPersonPlayerProcessor {
+public:
+    explicit Player(OpenGLShader* shader);
+    ~Player() override;
+
+    void update() override;
+    // Index 0-8 of the hotbar slot that building spends from.
+    void setSelectedBlock(int index);
+    void blockControlActions(bool blocked);
+    // Moves the feet; speeds and flags are left as they are.
+    void SetPosition(const vec3& p);
+
+    // The player's state, public so the frame loop and the tests can read it.
+    vec3 position{0.0f, 640.2f, 0.0f};  // bottom centre of the collision box (the feet)
+    float speed = PlayerMovement::kWalkSpeed;
+    bool isCrouching = false;
+    float eyeHeight = 3.6f;
+    float standEyeHeight = 3.6f;
+    float crouchEyeHeight = 1.4f;
+    float eyeHeightRate = 10.0f;  // the eye covers min(1, rate * dt) of the way each frame
+    float verticalSpeed = -12.0f;  // positive downwards: the player rises briefly at the start
+    bool onGround = false;
+    vec3 bodySize{1.6f, 3.6f, 1.6f};
+    float jumpSpeed = 18.0f;
+    bool isJumping = false;
+    int selectedBlock = 0;
+    bool controlsBlocked = false;
+
+private:
+    // Crouch rule: Ctrl crouches at once; without it the player stands up only when the
+    // standing box is free. Returns the eye-height target.
+    float updateCrouch(bool crouchKey);
+    // Moves `position` towards n one axis at a time and settles ground contact.
+    void moveAndCollide(const vec3& n);
+    // Button 0: break the first solid cell along the view (one block per press).
+    void breakBlockInView(bool breakDown);
+    // A fresh press of button 1: build against the block in view, or open a furnace.
+    void buildInView(bool placePressEdge);
+};

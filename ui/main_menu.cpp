@@ -1,0 +1,147 @@
+#include "ui/main_menu.h"
+
+#include <imgui.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "content/vorrel_content.h"
+#include "engine/imgui_bridge.h"
+#include "engine/math.h"
+#include "engine/texture.h"
+#include "ui/world_size_rule.h"
+#include "world/block.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+
+int32_t seed_value = 0;
+int32_t world_size = 16;
+
+namespace {
+constexpr float kItemWidth = 150.0f;
+const ImVec2 kButtonSize(kItemWidth, 30.0f);
+constexpr ImGuiWindowFlags kFixedWindow =
+    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+
+struct WorldTypeEntry {
+    const char* label;
+    const char* tooltip;
+};
+constexpr WorldTypeEntry kWorldTypes[] = {
+    {"Flat", "Flat world with trees. Nothing else."},
+    {"Default", "Default world generation"},
+    {"Island",
+     "Experimental world generation reminiscent of air islands\nThe current version may experience instability."},
+};
+
+// Why the last Create was refused; shown under the button until the next press.
+std::string createRefusal;
+
+void centreNextItem() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kItemWidth) / 2.0f); }
+}  // namespace
+
+bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal) {
+    refusal = worldSizeRefusal(size, availableBytes);
+    if (!refusal.empty()) return false;
+    const int64_t previousSeed = GLOBAL_WORLD_SEED;
+    try {
+        CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
+        CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(static_cast<int64_t>(size)), type);
+    } catch (const std::bad_alloc&) {
+        GLOBAL_WORLD_SEED = previousSeed;
+        refusal = worldCreationOutOfMemoryMessage(size, availablePhysicalMemory().value_or(UINT64_MAX));
+        return false;
+    }
+    return true;
+}
+
+CMainMenu::CMainMenu() {
+    menuWorldSeed = 13738;
+    menuWorld = std::make_unique<World>(6);
+    menuWorld->GenerateTestWorld(CHUNK_DEFAULT, static_cast<unsigned int>(menuWorldSeed));
+    menuWorld->AddBlockAt(vec3(-25.0f, 38.0f, 8.0f), FURNACE);
+
+    // Work on the engine's context with the engine's allocators, so memory crossing the engine
+    // boundary is freed by the allocator that made it.
+    ImGuiMemAllocFunc allocFunc = nullptr;
+    ImGuiMemFreeFunc freeFunc = nullptr;
+    void* userData = nullptr;
+    NativeImGuiGetAllocators(&allocFunc, &freeFunc, &userData);
+    ImGui::SetAllocatorFunctions(allocFunc, freeFunc, userData);
+    ImGui::SetCurrentContext(NativeImGuiGetContext());
+}
+
+CMainMenu::~CMainMenu() = default;
+
+void CMainMenu::TerminateWorld() { menuWorld.reset(); }
+
+void CMainMenu::Render(int* gameState) {
+    static bool world_creation_menu = false;
+    static int32_t current_world_type = CHUNK_DEFAULT;
+
+    // Background: a fixed camera over the menu world.
+    GLNative::clearDepthBufffer();
+    const OpenGLShader& shader = VorrelContent::shaders[0];
+    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
+    shader.bind();
+    shader.setMat4(uniforms.basicProjection,
+                   Math::perspective(Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f));
+    shader.setMat4(uniforms.basicView,
+                   Math::lookAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f), vec3(0.0f, 1.0f, 0.0f)));
+    if (menuWorld) menuWorld->DebugShow();
+
+    NativeImGuiRendererNewFrame();
+    NativeImGuiPlatformNewFrame();
+    ImGui::NewFrame();
+
+    // Applies to the first window begun this frame only.
+    const ImVec2 workPos = ImGui::GetMainViewport()->WorkPos;
+    ImGui::SetNextWindowPos(ImVec2(0.5f * workPos.x + 440.0f, 0.5f * workPos.y + 170.0f), ImGuiCond_Always,
+                            ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
+
+    if (!world_creation_menu) {
+        ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
+        centreNextItem();
+        ImGui::Text("I know, it looks bad :D");
+        centreNextItem();
+        if (ImGui::Button("Play", kButtonSize)) world_creation_menu = true;
+        centreNextItem();
+        if (ImGui::Button("Exit", kButtonSize)) std::exit(0);
+        ImGui::End();
+    }
+
+    if (world_creation_menu) {
+        ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);
+        ImGui::Text("Whooaaa new world?");
+        ImGui::InputInt("Seed", &seed_value, 1, 100, 0);
+        ImGui::InputInt("World size (XZ)", &world_size, 1, 100, 0);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("!! If the world is too big, the game WILL unstable !!");
+
+        if (ImGui::BeginCombo("World Type", kWorldTypes[current_world_type].label, 0)) {
+            for (int32_t i = 0; i < 3; ++i) {
+                const bool selected = current_world_type == i;
+                if (ImGui::Selectable(kWorldTypes[i].label, selected)) current_world_type = i;
+                if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kWorldTypes[i].tooltip);
+                if (selected) ImGui::SetItemDefaultFocus();
+            }
+            ImGui::EndCombo();
+        }
+
+        if (ImGui::Button("Create", kButtonSize)) {
+            // Measured now, with the menu world and everything else already in memory.
+            const uint64_t available = availablePhysicalMemory().value_or(UINT64_MAX);
+            if (CreateGameWorld(seed_value, world_size, current_world_type, available, createRefusal))
+                *gameState = 1;
+        }
+        if (!createRefusal.empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.3f, 0.3f, 1.0f));
+            ImGui::TextWrapped("%s", createRefusal.c_str());
+            ImGui::PopStyleColor();
+        }
+        ImGui::End();
+    }
+
+    ImGui::Render();
+    NativeImGuiRenderDrawData(ImGui::GetDrawData());
+}

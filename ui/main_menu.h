@@ -1,0 +1,43 @@
+#pragma once
+// The main menu: a still view of a small fixed world behind a Dear ImGui window with Play and
+// Exit, and the "Create New World" dialog (seed, world size, world type) that creates the game
+// world and switches the game on.
+// Contract:
+//  - Constructed once, after the GL context, the content and the block faces exist: builds the
+//    6 x 6 chunk background world (seed 13738, a furnace at (-25, 38, 8)) and makes the engine's
+//    Dear ImGui context and allocators current. It never creates a context or a back end.
+//  - Render(gameState) draws one menu frame; it writes 1 to *gameState once the game world has
+//    been created, and Exit ends the process with status 0 at once.
+//  - Create accepts a world size only from 1 up to what fits in the memory available when it is
+//    pressed; any other size, or running out of memory while creating, leaves the dialog open
+//    with the reason shown under the button and *gameState unchanged.
+//  - TerminateWorld() releases the background world; called once at shutdown.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class World;
+
+// The dialog's edited values; they survive closing and reopening the dialog.
+extern int32_t seed_value;
+extern int32_t world_size;
+
+// What the Create button does: the seed, then the game world, unless the size is refused or
+// creation runs out of memory. Returns true when GLOBAL_WORLD holds the new world; otherwise
+// `refusal` says why and which sizes would be accepted.
+bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal);
+
+class CMainMenu {
+public:
+    CMainMenu();
+    ~CMainMenu();
+    CMainMenu(const CMainMenu&) = delete;
+    CMainMenu& operator=(const CMainMenu&) = delete;
+
+    void Render(int* gameState);
+    void TerminateWorld();
+
+private:
+    std::unique_ptr<World> menuWorld;  // released by TerminateWorld at shutdown
+    int32_t menuWorldSeed = 0;
+};
