@@ -1,0 +1,51 @@
+#include "ico.h"
+
+#include "icons.h"
+
+namespace assetgen {
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeIco(const std::vector<Image>& images) {
+    std::vector<std::vector<uint8_t>> pngs;
+    for (const Image& img : images) pngs.push_back(encodePng(img));
+
+    std::vector<uint8_t> out;
+    put16(out, 0);  // reserved
+    put16(out, 1);  // type: icon
+    put16(out, uint32_t(images.size()));
+    uint32_t offset = uint32_t(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(uint8_t(images[i].w >= 256 ? 0 : images[i].w));
+        out.push_back(uint8_t(images[i].h >= 256 ? 0 : images[i].h));
+        out.push_back(0);  // no palette
+        out.push_back(0);  // reserved
+        put16(out, 1);     // colour planes
+        put16(out, 32);    // bits per pixel
+        put32(out, uint32_t(pngs[i].size()));
+        put32(out, offset);
+        offset += uint32_t(pngs[i].size());
+    }
+    for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
+void writeWindowIcon(Output& out, const BlockTextures& t) {
+    const CubeLook grass{&t.grassUp, &t.grass, &t.grass};
+    std::vector<Image> images;
+    for (int size : {16, 32, 48, 256}) images.push_back(renderCube(grass, size));
+    out.bytes("vorrel/textures/icons/icon.ico", encodeIco(images));
+}
+
+}  // namespace assetgen

@@ -1,0 +1,58 @@
+// assetgen: writes every asset file of the game into a run folder.
+//   assetgen <run-folder> [<font-source>]
+// The output is a pure function of this program: two runs write identical bytes.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "ico.h"
+#include "icons.h"
+#include "items.h"
+#include "obj.h"
+#include "sheet.h"
+#include "sounds.h"
+#include "textures.h"
+#include "ui.h"
+
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s <run-folder> [<font-source>]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path font = argc == 3 ? argv[2] : kDefaultFont;
+    if (!std::filesystem::is_regular_file(font)) {
+        // The pixel font is not ours to redistribute in the repo; it comes from the system.
+        std::fprintf(stderr,
+                     "assetgen: font %s not found; install the Debian package fonts-dotgothic16 "
+                     "(apt-get install fonts-dotgothic16)\n",
+                     font.c_str());
+        return 1;
+    }
+    try {
+        using namespace assetgen;
+        Output out(argv[1]);
+        const BlockTextures blocks = makeBlockTextures();
+        writeBlockTextures(out, blocks);
+        writeInterface(out, blocks);
+        writeBlockIcons(out, blocks);
+        writeItemIcons(out);
+        writeBreakFrames(out);
+        writeWindowIcon(out, blocks);
+        writeModel(out);
+        writeSoundEffects(out);
+        writeMusic(out);
+        out.copy(font, "vorrel/fonts/dp.otf");
+        out.folder("vorrel/logs");
+        Output(argv[1]).png("asset-sheet.png", makeContactSheet(out.images()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

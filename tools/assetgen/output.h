@@ -1,0 +1,38 @@
+#pragma once
+// Output: writes files under the run folder, creating folders on the way, and remembers
+// every image it wrote (in order) so the contact sheet can show them all.
+// Contract: every write either succeeds or throws std::runtime_error naming the path.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace assetgen {
+
+std::vector<uint8_t> encodePng(const Image& image);
+
+class Output {
+public:
+    explicit Output(std::filesystem::path root) : root_(std::move(root)) {}
+
+    void png(const std::string& relative, const Image& image);
+    void bytes(const std::string& relative, const std::vector<uint8_t>& data);
+    void text(const std::string& relative, const std::string& data);
+    void folder(const std::string& relative);
+    void copy(const std::filesystem::path& source, const std::string& relative);
+
+    struct Written {
+        std::string path;
+        Image image;
+    };
+    const std::vector<Written>& images() const { return images_; }
+
+private:
+    std::filesystem::path prepare(const std::string& relative);
+    std::filesystem::path root_;
+    std::vector<Written> images_;
+};
+
+}  // namespace assetgen
