@@ -63,7 +63,7 @@ bool storeInInventory(int id) {
 }
 
 float lightOverrideAt(vec3 position) {
-    const WorldBlock* block = GLOBAL_WORLD.GetBlockAt(position);
+    const WorldBlock* block = static_cast<const World&>(GLOBAL_WORLD).GetBlockAt(position);
     if (block == nullptr) return 1.0f;
     float blockLevel = static_cast<float>(block->blockLight) / 15.0f;
     float skyLevel = getSkyFactor(600) * static_cast<float>(block->skyLight) / 15.0f;
@@ -94,11 +94,13 @@ void DroppedItem::update() {
         age += dt;
         return;
     }
-    if (!inPickupRange(position)) return;
+    if (id == -1 || !inPickupRange(position)) return;
     if (!storeInInventory(id)) return;
     id = -1;
     if (VorrelContent::sounds != nullptr) alPlaySound(&VorrelContent::sounds[PICKUP_SOUND]);
 }
+
+float DroppedItem::getLightOverride() const { return lightOverrideAt(position); }
 
 void DroppedItem::draw() {
     phase += DeltaTime::getDelta();
@@ -120,7 +122,7 @@ void DroppedItem::draw() {
     shader.setMat4(uniforms.basicModel, model);
     shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
     shader.setInt(uniforms.basicUsingSecondTexture, 0);
-    shader.setFloat(uniforms.basicLightOverride, lightOverrideAt(position));
+    shader.setFloat(uniforms.basicLightOverride, getLightOverride());
 
     GLNative::setActiveTexture(1);
     GLNative::bindTexture(0);

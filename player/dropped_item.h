@@ -26,6 +26,9 @@ public:
     float getFallSpeed() const { return fallSpeed; }
     bool isOnGround() const { return onGround; }
     float getAge() const { return age; }
+    // Light the quad is drawn with: its cell's block light or day-scaled sky light (at least
+    // 0.05), full light outside the world.
+    float getLightOverride() const;
 
     // One step of falling and the pickup test.
     void update();
