@@ -1,0 +1,134 @@
+"""The main menu and world creation dialog, and walking the created world, in the real game."""
+import re
+import time
+import unittest
+
+from vorrel_e2e import GameTestCase, message_lines, pixel
+
+# Where Dear ImGui lays out the menu's items with its default style (window at (440, 170)).
+PLAY = (660, 229)
+EXIT = (660, 263)
+DIALOG_CLOSE = (868, 179)
+SEED_FIELD = (500, 223)
+SIZE_FIELD = (500, 246)
+TYPE_COMBO = (560, 269)
+TYPE_ITEMS = {"Flat": (470, 293), "Default": (470, 310), "Island": (470, 327)}
+CREATE = (523, 298)
+REFUSAL_ROW = 322  # first line of the refusal text under Create
+
+
+def set_field(game, field, value):
+    game.click(*field)
+    game.key("ctrl+a")
+    game.focus()
+    from vorrel_e2e import xdotool
+    xdotool("type", "--delay", "30", str(value))
+    game.key("Return")
+
+
+def is_reddish(rgb):
+    r, g, b = rgb
+    return r > 150 and g < 120 and b < 120
+
+
+class MenuTest(GameTestCase):
+    def wait_menu(self, game):
+        game.focus()
+        game.wait_title(r"FPS: \d+ X:", timeout=30)
+        time.sleep(0.5)
+
+    def test_menu_dialog_and_refused_sizes(self):
+        game = self.launch()
+        self.wait_menu(game)
+        menu = game.screenshot("menu")
+        # The menu window's body stands out from the sky at (440, 170)..(880, 510).
+        sky = (135, 206, 235)
+        self.assertNotEqual(pixel(menu, 450, 300), sky)
+        self.assertNotEqual(pixel(menu, 870, 500), sky)
+        self.assertEqual(pixel(menu, 640, 2), sky)
+
+        game.click(*PLAY)
+        time.sleep(0.3)
+        dialog = game.screenshot("dialog")
+        self.assertNotEqual(pixel(menu, *CREATE), pixel(dialog, *CREATE))
+
+        # Closing keeps the values: set a seed, close, reopen, and the seed is still there.
+        set_field(game, SEED_FIELD, 4242)
+        game.click(*DIALOG_CLOSE)
+        time.sleep(0.3)
+        back = game.screenshot("menu-again")
+        self.assertEqual(pixel(back, *PLAY), pixel(menu, *PLAY))
+        game.click(*PLAY)
+        time.sleep(0.3)
+        reopened = game.screenshot("dialog-reopened")
+        self.assertNotEqual(pixel(reopened, *CREATE), pixel(menu, *CREATE))
+
+        for refused in (0, -3, 2000000000):
+            set_field(game, SIZE_FIELD, refused)
+            game.click(*CREATE)
+            time.sleep(0.5)
+            shot = game.screenshot("refused-%s" % refused)
+            row = [pixel(shot, x, REFUSAL_ROW + 5) for x in range(450, 700, 3)]
+            self.assertTrue(any(is_reddish(p) for p in row), "no refusal text for size %s" % refused)
+            # Nothing was created: the title still shows the menu's zeros.
+            game.wait_title(r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$", timeout=5)
+
+        self.assertEqual(game.quit_with_alt_f4(), 0)
+
+    def test_exit_button_ends_without_the_end_banner(self):
+        game = self.launch()
+        self.wait_menu(game)
+        game.click(*EXIT)
+        self.assertEqual(game.wait(30), 0)
+        lines = message_lines(game.log())
+        self.assertEqual(lines[-1], "Loaded shaders summary: 3/3")
+        self.assertNotIn("====* [Vorrel Logs End] *====", game.log())
+
+    def test_create_flat_world_walk_and_teleport(self):
+        game = self.launch()
+        self.wait_menu(game)
+        game.click(*PLAY)
+        set_field(game, SIZE_FIELD, 4)
+        game.click(*TYPE_COMBO)
+        time.sleep(0.3)
+        game.click(*TYPE_ITEMS["Flat"])
+        time.sleep(0.2)
+        game.click(*CREATE)
+
+        # Falls into the world and settles with the eye 3.6 units (1.8 blocks) over the grass top at y 50.
+        deadline = time.time() + 40
+        eye = None
+        while time.time() < deadline:
+            eye = game.eye()
+            if eye and abs(eye[1] - 26.8) < 0.3:
+                break
+            time.sleep(0.2)
+        self.assertIsNotNone(eye)
+        self.assertAlmostEqual(eye[1], 26.8, delta=0.3)
+        game.screenshot("first-game-frame")
+
+        # Walking: W moves along the view at 7.5 units (3.75 blocks) per second.
+        start_title = game.title()
+        game.wait_title(r"FPS: \d+ X:", timeout=5)
+        while game.title() == start_title:
+            time.sleep(0.02)
+        before = game.eye()
+        game.keydown("w")
+        time.sleep(2.2)
+        game.keyup("w")
+        after = game.eye()
+        moved = abs(after[0] - before[0]) + abs(after[2] - before[2])
+        self.assertGreater(moved, 3.75 * 0.8)
+        self.assertLess(moved, 3.75 * 2.5)
+
+        # Holding R keeps the player at (1000, 200, 40): the title shows it in blocks.
+        game.keydown("r")
+        m = game.wait_title(r"X: 500\.000000 Y: -?[\d.]+ Z: 20\.000000$", timeout=5)
+        game.keyup("r")
+        self.assertTrue(m)
+        self.assertEqual(game.quit_with_alt_f4(), 0)
+        self.assertIn("====* [Vorrel Logs End] *====", game.log())
+
+
+if __name__ == "__main__":
+    unittest.main()
