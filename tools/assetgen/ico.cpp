@@ -44,7 +44,10 @@ std::vector<uint8_t> encodeIco(const std::vector<Image>& images) {
 void writeWindowIcon(Output& out, const BlockTextures& t) {
     const CubeLook grass{&t.grassUp, &t.grass, &t.grass};
     std::vector<Image> images;
-    for (int size : {16, 32, 48, 256}) images.push_back(renderCube(grass, size));
+    for (int size : {16, 32, 48, 256}) {
+        images.push_back(renderCube(grass, size));
+        out.show("vorrel/textures/icons/" + std::to_string(size), images.back(), 1);  // at true size
+    }
     out.bytes("vorrel/textures/icons/icon.ico", encodeIco(images));
 }
 

@@ -47,24 +47,24 @@ constexpr Metal kMetals[] = {
     {"bronze_ingot", 0x4a2a10, 0x8c5424, 0xc07c3c, 0xdea060, 0xf4cc94},
 };
 
-// Two leafy sprigs on a thin stem, planted in a tuft of soil.
+// A young tree: a leafy crown and two side sprigs on a thin stem, in a tuft of soil.
 constexpr const char* kSapling[16] = {
     "................",
-    ".......LL.......",
-    ".....LLGGg......",
-    "....LGGGggg.....",
-    "...LGGgGGgg.....",
-    "....gGggbgg.LL..",
-    "......g.b..LGGg.",
-    "........b.LGGgg.",
-    "........bbGGgg..",
-    "..LL....b.ggg...",
-    ".LGGg..bB.......",
-    ".LGGgg.bB.......",
-    "..gggGbbB.......",
-    "....ggbB........",
-    "...ssSbBSss.....",
-    "....ssSSss......",
+    "......LLG.......",
+    "....LLGGGg......",
+    "...LGGGGggg.....",
+    "...GGgGGggg.....",
+    "....gggbgg......",
+    "..LLg..b..LLG...",
+    ".LGGGg.b.LGGGg..",
+    ".GGgggbb.GGggg..",
+    "..ggg..bbbggg...",
+    ".......bB.......",
+    ".......bB.......",
+    ".......bB.......",
+    ".....sSbBSs.....",
+    "....sSSSSSSs....",
+    "................",
 };
 
 }  // namespace

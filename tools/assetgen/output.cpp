@@ -39,7 +39,7 @@ void Output::text(const std::string& relative, const std::string& data) {
 
 void Output::png(const std::string& relative, const Image& image) {
     bytes(relative, encodePng(image));
-    images_.push_back({relative, image});
+    images_.push_back({relative, image, 0});
 }
 
 void Output::folder(const std::string& relative) { std::filesystem::create_directories(root_ / relative); }

@@ -22,10 +22,13 @@ public:
     void text(const std::string& relative, const std::string& data);
     void folder(const std::string& relative);
     void copy(const std::filesystem::path& source, const std::string& relative);
+    // Puts an image on the contact sheet without writing it (the window icon's images).
+    void show(const std::string& label, const Image& image, int sheetScale) { images_.push_back({label, image, sheetScale}); }
 
     struct Written {
         std::string path;
         Image image;
+        int sheetScale = 0;  // 0: chosen from the image's size
     };
     const std::vector<Written>& images() const { return images_; }
 

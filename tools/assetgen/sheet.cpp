@@ -5,11 +5,12 @@
 namespace assetgen {
 namespace {
 
-constexpr int kMaxWidth = 1100, kGap = 10;
+constexpr int kMaxWidth = 1200, kGap = 10;
 
-int scaleFor(const Image& img) {
-    const int side = std::max(img.w, img.h);
-    return side <= 16 ? 6 : (side <= 64 ? 2 : 1);
+int scaleFor(const Output::Written& w) {
+    if (w.sheetScale > 0) return w.sheetScale;
+    const int side = std::max(w.image.w, w.image.h);
+    return side <= 16 ? 6 : (side <= 400 ? 2 : 1);
 }
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -27,7 +28,7 @@ Image makeContactSheet(const std::vector<Output::Written>& images) {
     int x = kGap, y = kGap, rowHeight = 0, width = 0;
     std::string folder;
     for (const auto& w : images) {
-        const int s = scaleFor(w.image), iw = w.image.w * s, ih = w.image.h * s;
+        const int s = scaleFor(w), iw = w.image.w * s, ih = w.image.h * s;
         const bool newFolder = !placed.empty() && folderOf(w.path) != folder;
         if (!placed.empty() && (newFolder || x + iw > kMaxWidth)) {
             x = kGap;

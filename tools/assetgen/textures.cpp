@@ -72,15 +72,11 @@ Image makeStone() {
             img.at(x, y) = pick(kStone, std::clamp((t - 0.5f) * 1.6f + 0.5f, 0.0f, 0.999f));
         }
     Rng rng(143);
-    for (int crack = 0; crack < 3; ++crack) {  // hairline cracks with a lit lower edge
-        int x = rng.range(0, N - 1), y = rng.range(0, N - 1);
-        const int dx = rng.range(0, 1) * 2 - 1;
-        for (int step = rng.range(3, 5); step > 0; --step) {
-            img.wrap(x, y) = hex(0x4f4f53);
-            img.wrap(x, y + 1) = hex(0xa4a4a9);
-            x += dx;
-            if (rng.unit() < 0.4f) y += 1;
-        }
+    for (int i = 0; i < 7; ++i) {  // pits with a lit lower rim, and a few bright flecks
+        const int x = rng.range(0, N - 1), y = rng.range(0, N - 1);
+        img.wrap(x, y) = hex(0x56565a);
+        img.wrap(x, y + 1) = hex(0xa2a2a7);
+        img.wrap(rng.range(0, N - 1), rng.range(0, N - 1)) = hex(0xa9a9ae);
     }
     return img;
 }
@@ -88,11 +84,11 @@ Image makeStone() {
 // Stone with clusters of ore, one per quadrant plus a stray one, so specks never clump.
 Image makeOre(const Image& stone, uint32_t seed, Rgba dark, Rgba mid, Rgba light) {
     static const std::vector<std::vector<std::pair<int, int>>> shapes = {
-        {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
-        {{0, 0}, {1, 0}, {1, 1}, {2, 1}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}},
+        {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}},
         {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}},
-        {{0, 0}, {0, 1}, {1, 1}},
-        {{0, 0}, {1, 0}, {2, 0}, {1, 1}},
+        {{0, 0}, {0, 1}, {1, 1}, {1, 2}},
+        {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}},
     };
     Image img = stone;
     Rng rng(seed);
@@ -180,7 +176,7 @@ Image makeLeaves() {
     const Palette pal = {hex(0x23501a), hex(0x2c6020), hex(0x367127), hex(0x41822f), hex(0x4d9337), hex(0x5ca543)};
     auto hole = [](int x, int y) {
         x = (x + N) % N, y = (y + N) % N;
-        return 0.55f * tileNoise(180, x, y, 2, N) + 0.45f * hashUnit(181, x, y) < 0.27f;
+        return 0.5f * tileNoise(180, x, y, 2, N) + 0.5f * hashUnit(181, x, y) < 0.34f;
     };
     Image img(N, N);
     for (int y = 0; y < N; ++y)
@@ -310,7 +306,7 @@ BlockTextures makeBlockTextures() {
     t.furnace = makeFurnaceFront(t.furnaceUp);
     t.goldOre = makeOre(t.stone, 210, hex(0xa8740c), hex(0xe8b92a), hex(0xfff07a));
     t.ironOre = makeOre(t.stone, 220, hex(0x9c6a45), hex(0xd49c70), hex(0xf2cfa8));
-    t.tinOre = makeOre(t.stone, 230, hex(0x7a889b), hex(0xaebccd), hex(0xe0e9f3));
+    t.tinOre = makeOre(t.stone, 230, hex(0x5a7396), hex(0x9db6d8), hex(0xdcebfb));
     t.yellowLamp = makeLamp();
     return t;
 }

@@ -97,34 +97,36 @@ void writeInterface(Output& out, const BlockTextures& t) {
 }
 
 void writeBreakFrames(Output& out) {
-    // Crack pixels, each tagged with the first frame that shows it: three cracks start at
-    // once, more join later, and every crack grows a little each frame.
+    // Crack pixels, each tagged with the first frame that shows it. Cracks run out from near
+    // the centre, each growing two pixels a frame; later frames add cracks and forks.
     struct Pixel {
         int x, y, frame;
     };
     std::vector<Pixel> cracks;
-    Rng rng(300);
-    for (int branch = 0; branch < 8; ++branch) {
-        const int start = branch < 3 ? 0 : (branch < 5 ? 1 : (branch < 7 ? 2 : 3));
-        float angle = float(branch) * 2.39996f + rng.unit() * 0.5f;  // golden-angle spread
-        float x = 7.5f + (rng.unit() - 0.5f) * 2.0f, y = 7.5f + (rng.unit() - 0.5f) * 2.0f;
-        for (int step = 0; step < 9; ++step) {
-            const int frame = start + step / 2;
-            if (frame > 3) break;
+    Rng rng(305);
+    auto walk = [&](float x, float y, float angle, int firstFrame, int steps) {
+        for (int step = 0; step < steps; ++step) {
+            const int frame = firstFrame + step / 2;
+            if (frame > 3 || x < 0.0f || y < 0.0f || x >= 16.0f || y >= 16.0f) return;
             cracks.push_back({int(x), int(y), frame});
-            angle += (rng.unit() - 0.5f) * 0.9f;
+            angle += (rng.unit() - 0.5f) * 1.2f;
             x += std::cos(angle);
             y += std::sin(angle);
-            if (x < 0.0f || y < 0.0f || x >= 16.0f || y >= 16.0f) break;
         }
+    };
+    const int starts[] = {0, 0, 0, 1, 1, 2, 2, 3};
+    for (int branch = 0; branch < 8; ++branch) {
+        const float angle = float(branch) * 2.39996f + rng.unit() * 0.4f;  // golden-angle spread
+        walk(7.5f + std::cos(angle), 7.5f + std::sin(angle), angle, starts[branch], 10);
+    }
+    for (int fork = 0; fork < 6; ++fork) {  // short side cracks off the early ones
+        const Pixel& from = cracks[size_t(rng.range(2, 12))];
+        walk(float(from.x) + 0.5f, float(from.y) + 0.5f, rng.unit() * 6.2832f, 2 + fork % 2, 4);
     }
     for (int k = 0; k < 4; ++k) {
         Image img(16, 16);
         for (const Pixel& p : cracks)
-            if (p.frame <= k) {
-                img.set(p.x, p.y, Rgba{22, 16, 12, 215});
-                img.blend(p.x + 1, p.y + 1, Rgba{0, 0, 0, 60});  // a shadowed lip makes the crack read as depth
-            }
+            if (p.frame <= k) img.set(p.x, p.y, Rgba{28, 20, 16, 210});
         out.png("vorrel/textures/animations/break/" + std::to_string(k) + ".png", img);
     }
 }
