@@ -15,3 +15,11 @@ public:
     static void SetGlobalWorldSeed(long long seed);
     static void GenerateWorld(unsigned long long size, int type);
 };
+
+// How long the stages of the last World::GenerateTestWorld took, for the world tool and benchmarks.
+struct WorldCreationTimings {
+    double generateMs = 0.0;
+    double lightMs = 0.0;
+    double meshMs = 0.0;
+};
+const WorldCreationTimings& LastWorldCreationTimings();

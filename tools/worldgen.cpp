@@ -1,0 +1,165 @@
+// vorrel-worldgen: generates a world as the game does, applies block edits, and prints a summary
+// and a digest of every cell, so worlds can be compared across machines and builds.
+//
+//   vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "world/faces.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+
+namespace {
+constexpr int kMaxSize = 1024;
+
+struct Edit {
+    bool place = false;
+    vec3 position{0.0f};
+    BLOCK_TYPE type = AIR;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "vorrel-worldgen: %s\n", message.c_str());
+    std::exit(2);
+}
+
+bool parseLong(const char* text, long long low, long long high, long long& out) {
+    if (*text == '\0') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool parseFloat(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno == ERANGE || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+std::vector<std::string> splitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+bool isBlockType(long long value) { return (value >= 0 && value <= 12) || (value >= 18 && value <= 22); }
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long type = 1, seed = 0, size = 16;
+    std::vector<Edit> edits;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option != "--type" && option != "--seed" && option != "--size" && option != "--place" &&
+            option != "--remove")
+            fail("unknown argument '" + option + "'");
+        if (i + 1 >= argc) fail("missing value after '" + option + "'");
+        const std::string value = argv[++i];
+        if (option == "--type") {
+            if (!parseLong(value.c_str(), 0, 2, type)) fail("bad --type '" + value + "' (expected 0, 1 or 2)");
+        } else if (option == "--seed") {
+            if (!parseLong(value.c_str(), INT32_MIN, INT32_MAX, seed))
+                fail("bad --seed '" + value + "' (expected a signed 32-bit integer)");
+        } else if (option == "--size") {
+            if (!parseLong(value.c_str(), 1, kMaxSize, size))
+                fail("bad --size '" + value + "' (expected 1 to " + std::to_string(kMaxSize) + ")");
+        } else {
+            const bool place = option == "--place";
+            const std::vector<std::string> parts = splitCommas(value);
+            Edit edit;
+            edit.place = place;
+            long long blockType = AIR;
+            const bool ok = parts.size() == (place ? 4u : 3u) && parseFloat(parts[0], edit.position.x) &&
+                            parseFloat(parts[1], edit.position.y) && parseFloat(parts[2], edit.position.z) &&
+                            (!place || (parseLong(parts[3].c_str(), INT32_MIN, INT32_MAX, blockType) &&
+                                        isBlockType(blockType)));
+            if (!ok)
+                fail("bad " + option + " '" + value + "' (expected " + (place ? "X,Y,Z,TYPE" : "X,Y,Z") + ")");
+            edit.type = static_cast<BLOCK_TYPE>(blockType);
+            edits.push_back(edit);
+        }
+    }
+
+    std::vector<bool> results;
+    double editsMs = 0.0, createMs = 0.0;
+    try {
+        InitBlockFaces();
+        CurrentGlobalWorld::SetGlobalWorldSeed(seed);
+        const auto createStart = std::chrono::steady_clock::now();
+        CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(size), static_cast<int>(type));
+        createMs = msSince(createStart);
+        const auto editsStart = std::chrono::steady_clock::now();
+        for (const Edit& edit : edits)
+            results.push_back(edit.place ? GLOBAL_WORLD.AddBlockAt(edit.position, edit.type)
+                                         : GLOBAL_WORLD.RemoveBlockAt(edit.position));
+        editsMs = msSince(editsStart);
+    } catch (const std::bad_alloc&) {
+        fail("not enough memory for a world of size " + std::to_string(size));
+    }
+
+    uint64_t typeCounts[256] = {};
+    uint64_t skySum = 0, blockSum = 0, cells = 0;
+    uint64_t digest = 0xcbf29ce484222325ull;
+    uint64_t quads[WorldChunk::kBatchCount] = {};
+    for (int c = 0; c < GLOBAL_WORLD.chunkCount; ++c) {
+        const WorldChunk& chunk = GLOBAL_WORLD.chunks[static_cast<size_t>(c)];
+        for (int i = 0; i < WorldChunk::kCellCount; ++i) {
+            const WorldBlock& block = chunk.blocks[i];
+            const uint8_t bytes[3] = {static_cast<uint8_t>(block.type & 0xff), block.skyLight, block.blockLight};
+            for (uint8_t byte : bytes) {
+                digest ^= byte;
+                digest *= 0x100000001b3ull;
+            }
+            ++typeCounts[static_cast<uint8_t>(block.type)];
+            skySum += block.skyLight;
+            blockSum += block.blockLight;
+            ++cells;
+        }
+        for (int b = 0; b < WorldChunk::kBatchCount; ++b)
+            quads[b] += static_cast<uint64_t>(chunk.batches[static_cast<size_t>(b)].GetNativeIndexCount()) / 6;
+    }
+
+    std::printf("world size=%lld type=%lld seed=%lld\n", size, type, seed);
+    for (size_t i = 0; i < edits.size(); ++i)
+        std::printf("%s %s\n", edits[i].place ? "place" : "remove", results[i] ? "true" : "false");
+    std::printf("cells %" PRIu64 "\n", cells);
+    std::printf("types");
+    for (int t = 0; t < 256; ++t)
+        if (typeCounts[t] != 0) std::printf(" %d:%" PRIu64, t, typeCounts[t]);
+    std::printf("\n");
+    std::printf("sky-light-sum %" PRIu64 "\n", skySum);
+    std::printf("block-light-sum %" PRIu64 "\n", blockSum);
+    std::printf("faces");
+    for (uint64_t q : quads) std::printf(" %" PRIu64, q);
+    std::printf("\n");
+    std::printf("digest %016" PRIx64 "\n", digest);
+
+    const WorldCreationTimings& timings = LastWorldCreationTimings();
+    std::fprintf(stderr, "generate_ms %.1f\nlight_ms %.1f\nmesh_ms %.1f\ncreate_ms %.1f\nedits_ms %.1f\n",
+                 timings.generateMs, timings.lightMs, timings.meshMs, createMs, editsMs);
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Chunk storage and local addressing.
+#include "world/chunk.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace {
+WorldBlock* allocateZeroedCells() {
+    // Zeroed raw storage is a valid array of cells without light (WorldBlock is an implicit-lifetime
+    // type); fresh zero pages also spare a pass over the cells before generation writes them.
+    void* cells = std::calloc(WorldChunk::kCellCount, sizeof(WorldBlock));
+    if (cells == nullptr) throw std::bad_alloc();
+    return static_cast<WorldBlock*>(cells);
+}
+
+bool localInRange(const vec3& local) {
+    // Written so that NaN fails every test.
+    return local.x >= 0.0f && local.x < 16.0f && local.y >= 0.0f && local.y < 64.0f && local.z >= 0.0f &&
+           local.z < 16.0f;
+}
+}  // namespace
+
+WorldChunk::WorldChunk() : blocks(allocateZeroedCells()) {}
+
+WorldChunk::WorldChunk(const vec3& position) : blocks(allocateZeroedCells()), position(position) {}
+
+WorldChunk::~WorldChunk() { releaseCells(); }
+
+WorldChunk::WorldChunk(WorldChunk&& other) noexcept
+    : blocks(std::exchange(other.blocks, nullptr)),
+      position(other.position),
+      batches(std::move(other.batches)),
+      world(other.world),
+      ownsBlocks_(other.ownsBlocks_) {}
+
+WorldChunk& WorldChunk::operator=(WorldChunk&& other) noexcept {
+    if (this != &other) {
+        releaseCells();
+        blocks = std::exchange(other.blocks, nullptr);
+        ownsBlocks_ = other.ownsBlocks_;
+        position = other.position;
+        batches = std::move(other.batches);
+        world = other.world;
+    }
+    return *this;
+}
+
+void WorldChunk::releaseCells() {
+    if (ownsBlocks_) std::free(blocks);
+    blocks = nullptr;
+}
+
+uint64_t WorldChunk::GetLocalBlockIndex(const vec3& local) const {
+    if (!localInRange(local)) return 0;
+    const uint64_t index = static_cast<uint64_t>(local.y * 256.0f) + static_cast<uint64_t>(local.z) * 16u +
+                           static_cast<uint64_t>(local.x);
+    // Only whole numbers are ever passed; a fractional layer must still not leave the array.
+    return index < static_cast<uint64_t>(kCellCount) ? index : 0;
+}
+
+BLOCK_TYPE WorldChunk::GetLocalBlockType(const vec3& local) const { return blocks[GetLocalBlockIndex(local)].type; }
+
+WorldBlock* WorldChunk::GetLocalBlockPtr(const vec3& local) { return &blocks[GetLocalBlockIndex(local)]; }
+
+void WorldChunk::AddLocalBlock(const vec3& local, BLOCK_TYPE type) {
+    if (!localInRange(local)) return;
+    const vec3 worldPosition(local.x * 2.0f + position.x * 16.0f * 2.0f + 1.0f, local.y * 2.0f + 1.0f,
+                             local.z * 2.0f + position.z * 16.0f * 2.0f + 1.0f);
+    blocks[GetLocalBlockIndex(local)].GenerateNewBlock(worldPosition, type);
+}
+
+void WorldChunk::RemoveBlockLocal(const vec3& local) {
+    if (!localInRange(local)) return;
+    blocks[GetLocalBlockIndex(local)].Remove();
+}

@@ -1,0 +1,358 @@
+// Sky light and block light: flood fills, removals and the updates after an edit.
+//
+// The edit operations follow the documented queue order node for node: their end state depends on
+// it, and their nodes carry the caller's position (with its offset inside the cell), so every
+// neighbour is found by the same float arithmetic and position-to-cell rule as a world query.
+// Only the queue storage differs: flat arrays reused from call to call instead of a fresh deque.
+//
+// The initial sky pass is order-independent (levels only rise, and the end state is the least
+// fixed point above the column pass), so it works on cell ids with index arithmetic and queues
+// only the lit cells that can still raise a neighbour.
+#include "world/light.h"
+
+#include <vector>
+
+#include "world/cell_lookup.h"
+#include "world/world.h"
+
+namespace {
+using worldcell::CellId;
+using worldcell::kCells;
+using worldcell::kNoCell;
+
+constexpr int kDown = 3;
+
+inline bool transparent(BLOCK_TYPE type) { return type == AIR || static_cast<uint32_t>(type - LEAVES) <= 1u; }
+
+// A first-in first-out queue over a reused array: reading advances `head`; the array is emptied
+// (keeping its capacity) when the operation that owns it finishes.
+template <typename T>
+struct Fifo {
+    std::vector<T> items;
+    size_t head = 0;
+    bool empty() const { return head == items.size(); }
+    void push(const T& item) { items.push_back(item); }
+    T pop() { return items[head++]; }
+    void reset() {
+        items.clear();
+        head = 0;
+    }
+};
+
+// Queues live for one call each; these slots just keep their memory between calls.
+enum Slot { kRemoval, kRefill, kSeed, kSecondSeed, kSlotCount };
+Fifo<LightNode>& scratch(Slot slot) {
+    static Fifo<LightNode> slots[kSlotCount];
+    return slots[slot];
+}
+
+struct Found {
+    WorldBlock* cell = nullptr;
+    int chunk = -1;
+};
+
+inline Found find(World& world, const vec3& position) {
+    const worldcell::Location loc = worldcell::ResolvePosition(world, position, worldcell::LayerRule::Floor);
+    if (loc.chunk < 0) return {};
+    return {&world.chunks[static_cast<size_t>(loc.chunk)].blocks[loc.cell], loc.chunk};
+}
+
+inline vec3 step(const vec3& position, int direction) { return position + face_block_offsets[direction] * 2.0f; }
+
+// Marks chunks dirty, skipping the hash set when the same chunk was the last one marked.
+struct DirtyMarker {
+    World& world;
+    int last = -1;
+    void mark(int chunk) {
+        if (chunk == last) return;
+        world.dirtyChunks.insert(chunk);
+        last = chunk;
+    }
+};
+
+void propagateSky(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
+    while (!queue.empty()) {
+        const LightNode node = queue.pop();
+        const Found here = find(world, node.position);
+        if (here.cell == nullptr) continue;
+        const int level = here.cell->skyLight;
+        for (int d = 0; d < 6; ++d) {
+            const vec3 position = step(node.position, d);
+            const Found next = find(world, position);
+            if (next.cell == nullptr || !transparent(next.cell->type)) continue;
+            const int target = d == kDown ? level : level - 2;
+            if (next.cell->skyLight < target) {
+                next.cell->skyLight = static_cast<uint8_t>(target);
+                dirty.mark(next.chunk);
+                queue.push({position, 0});
+            }
+        }
+    }
+    queue.reset();
+}
+
+void propagateBlock(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
+    while (!queue.empty()) {
+        const LightNode node = queue.pop();
+        const Found here = find(world, node.position);
+        if (here.cell == nullptr) continue;
+        const int level = here.cell->blockLight;
+        for (int d = 0; d < 6; ++d) {
+            const vec3 position = step(node.position, d);
+            const Found next = find(world, position);
+            if (next.cell == nullptr || !transparent(next.cell->type)) continue;
+            if (next.cell->blockLight + 1 < level) {
+                next.cell->blockLight = static_cast<uint8_t>(level - 1);
+                dirty.mark(next.chunk);
+                queue.push({position, 0});
+            }
+        }
+    }
+    queue.reset();
+}
+
+void removeSky(World& world, DirtyMarker& dirty, const vec3& start) {
+    const Found origin = find(world, start);
+    if (origin.cell == nullptr || origin.cell->skyLight == 0) return;
+    Fifo<LightNode>& removal = scratch(kRemoval);
+    Fifo<LightNode>& refill = scratch(kRefill);
+    removal.push({start, origin.cell->skyLight});
+    origin.cell->skyLight = 0;
+    dirty.mark(origin.chunk);
+    while (!removal.empty()) {
+        const LightNode node = removal.pop();
+        for (int d = 0; d < 6; ++d) {
+            const vec3 position = step(node.position, d);
+            const Found next = find(world, position);
+            if (next.cell == nullptr) continue;
+            const int nextLevel = next.cell->skyLight;
+            if (nextLevel == 0) continue;
+            const int limit = d == kDown ? node.level : node.level - 1;
+            if (nextLevel <= limit) {
+                next.cell->skyLight = 0;
+                dirty.mark(next.chunk);
+                removal.push({position, static_cast<uint8_t>(nextLevel)});
+            } else {
+                refill.push({position, 0});
+            }
+        }
+    }
+    removal.reset();
+    propagateSky(world, dirty, refill);
+}
+
+void removeBlock(World& world, DirtyMarker& dirty, const vec3& start) {
+    const Found origin = find(world, start);
+    if (origin.cell == nullptr || origin.cell->blockLight == 0) return;
+    Fifo<LightNode>& removal = scratch(kRemoval);
+    Fifo<LightNode>& refill = scratch(kRefill);
+    removal.push({start, origin.cell->blockLight});
+    origin.cell->blockLight = 0;
+    dirty.mark(origin.chunk);
+    while (!removal.empty()) {
+        const LightNode node = removal.pop();
+        for (int d = 0; d < 6; ++d) {
+            const vec3 position = step(node.position, d);
+            const Found next = find(world, position);
+            if (next.cell == nullptr) continue;
+            const int nextLevel = next.cell->blockLight;
+            if (nextLevel == 0) continue;
+            if (nextLevel >= node.level) {
+                refill.push({position, 0});
+            } else if (LightBlock::GetLightEmission(next.cell->type) >= nextLevel) {
+                // An emitter of its own (emission is 0 outside FURNACE..YELLOW_LAMP, and nextLevel > 0).
+                refill.push({position, 0});
+            } else {
+                next.cell->blockLight = 0;
+                dirty.mark(next.chunk);
+                removal.push({position, static_cast<uint8_t>(nextLevel)});
+            }
+        }
+    }
+    removal.reset();
+    propagateBlock(world, dirty, refill);
+}
+
+void drain(LightQueue& from, Fifo<LightNode>& to) {
+    while (!from.empty()) {
+        to.push(from.front());
+        from.pop();
+    }
+}
+
+// ---- Initial sky light --------------------------------------------------------------------------
+
+bool cellsContiguous(World& world) {
+    if (world.chunkCount <= 0 || world.size <= 0) return false;
+    WorldBlock* base = world.CellData();
+    for (int i = 0; i < world.chunkCount; ++i)
+        if (world.chunks[static_cast<size_t>(i)].blocks != base + static_cast<size_t>(i) * kCells) return false;
+    return true;
+}
+
+// The documented procedure, for worlds whose chunks do not share one cell array (never the case
+// for a World built by its constructors, kept so the operation stays correct on any world).
+void initSkyLightByPositions(World& world) {
+    Fifo<LightNode>& queue = scratch(kSeed);
+    for (int i = 0; i < world.size; ++i)
+        for (int j = 0; j < world.size; ++j)
+            for (int k = 0; k < 16; ++k)
+                for (int l = 0; l < 16; ++l) {
+                    const float x = static_cast<float>(((j - world.halfSize) * 16 + k) * 2 + 1);
+                    const float z = static_cast<float>(((i - world.halfSize) * 16 + l) * 2 + 1);
+                    int level = 15;
+                    for (int y = 63; y >= 0; --y) {
+                        const vec3 position(x, static_cast<float>(y * 2 + 1), z);
+                        WorldBlock* cell = world.GetBlockAt(position);
+                        if (cell == nullptr) continue;
+                        if (transparent(cell->type)) {
+                            cell->skyLight = static_cast<uint8_t>(level);
+                            if (level != 0) queue.push({position, 0});
+                        } else {
+                            level = 0;
+                        }
+                    }
+                }
+    DirtyMarker dirty{world};
+    propagateSky(world, dirty, queue);
+}
+}  // namespace
+
+uint8_t LightBlock::GetLightEmission(BLOCK_TYPE type) {
+    static constexpr uint8_t kEmission[5] = {8, 4, 0, 0, 14};
+    if (type < FURNACE || type > YELLOW_LAMP) return 0;
+    return kEmission[type - FURNACE];
+}
+
+void LightBlock::PropagateSkyLight(World& world, LightQueue& queue) {
+    Fifo<LightNode>& work = scratch(kSeed);
+    drain(queue, work);
+    DirtyMarker dirty{world};
+    propagateSky(world, dirty, work);
+}
+
+void LightBlock::PropagateBlockLight(World& world, LightQueue& queue) {
+    Fifo<LightNode>& work = scratch(kSeed);
+    drain(queue, work);
+    DirtyMarker dirty{world};
+    propagateBlock(world, dirty, work);
+}
+
+void LightBlock::RemoveSkyLight(World& world, vec3 position) {
+    DirtyMarker dirty{world};
+    removeSky(world, dirty, position);
+}
+
+void LightBlock::RemoveBlockLight(World& world, vec3 position) {
+    DirtyMarker dirty{world};
+    removeBlock(world, dirty, position);
+}
+
+void LightBlock::UpdateLightAfterPlace(World& world, vec3 position, BLOCK_TYPE type) {
+    if (IsTransparentForLight(type)) return;
+    DirtyMarker dirty{world};
+    removeSky(world, dirty, position);
+    removeBlock(world, dirty, position);
+    const uint8_t emission = GetLightEmission(type);
+    if (emission == 0) return;
+    const Found cell = find(world, position);
+    if (cell.cell == nullptr) return;
+    cell.cell->blockLight = emission;
+    dirty.mark(cell.chunk);
+    Fifo<LightNode>& queue = scratch(kSeed);
+    queue.push({position, 0});
+    propagateBlock(world, dirty, queue);
+}
+
+void LightBlock::UpdateLightAfterRemove(World& world, vec3 position) {
+    Fifo<LightNode>& sky = scratch(kSeed);
+    Fifo<LightNode>& block = scratch(kSecondSeed);
+    for (int d = 0; d < 6; ++d) {
+        const vec3 neighbour = step(position, d);
+        const Found next = find(world, neighbour);
+        if (next.cell == nullptr) continue;
+        if (next.cell->skyLight != 0) sky.push({neighbour, 0});
+        if (next.cell->blockLight != 0) block.push({neighbour, 0});
+    }
+    DirtyMarker dirty{world};
+    propagateSky(world, dirty, sky);
+    propagateBlock(world, dirty, block);
+}
+
+void LightBlock::InitSkyLight(World& world) {
+    if (!cellsContiguous(world)) {
+        initSkyLightByPositions(world);
+        return;
+    }
+    WorldBlock* cells = world.CellData();
+    const int chunkCount = world.chunkCount;
+    const int size = world.size;
+
+    // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Swept
+    // layer by layer so each chunk's memory is read in order. roof = layer of that first opaque
+    // cell, -1 for a column open to the bottom.
+    std::vector<int8_t> roof(static_cast<size_t>(chunkCount) * 256);
+    for (int chunk = 0; chunk < chunkCount; ++chunk) {
+        WorldBlock* base = cells + static_cast<size_t>(chunk) * kCells;
+        int8_t* chunkRoof = roof.data() + static_cast<size_t>(chunk) * 256;
+        uint8_t open[256];
+        for (int c = 0; c < 256; ++c) {
+            open[c] = 15;
+            chunkRoof[c] = -1;
+        }
+        for (int y = 63; y >= 0; --y) {
+            WorldBlock* layer = base + y * 256;
+            for (int c = 0; c < 256; ++c) {
+                if (transparent(layer[c].type)) {
+                    layer[c].skyLight = open[c];
+                } else if (open[c] != 0) {
+                    open[c] = 0;
+                    chunkRoof[c] = static_cast<int8_t>(y);
+                }
+            }
+        }
+    }
+
+    // Seeds: a lit cell can only raise a side neighbour at its own layer that lies under that
+    // column's roof (everything above a lit cell is lit, everything under it lit or its roof).
+    // Raising those neighbours directly is what processing the lit cell would do.
+    std::vector<CellId> queue;
+    std::vector<uint8_t> marked(static_cast<size_t>(chunkCount), 0);
+    auto raise = [&](CellId id, int level) {
+        cells[id].skyLight = static_cast<uint8_t>(level);
+        const size_t chunk = id / kCells;
+        if (!marked[chunk]) {
+            marked[chunk] = 1;
+            world.dirtyChunks.insert(static_cast<int>(chunk));
+        }
+        queue.push_back(id);
+    };
+    static constexpr int kSides[4] = {0, 1, 4, 5};
+    for (int chunk = 0; chunk < chunkCount; ++chunk) {
+        for (int c = 0; c < 256; ++c) {
+            const CellId column = static_cast<CellId>(chunk) * kCells + static_cast<CellId>(c);
+            const int lowestLit = roof[static_cast<size_t>(chunk) * 256 + c] + 1;
+            for (int d : kSides) {
+                const CellId side = worldcell::NeighbourCell(world, column, d);
+                if (side == kNoCell) continue;
+                const int sideRoof = roof[(side / kCells) * 256 + side % kCells];
+                for (int y = lowestLit; y < sideRoof; ++y) {
+                    const CellId target = side + static_cast<CellId>(y) * 256;
+                    if (transparent(cells[target].type) && cells[target].skyLight < 13) raise(target, 13);
+                }
+            }
+        }
+    }
+
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const CellId id = queue[head];
+        const int level = cells[id].skyLight;
+        for (int d = 0; d < 6; ++d) {
+            const CellId next = worldcell::NeighbourCell(world, id, d);
+            if (next == kNoCell || !transparent(cells[next].type)) continue;
+            const int target = d == kDown ? level : level - 2;
+            if (cells[next].skyLight < target) raise(next, target);
+        }
+    }
+    (void)size;
+}

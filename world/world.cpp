@@ -1,0 +1,162 @@
+// The world grid: storage, point queries, collision and the dirty set.
+#include "world/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "world/cell_lookup.h"
+
+const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
+                                    vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
+
+World GLOBAL_WORLD;
+
+namespace {
+#if defined(__linux__)
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// A 16 x 16 world holds 84 MB of cells. Mapping them as one 2 MB-aligned region that may use
+// transparent huge pages costs a few dozen page faults instead of some twenty thousand; the
+// pages arrive zeroed, which is exactly a fresh cell without light.
+WorldBlock* mapCells(size_t bytes, size_t& mappedBytes) {
+    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    char* base = static_cast<char*>(raw);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned > base) munmap(base, static_cast<size_t>(aligned - base));
+    char* tail = aligned + length;
+    char* end = base + length + kHugePage;
+    if (end > tail) munmap(tail, static_cast<size_t>(end - tail));
+    madvise(aligned, length, MADV_HUGEPAGE);
+    mappedBytes = length;
+    return reinterpret_cast<WorldBlock*>(aligned);
+}
+
+void unmapCells(WorldBlock* cells, size_t mappedBytes) { munmap(cells, mappedBytes); }
+#else
+WorldBlock* mapCells(size_t bytes, size_t& mappedBytes) {
+    void* cells = std::calloc(1, bytes);
+    if (cells == nullptr) throw std::bad_alloc();
+    mappedBytes = bytes;
+    return static_cast<WorldBlock*>(cells);
+}
+
+void unmapCells(WorldBlock* cells, size_t) { std::free(cells); }
+#endif
+}  // namespace
+
+World::World() : World(16) {}
+
+World::World(int newSize) { allocate(newSize); }
+
+World::~World() {
+    chunks.clear();
+    releaseCells();
+}
+
+World::World(World&& other) noexcept
+    : chunks(std::move(other.chunks)),
+      dirtyChunks(std::move(other.dirtyChunks)),
+      size(std::exchange(other.size, 0)),
+      chunkCount(std::exchange(other.chunkCount, 0)),
+      halfSize(std::exchange(other.halfSize, 0)),
+      cells_(std::exchange(other.cells_, nullptr)),
+      cellBytes_(std::exchange(other.cellBytes_, 0)) {
+    other.chunks.clear();
+    other.dirtyChunks.clear();
+    for (WorldChunk& chunk : chunks)
+        if (chunk.world == &other) chunk.world = this;
+}
+
+World& World::operator=(World&& other) noexcept {
+    if (this == &other) return *this;
+    chunks.clear();
+    releaseCells();
+    chunks = std::move(other.chunks);
+    dirtyChunks = std::move(other.dirtyChunks);
+    size = std::exchange(other.size, 0);
+    chunkCount = std::exchange(other.chunkCount, 0);
+    halfSize = std::exchange(other.halfSize, 0);
+    cells_ = std::exchange(other.cells_, nullptr);
+    cellBytes_ = std::exchange(other.cellBytes_, 0);
+    other.chunks.clear();
+    other.dirtyChunks.clear();
+    for (WorldChunk& chunk : chunks)
+        if (chunk.world == &other) chunk.world = this;
+    return *this;
+}
+
+void World::allocate(int newSize) {
+    size = newSize;
+    chunkCount = newSize * newSize;
+    halfSize = newSize / 2;
+    if (chunkCount <= 0) return;
+    cells_ = mapCells(static_cast<size_t>(chunkCount) * WorldChunk::kCellCount * sizeof(WorldBlock), cellBytes_);
+    chunks.reserve(static_cast<size_t>(chunkCount));
+    for (int i = 0; i < chunkCount; ++i)
+        chunks.push_back(WorldChunk(WorldChunk::BorrowCells{}, cells_ + static_cast<size_t>(i) * WorldChunk::kCellCount));
+}
+
+void World::releaseCells() {
+    if (cells_ != nullptr) unmapCells(cells_, cellBytes_);
+    cells_ = nullptr;
+    cellBytes_ = 0;
+}
+
+BLOCK_TYPE World::GetBlockTypeAt(const vec3& position) const {
+    const worldcell::Location loc = worldcell::ResolvePosition(*this, position, worldcell::LayerRule::Truncate);
+    if (loc.chunk < 0) return AIR;
+    return chunks[static_cast<size_t>(loc.chunk)].blocks[loc.cell].type;
+}
+
+WorldBlock* World::GetBlockAt(const vec3& position) {
+    const worldcell::Location loc = worldcell::ResolvePosition(*this, position, worldcell::LayerRule::Floor);
+    if (loc.chunk < 0) return nullptr;
+    return &chunks[static_cast<size_t>(loc.chunk)].blocks[loc.cell];
+}
+
+const WorldBlock* World::GetBlockAt(const vec3& position) const {
+    return const_cast<World*>(this)->GetBlockAt(position);
+}
+
+int World::GetChunkIndexAt(const vec3& position) const { return worldcell::ChunkIndexOf(*this, position); }
+
+void World::MarkChunkDirtyAt(const vec3& position) {
+    const int index = GetChunkIndexAt(position);
+    if (index != -1) dirtyChunks.insert(index);
+}
+
+bool World::CheckCollision(const vec3& position, const vec3& extent) const {
+    float x0 = std::floor((position.x - extent.x * 0.5f) * 0.5f);
+    float x1 = std::floor((position.x + extent.x * 0.5f) * 0.5f);
+    float y0 = std::floor(position.y * 0.5f);
+    float y1 = std::floor((position.y + extent.y) * 0.5f);
+    float z0 = std::floor((position.z - extent.z * 0.5f) * 0.5f);
+    float z1 = std::floor((position.z + extent.z * 0.5f) * 0.5f);
+    // Probes outside the grid or the layers find nothing, so the ranges can be cut to the cells that
+    // exist. Layer -1 stays: its probe centre (y = -1) reads layer 0 under the truncating rule.
+    const float minCell = static_cast<float>(-halfSize) * 16.0f;
+    const float maxCell = static_cast<float>(size - halfSize) * 16.0f - 1.0f;
+    x0 = std::max(x0, minCell);
+    x1 = std::min(x1, maxCell);
+    z0 = std::max(z0, minCell);
+    z1 = std::min(z1, maxCell);
+    y0 = std::max(y0, -1.0f);
+    y1 = std::min(y1, 63.0f);
+    if (!(x0 <= x1 && y0 <= y1 && z0 <= z1)) return false;
+    for (int bx = static_cast<int>(x0); bx <= static_cast<int>(x1); ++bx)
+        for (int by = static_cast<int>(y0); by <= static_cast<int>(y1); ++by)
+            for (int bz = static_cast<int>(z0); bz <= static_cast<int>(z1); ++bz)
+                if (GetBlockTypeAt(vec3(static_cast<float>(bx * 2 + 1), static_cast<float>(by * 2 + 1),
+                                        static_cast<float>(bz * 2 + 1))) != AIR)
+                    return true;
+    return false;
+}

@@ -1,0 +1,58 @@
+// World creation: seeding the noise, generating, lighting and meshing every chunk.
+#include "world/world_creation.h"
+
+#include <chrono>
+
+#include "world/light.h"
+#include "world/noise.h"
+#include "world/world.h"
+
+int64_t GLOBAL_WORLD_SEED = 0;
+
+namespace {
+WorldCreationTimings lastTimings;
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+const WorldCreationTimings& LastWorldCreationTimings() { return lastTimings; }
+
+void CurrentGlobalWorld::SetGlobalWorldSeed(long long seed) { GLOBAL_WORLD_SEED = seed; }
+
+void CurrentGlobalWorld::GenerateWorld(unsigned long long size, int type) {
+    GLOBAL_WORLD = World(static_cast<int>(size));
+    GLOBAL_WORLD.GenerateTestWorld(static_cast<ChunkType>(type));
+}
+
+void World::GenerateTestWorld(ChunkType type) {
+    GenerateTestWorld(type, static_cast<unsigned int>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)));
+}
+
+void World::GenerateTestWorld(ChunkType type, unsigned int seed) {
+    auto start = std::chrono::steady_clock::now();
+    perlinInit(static_cast<int>(seed));
+    vec3 position(static_cast<float>(-halfSize), 0.0f, static_cast<float>(-halfSize));
+    for (int i = 0; i < chunkCount && static_cast<size_t>(i) < chunks.size(); ++i) {
+        WorldChunk& chunk = chunks[static_cast<size_t>(i)];
+        chunk.world = this;
+        chunk.SetPosition(position);
+        chunk.GenerateByLocalChunk(type);
+        position.x += 1.0f;
+        if (position.x >= static_cast<float>(size - halfSize)) {
+            position.x = static_cast<float>(-halfSize);
+            position.z += 1.0f;
+        }
+    }
+    lastTimings.generateMs = millisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    LightBlock::InitSkyLight(*this);
+    lastTimings.lightMs = millisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < chunkCount && static_cast<size_t>(i) < chunks.size(); ++i)
+        chunks[static_cast<size_t>(i)].GenerateBatch();
+    lastTimings.meshMs = millisecondsSince(start);
+}
