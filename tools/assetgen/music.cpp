@@ -32,7 +32,7 @@ void addNote(std::vector<float>& buf, const Note& n, float beatSeconds, Voice vo
         switch (voice) {
         case Voice::Bell:
             v = (std::sin(kTau * f * t) + 0.35f * std::sin(kTau * f * 2.01f * t) + 0.12f * std::sin(kTau * f * 3.98f * t)) *
-                std::exp(-t * 2.2f);
+                std::exp(-t * 2.2f) * release;
             break;
         case Voice::Pad:
             v = (std::sin(kTau * f * t) + 0.5f * std::sin(kTau * f * 1.003f * t + 1.0f)) * std::min(1.0f, t / 0.4f) * release;
