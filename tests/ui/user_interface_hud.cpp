@@ -1,0 +1,346 @@
+// The HUD and inventory screen: selector, counts, the screen's slot rules through draw(), and
+// the open-furnace rules. Drawing is observed through the overlay recorder (no content loaded).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/vorrel_content.h"
+#include "engine/input.h"
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "ui/user_interface.h"
+#include "world/block.h"
+
+namespace {
+constexpr int KEY_E = 69;
+constexpr int KEY_ESCAPE = 27;
+constexpr int TILE = 15;
+
+class UserInterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserInventoryHandler::clearInventory();
+        UserInventoryHandler::resetMouseState();
+        FurnaceHandler::furnaces.clear();
+        Win32_Keys::releaseAll();
+        buttons(false, false);
+        Win32_Mouse::setWheelDelta(0.0f);
+        ui.setRecorder(&records);
+    }
+    void TearDown() override {
+        UserInventoryHandler::clearInventory();
+        UserInventoryHandler::resetMouseState();
+        FurnaceHandler::furnaces.clear();
+        Win32_Keys::releaseAll();
+        buttons(false, false);
+        Win32_Mouse::setWheelDelta(0.0f);
+    }
+    static void buttons(bool grab, bool half) {
+        Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, grab);
+        Win32_Mouse::setMouseButtonPressed(MOUSE_RIGHT, half);
+    }
+    static void put(int slot, int id, int count) {
+        globalPlayerInventory.slots[slot].id = id;
+        globalPlayerInventory.slots[slot].count = count;
+    }
+    void frame(float wheel = 0.0f) {
+        records.clear();
+        Win32_Mouse::setWheelDelta(wheel);
+        ui.draw();
+        Win32_Mouse::setWheelDelta(0.0f);
+    }
+    // A press (one frame down) and its release (one frame up) at a point.
+    void click(vec2 at, bool half = false) {
+        ui.setMousePosition(at);
+        buttons(!half, half);
+        frame();
+        buttons(false, false);
+        frame();
+    }
+    std::vector<OverlayRecord> quads(int uiTexture) const {
+        std::vector<OverlayRecord> out;
+        for (const OverlayRecord& r : records)
+            if (r.kind == OverlayRecord::Kind::Quad && r.uiTexture == uiTexture) out.push_back(r);
+        return out;
+    }
+    std::vector<OverlayRecord> icons() const {
+        std::vector<OverlayRecord> out;
+        for (const OverlayRecord& r : records)
+            if (r.kind == OverlayRecord::Kind::Quad && r.iconId >= 0) out.push_back(r);
+        return out;
+    }
+    std::vector<OverlayRecord> labels() const {
+        std::vector<OverlayRecord> out;
+        for (const OverlayRecord& r : records)
+            if (r.kind == OverlayRecord::Kind::Label) out.push_back(r);
+        return out;
+    }
+    static float widthOf(const std::string& text) {
+        globalText.setString(text);
+        return globalText.getTextWidth(1.0f);
+    }
+
+    // Constructed after clearInventory, as at start-up; the constructor writes the anchors.
+    UserInterface ui;
+    std::vector<OverlayRecord> records;
+};
+
+UserInventoryCraft& craftOf(UserInterface& ui) { return ui.getCraft(); }
+}  // namespace
+
+TEST_F(UserInterfaceTest, ConstructorWritesTheAnchors) {
+    EXPECT_EQ(globalPlayerInventory.slots[0].position, vec2(460.5f, 668.0f));
+    EXPECT_EQ(globalPlayerInventory.slots[8].position, vec2(796.5f, 668.0f));
+    EXPECT_EQ(globalPlayerInventory.slots[9].position, vec2(447.5f, 603.0f));
+    EXPECT_EQ(globalPlayerInventory.slots[17].position, vec2(783.5f, 603.0f));
+    UserInventoryCraft& craft = craftOf(ui);
+    EXPECT_EQ(craft.cell(0).position, vec2(699.5f, 480.5f));
+    EXPECT_EQ(craft.cell(1).position, vec2(699.5f, 531.5f));
+    EXPECT_EQ(craft.cell(2).position, vec2(750.5f, 480.5f));
+    EXPECT_EQ(craft.cell(3).position, vec2(750.5f, 531.5f));
+    EXPECT_EQ(craft.result.position, vec2(802.5f, 505.0f));
+    EXPECT_TRUE(craft.result.isEmpty());
+    EXPECT_TRUE(ui.getGrabItem().isEmpty());
+    EXPECT_EQ(ui.getSelectorIndex(), 0);
+    EXPECT_FALSE(ui.isInInventory());
+}
+
+TEST_F(UserInterfaceTest, WheelMovesTheSelectorWithWrapAndTruncation) {
+    struct Case {
+        int start;
+        float delta;
+        int expected;
+    };
+    const Case cases[] = {{0, 1.0f, 8}, {8, -1.0f, 0}, {1, 2.0f, 8},   {7, -3.0f, 0},
+                          {0, 0.5f, 0}, {3, -0.9f, 3}, {4, 1.0f, 3},   {4, -2.0f, 6}};
+    for (bool open : {false, true}) {
+        for (const Case& c : cases) {
+            UserInterface fresh;
+            fresh.setInventoryState(open);
+            fresh.setRecorder(&records);
+            records.clear();
+            Win32_Mouse::setWheelDelta(-static_cast<float>(c.start));
+            fresh.draw();
+            ASSERT_EQ(fresh.getSelectorIndex(), c.start);
+            records.clear();
+            Win32_Mouse::setWheelDelta(c.delta);
+            fresh.draw();
+            EXPECT_EQ(fresh.getSelectorIndex(), c.expected) << c.start << " " << c.delta << " open " << open;
+            std::vector<OverlayRecord> selector = [&] {
+                std::vector<OverlayRecord> out;
+                for (const OverlayRecord& r : records)
+                    if (r.kind == OverlayRecord::Kind::Quad && r.uiTexture == 14) out.push_back(r);
+                return out;
+            }();
+            ASSERT_EQ(selector.size(), 1u);
+            EXPECT_EQ(selector[0].position, vec3(447.5f + 42.0f * static_cast<float>(c.expected), 656.0f, 0.1f));
+        }
+    }
+    Win32_Mouse::setWheelDelta(0.0f);
+}
+
+TEST_F(UserInterfaceTest, HotbarIconsAndCountsOnlyTheSelectedOneYellow) {
+    put(0, LOG, 1);
+    put(3, STONE, 12);
+    frame(-3.0f);  // select slot 3
+    ASSERT_EQ(ui.getSelectorIndex(), 3);
+    std::vector<OverlayRecord> drawnIcons = icons();
+    ASSERT_EQ(drawnIcons.size(), 2u);
+    EXPECT_EQ(drawnIcons[0].position, vec3(460.5f, 668.0f, 0.01f));
+    EXPECT_EQ(drawnIcons[0].iconId, LOG);
+    EXPECT_EQ(drawnIcons[1].position, vec3(586.5f, 668.0f, 0.01f));
+    EXPECT_EQ(drawnIcons[1].size, vec2(25.0f, 25.0f));
+    std::vector<OverlayRecord> counts = labels();
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].text, "1");
+    EXPECT_EQ(counts[0].colour, vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(counts[1].text, "12");
+    EXPECT_EQ(counts[1].colour, vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    // Centred under the cell, raised to sit inside its lower edge (cell spans y 656..705).
+    EXPECT_FLOAT_EQ(counts[1].position.x, 472.0f + 42.0f * 3.0f - widthOf("12") / 2.0f);
+    EXPECT_EQ(counts[1].position.y, 717.0f + UserInterface::LABEL_Y_OFFSET);
+    EXPECT_GE(counts[1].position.y, 656.0f + 37.5f);  // below the icon
+    EXPECT_LE(counts[1].position.y + 8.0f, 705.0f);   // 8-unit glyphs end inside the cell
+}
+
+TEST_F(UserInterfaceTest, ScreenCellsOnlyWhileOpen) {
+    put(9, DIRT, 4);
+    frame();
+    EXPECT_TRUE(quads(TILE).empty());
+    EXPECT_EQ(labels().size(), 0u);
+    ui.setInventoryState(true);
+    frame();
+    EXPECT_EQ(quads(TILE).size(), 9u + 4u + 1u);
+    std::vector<OverlayRecord> counts = labels();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].text, "4");
+    EXPECT_EQ(counts[0].position.y, 657.0f + UserInterface::LABEL_Y_OFFSET);
+    EXPECT_GE(counts[0].position.y, 603.0f);
+    EXPECT_LE(counts[0].position.y + 8.0f, 652.0f);
+}
+
+TEST_F(UserInterfaceTest, ClicksMoveStacksAndCraftingFollowsAFrameLater) {
+    ui.setInventoryState(true);
+    put(0, LOG, 2);
+    click(vec2(472.0f, 680.0f));  // centre of the drawn hotbar cell 0
+    EXPECT_TRUE(globalPlayerInventory.slots[0].isEmpty());
+    ASSERT_EQ(ui.getGrabItem().count, 2);
+
+    // Drop the logs into the bottom-right grid cell: the match of that frame precedes the click.
+    ui.setMousePosition(vec2(775.0f, 556.0f));
+    buttons(true, false);
+    frame();
+    EXPECT_EQ(craftOf(ui).cell(3).count, 2);
+    EXPECT_TRUE(craftOf(ui).result.isEmpty());
+    buttons(false, false);
+    frame();
+    EXPECT_EQ(craftOf(ui).result.id, PLANKS);
+    EXPECT_EQ(craftOf(ui).result.count, 6);
+
+    click(vec2(827.0f, 530.0f));  // the result cell
+    EXPECT_EQ(ui.getGrabItem().id, PLANKS);
+    EXPECT_EQ(ui.getGrabItem().count, 6);
+    EXPECT_EQ(craftOf(ui).cell(3).count, 1);
+
+    // Put the planks into storage slot 9 and take the last log out: the result goes away a frame later.
+    click(vec2(472.0f, 627.0f));
+    EXPECT_EQ(globalPlayerInventory.slots[9].count, 6);
+    ui.setMousePosition(vec2(775.0f, 556.0f));
+    buttons(true, false);
+    frame();
+    EXPECT_TRUE(craftOf(ui).cell(3).isEmpty());
+    EXPECT_EQ(craftOf(ui).result.id, PLANKS);
+    buttons(false, false);
+    frame();
+    EXPECT_TRUE(craftOf(ui).result.isEmpty());
+}
+
+TEST_F(UserInterfaceTest, ClosedScreenRunsNoSlotRules) {
+    put(0, LOG, 2);
+    click(vec2(472.0f, 680.0f));
+    EXPECT_EQ(globalPlayerInventory.slots[0].count, 2);
+    EXPECT_TRUE(ui.getGrabItem().isEmpty());
+}
+
+TEST_F(UserInterfaceTest, GrabbedStackRidesOnThePointer) {
+    ui.setInventoryState(true);
+    ui.getGrabItem() = UserInventoryGrabItem{IRON_INGOT, 5};
+    ui.setMousePosition(vec2(300.0f, 200.0f));
+    frame();
+    std::vector<OverlayRecord> drawnIcons = icons();
+    ASSERT_EQ(drawnIcons.size(), 1u);
+    EXPECT_EQ(drawnIcons[0].position, vec3(288.0f, 188.0f, 0.11f));
+    std::vector<OverlayRecord> counts = labels();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].text, "5");
+    EXPECT_EQ(counts[0].position.y, 225.0f + UserInterface::LABEL_Y_OFFSET);
+}
+
+TEST_F(UserInterfaceTest, FurnaceOpenedFromTheWorldShowsOnlyLabelsFirst) {
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    Furnace* furnace = FurnaceHandler::get(0);
+    furnace->getFuelSlot()->id = LOG;
+    furnace->getFuelSlot()->count = 3;
+    furnace->setState(true);
+    ui.getGrabItem() = UserInventoryGrabItem{IRON_ORE, 4};
+    ui.setMousePosition(vec2(514.0f, 505.0f));  // the furnace input cell
+    buttons(true, false);
+    frame();
+    EXPECT_TRUE(ui.isInInventory());
+    EXPECT_TRUE(quads(TILE).empty());
+    EXPECT_TRUE(FurnaceHandler::get(0)->getResourceSlot()->isEmpty());
+    std::vector<OverlayRecord> counts = labels();
+    ASSERT_EQ(counts.size(), 3u);  // fuel count, smelting seconds, the grabbed count
+    EXPECT_EQ(counts[0].text, "3");
+    EXPECT_EQ(counts[0].position.y, 531.5f + 49.0f + UserInterface::LABEL_Y_OFFSET);
+    EXPECT_EQ(counts[1].text, "0");
+    EXPECT_FLOAT_EQ(counts[1].position.x, 589.5f - 24.5f - widthOf("0") / 2.0f);
+    EXPECT_EQ(counts[2].text, "4");
+
+    // Next frame, the button still held, the screen's rules run and see the press.
+    frame();
+    EXPECT_EQ(quads(TILE).size(), 14u);
+    EXPECT_EQ(FurnaceHandler::get(0)->getResourceSlot()->id, IRON_ORE);
+    EXPECT_EQ(FurnaceHandler::get(0)->getResourceSlot()->count, 4);
+    EXPECT_TRUE(ui.getGrabItem().isEmpty());
+}
+
+TEST_F(UserInterfaceTest, OpenFurnaceForcesTheScreenOpen) {
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    FurnaceHandler::get(0)->setState(true);
+    ui.setInventoryState(true);
+    frame();
+    ui.setInventoryState(false);  // the frame loop's E toggle
+    frame();
+    EXPECT_TRUE(ui.isInInventory());
+    EXPECT_TRUE(FurnaceHandler::get(0)->getState());
+}
+
+TEST_F(UserInterfaceTest, EOrEscapeClosesEveryOpenFurnaceAndTheScreen) {
+    for (int key : {KEY_E, KEY_ESCAPE}) {
+        FurnaceHandler::furnaces.clear();
+        FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+        FurnaceHandler::push(vec3(3.0f, 51.0f, 1.0f));
+        FurnaceHandler::push(vec3(5.0f, 51.0f, 1.0f));
+        FurnaceHandler::get(0)->setState(true);
+        FurnaceHandler::get(2)->setState(true);
+        ui.setInventoryState(true);
+        Win32_Keys::setKeyPressed(key, true);
+        frame();
+        Win32_Keys::setKeyPressed(key, false);
+        EXPECT_FALSE(ui.isInInventory()) << key;
+        for (int j = 0; j < 3; ++j) EXPECT_FALSE(FurnaceHandler::get(j)->getState()) << key << " " << j;
+    }
+}
+
+TEST_F(UserInterfaceTest, EscapeWithoutAnOpenFurnaceKeepsTheScreen) {
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    ui.setInventoryState(true);
+    Win32_Keys::setKeyPressed(KEY_ESCAPE, true);
+    frame();
+    EXPECT_TRUE(ui.isInInventory());
+}
+
+TEST_F(UserInterfaceTest, FurnaceSlotsTakeAndShowCounts) {
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    Furnace* furnace = FurnaceHandler::get(0);
+    furnace->setState(true);
+    furnace->getResultSlot()->id = GOLD_INGOT;
+    furnace->getResultSlot()->count = 7;
+    furnace->getResourceSlot()->id = -1;  // after the last ore: id empty, count 0
+    furnace->getResourceSlot()->count = 0;
+    ui.setInventoryState(true);
+    frame();
+    std::vector<std::string> texts;
+    for (const OverlayRecord& r : labels()) texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"7", "0"}));  // output count, smelting seconds
+    click(vec2(600.0f, 520.0f), true);  // half-grab press on the output takes all
+    EXPECT_EQ(ui.getGrabItem().id, GOLD_INGOT);
+    EXPECT_EQ(ui.getGrabItem().count, 7);
+    EXPECT_TRUE(FurnaceHandler::get(0)->getResultSlot()->isEmpty());
+}
+
+TEST_F(UserInterfaceTest, GridAndResultCountsSitInsideTheirCells) {
+    ui.setInventoryState(true);
+    UserInventoryCraft& craft = craftOf(ui);
+    craft.cell(2).id = LEAVES;
+    craft.cell(2).count = 3;
+    frame();
+    craft.cell(2).id = -1;
+    craft.cell(2).count = -1;
+    craft.cell(0).id = LOG;
+    craft.cell(0).count = 2;
+    frame();  // the match gives 6 planks
+    std::vector<OverlayRecord> counts = labels();
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].text, "2");
+    EXPECT_EQ(counts[0].position.y, 480.0f + 54.0f + UserInterface::LABEL_Y_OFFSET);
+    EXPECT_FLOAT_EQ(counts[0].position.x, 699.0f + 24.5f - widthOf("2") / 2.0f);
+    EXPECT_EQ(counts[1].text, "6");
+    EXPECT_EQ(counts[1].position.y, 505.0f + 64.0f + UserInterface::LABEL_Y_OFFSET);
+    EXPECT_LE(counts[1].position.y + 8.0f, 505.0f + 49.0f);
+    EXPECT_GE(counts[0].position.y, 480.5f);
+    EXPECT_LE(counts[0].position.y + 8.0f, 480.5f + 49.0f);
+}
