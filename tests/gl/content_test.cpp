@@ -106,7 +106,8 @@ TEST_F(ContentTest, ShaderFailuresCloseTheLogAndStopLoading) {
         {"vorrel/shaders/tui.glslf", "#version 330 core\nvoid main() { this does not compile }\n",
          "Basic fragment shader have errors or game cant open file!"},
         {"vorrel/shaders/ui.glslf",
-         "#version 330 core\nin vec3 neverWritten;\nout vec4 c;\nvoid main() { c = vec4(neverWritten, 1.0); }\n",
+         // Compiles on its own, but a program needs a main to link.
+         "#version 330 core\nout vec4 c;\nvoid notMain() { c = vec4(1.0); }\n",
          "Basic shader cant link program!"},
     };
     for (const Case& c : cases) {
