@@ -1,0 +1,32 @@
+#pragma once
+// A player in a small flat world, driven by the input tables and a fixed frame time.
+#include <gtest/gtest.h>
+
+#include "engine/input.h"
+#include "player/player.h"
+#include "world/world.h"
+
+// The flat world's grass top: layer 24 spans y 48 to 50.
+inline constexpr float kGroundY = 50.0f;
+
+class PlayerWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs `frames` updates at the fixed frame time.
+    void step(int frames = 1);
+    // Puts the player at (x, ground, z) and runs frames until it has been stopped by the ground.
+    void standAt(float x, float z);
+    void press(int key, bool down = true) { Win32_Keys::setKeyPressed(key, down); }
+    void button(int b, bool down = true) { Win32_Mouse::setMouseButtonPressed(b, down); }
+    // Turns the view and runs one update with the buttons up, so the rays see the new aim.
+    void aim(float yawDegrees, float pitchDegrees);
+    void setDt(float seconds) {
+        dt = seconds;
+        DeltaTime::setDelta(seconds);
+    }
+
+    Player player{nullptr};
+    float dt = 1.0f / 120.0f;
+};

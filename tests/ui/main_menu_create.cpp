@@ -1,0 +1,68 @@
+// What the dialog's Create button does to the game world, without a display.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "ui/main_menu.h"
+#include "ui/world_size_rule.h"
+#include "world/faces.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+
+namespace {
+
+class CreateGameWorldTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitBlockFaces(); }
+    void SetUp() override {
+        CurrentGlobalWorld::SetGlobalWorldSeed(0);
+        CurrentGlobalWorld::GenerateWorld(1, 0);
+    }
+    static constexpr uint64_t kRoomFor16 = 256 * kWorldBytesPerChunk;
+};
+
+TEST_F(CreateGameWorldTest, AcceptedSizeReplacesTheGameWorldWithTheSeedSignExtended) {
+    std::string refusal = "stale";
+    ASSERT_TRUE(CreateGameWorld(-5, 2, 0, kRoomFor16, refusal));
+    EXPECT_TRUE(refusal.empty());
+    EXPECT_EQ(GLOBAL_WORLD_SEED, int64_t{-5});
+    EXPECT_EQ(GLOBAL_WORLD.size, 2);
+    EXPECT_EQ(GLOBAL_WORLD.chunkCount, 4);
+    // Generated: the flat world's grass top is in layer 24 everywhere.
+    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(-31.0f, 49.0f, 31.0f)), GRASS);
+}
+
+TEST_F(CreateGameWorldTest, RefusedSizesLeaveTheGameWorldAndSeedAlone) {
+    struct Case {
+        int32_t size;
+        const char* reason;
+    } cases[] = {
+        {0, "World size must be from 1 to 16 chunks: a world needs at least 1 chunk per side"},
+        {-3, "World size must be from 1 to 16 chunks: a world needs at least 1 chunk per side"},
+        {17, "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available"},
+        {std::numeric_limits<int32_t>::max(),
+         "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available"},
+    };
+    for (const Case& c : cases) {
+        std::string refusal;
+        EXPECT_FALSE(CreateGameWorld(77, c.size, 1, kRoomFor16, refusal)) << c.size;
+        EXPECT_EQ(refusal, c.reason);
+        EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
+        EXPECT_EQ(GLOBAL_WORLD.size, 1);
+        EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
+    }
+}
+
+TEST_F(CreateGameWorldTest, RunningOutOfMemoryIsReportedAndKeepsThePreviousWorld) {
+    std::string refusal;
+    // Pretend the machine has unlimited memory, so the size is accepted and the allocation fails.
+    EXPECT_FALSE(CreateGameWorld(9, kWorldSizeHardLimit, 1, std::numeric_limits<uint64_t>::max(), refusal));
+    EXPECT_EQ(refusal.rfind("A world of size 46340 ran out of memory while it was created", 0), 0u) << refusal;
+    EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
+    EXPECT_EQ(GLOBAL_WORLD.size, 1);
+    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
+}
+
+}  // namespace
