@@ -53,6 +53,25 @@ public:
         indices_.insert(indices_.end(), quad, quad + 6);
     }
 
+    // Fast path for mesh builders: appends quads whose four vertices each are final (already moved
+    // and lit), with the indices 0,1,2,0,2,3 per quad. Same result as one PushQuad per quad, in order.
+    void AppendQuads(const ModelVertex* quadVertices, size_t quadCount) {
+        const uint32_t base = static_cast<uint32_t>(vertices_.size());
+        vertices_.insert(vertices_.end(), quadVertices, quadVertices + quadCount * 4);
+        const size_t first = indices_.size();
+        indices_.resize(first + quadCount * 6);
+        uint32_t* out = indices_.data() + first;
+        for (size_t q = 0; q < quadCount; ++q, out += 6) {
+            const uint32_t b = base + static_cast<uint32_t>(q * 4);
+            out[0] = b;
+            out[1] = b + 1;
+            out[2] = b + 2;
+            out[3] = b;
+            out[4] = b + 2;
+            out[5] = b + 3;
+        }
+    }
+
     void Reserve(size_t vertexCount, size_t indexCount) {
         vertices_.reserve(vertexCount);
         indices_.reserve(indexCount);

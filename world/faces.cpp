@@ -8,6 +8,7 @@
 #include "world/faces.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "content/vorrel_content.h"
@@ -44,11 +45,6 @@ struct Face {
     uint8_t block;
 };
 
-std::vector<Face>& faceScratch() {
-    static std::vector<Face> faces;
-    return faces;
-}
-
 const float* lightTable() {
     static const struct Table {
         float values[256];
@@ -59,25 +55,74 @@ const float* lightTable() {
     return table.values;
 }
 
+// Finished vertices of one batch, gathered before they are appended in one go. Reused from chunk
+// to chunk, so meshing allocates nothing once the largest chunk has been seen.
+struct Stage {
+    std::vector<ModelVertex> vertices;
+    size_t count = 0;  // vertices in use
+    ModelVertex* grow(size_t n) {
+        if (count + n > vertices.size()) vertices.resize((count + n) * 2);
+        ModelVertex* out = vertices.data() + count;
+        count += n;
+        return out;
+    }
+};
+
+// Builds lit quads from the face templates into the stages, one stage per texture.
+struct QuadEmitter {
+    Stage* stages;
+    const WorldBlock* cells;
+    const float* light;
+    void operator()(int cell, int direction, int texture, uint8_t sky, uint8_t block) const {
+        const ModelVertex* corners = block_faces[static_cast<size_t>(direction)].vertices.data();
+        const vec3& offset = cells[cell].position;
+        const vec2 lit(light[sky], light[block]);
+        ModelVertex* out = stages[texture].grow(4);
+        for (int i = 0; i < 4; ++i) {
+            out[i] = corners[i];
+            out[i].position += offset;
+            out[i].light = lit;
+        }
+    }
+};
+
+// Records faces for templates that are not plain quads, which are pushed whole afterwards.
+struct FaceRecorder {
+    std::vector<Face>* faces;
+    void operator()(int cell, int direction, int texture, uint8_t sky, uint8_t block) const {
+        faces->push_back({static_cast<uint16_t>(cell), static_cast<uint8_t>(direction), static_cast<uint8_t>(texture),
+                          sky, block});
+    }
+};
+
 bool templatesAreQuads() {
     static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     for (const ModelMesh& mesh : block_faces) {
         if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
         for (int i = 0; i < 6; ++i)
-            if (mesh.indices[i] != kQuad[i]) return false;
+            if (mesh.indices[static_cast<size_t>(i)] != kQuad[i]) return false;
     }
     return true;
 }
 
-vec3 centreOf(const vec3& chunkPosition, int index) {
-    return vec3(static_cast<float>((index & 15) * 2) + chunkPosition.x * 32.0f + 1.0f,
-                static_cast<float>((index >> 8) * 2 + 1),
-                static_cast<float>(((index >> 4) & 15) * 2) + chunkPosition.z * 32.0f + 1.0f);
+// Texture per value and direction for the meshed values 0..14.
+struct TextureTable {
+    uint8_t index[15][6];
+    TextureTable() {
+        for (int t = 0; t < 15; ++t)
+            for (int d = 0; d < 6; ++d)
+                index[t][d] = static_cast<uint8_t>(GetFaceTextureIndex(static_cast<BLOCK_TYPE>(t), static_cast<FaceDirection>(d)));
+    }
+};
+const TextureTable& textures() {
+    static const TextureTable table;
+    return table;
 }
 
 // The documented procedure: neighbours through World::GetBlockAt at the stored position plus twice
-// the direction, and a copy of the face template pushed whole.
-void meshCellByLookup(const WorldChunk& chunk, int index, std::vector<Face>& faces) {
+// the direction.
+template <typename Emit>
+void meshCellByLookup(const WorldChunk& chunk, int index, const Emit& emit) {
     const WorldBlock& block = chunk.blocks[index];
     for (int d = 0; d < 6; ++d) {
         uint8_t sky = 15, light = 15;
@@ -89,15 +134,20 @@ void meshCellByLookup(const WorldChunk& chunk, int index, std::vector<Face>& fac
                 light = next->blockLight;
             }
         }
-        faces.push_back({static_cast<uint16_t>(index), static_cast<uint8_t>(d),
-                         static_cast<uint8_t>(GetFaceTextureIndex(block.type, static_cast<FaceDirection>(d))), sky,
-                         light});
+        emit(index, d, textures().index[block.type][d], sky, light);
     }
+}
+
+inline uint32_t floatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 // Face masks of one chunk inside a world. Row bits: bit x+1 for column x in -1..16 (the columns
 // -1 and 16 belong to the neighbouring chunks); a set bit means a face shows toward that cell.
-void collectFacesInWorld(const WorldChunk& chunk, int slot, std::vector<Face>& faces) {
+template <typename Emit>
+void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
     const World& world = *chunk.world;
     const int column = slot % world.size;
     const int row = slot / world.size;
@@ -107,8 +157,13 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, std::vector<Face>& f
     const WorldBlock* zMinus = row > 0 ? world.chunks[static_cast<size_t>(slot - world.size)].blocks : nullptr;
     const WorldBlock* zPlus =
         row + 1 < world.size ? world.chunks[static_cast<size_t>(slot + world.size)].blocks : nullptr;
-    const vec3 slotPosition(static_cast<float>(column - world.halfSize), 0.0f,
-                            static_cast<float>(row - world.halfSize));
+
+    // Bit patterns of the cell centres of this slot: a block whose stored position differs is meshed
+    // by lookup from where it says it is.
+    uint32_t centreX[16];
+    const float slotX = static_cast<float>(column - world.halfSize);
+    const float slotZ = static_cast<float>(row - world.halfSize);
+    for (int x = 0; x < 16; ++x) centreX[x] = floatBits(static_cast<float>(x * 2) + slotX * 32.0f + 1.0f);
 
     static uint32_t open[64][18];
     static uint16_t solid[64][16];
@@ -117,6 +172,7 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, std::vector<Face>& f
 
     for (int y = 0; y < 64; ++y) {
         const int layer = y * 256;
+        const uint32_t centreY = floatBits(static_cast<float>(y * 2 + 1));
         for (int z = 0; z < 16; ++z) {
             const WorldBlock* line = cells + layer + z * 16;
             uint32_t openBits = 0;
@@ -126,16 +182,19 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, std::vector<Face>& f
                 openBits |= static_cast<uint32_t>(showsFaces(type)) << (x + 1);
                 solidBits |= static_cast<uint32_t>(meshed(type)) << x;
             }
-            openBits |= xMinus == nullptr || showsFaces(xMinus[layer + z * 16 + 15].type) ? 1u : 0u;
-            openBits |= xPlus == nullptr || showsFaces(xPlus[layer + z * 16].type) ? (1u << 17) : 0u;
+            openBits |= (xMinus == nullptr || showsFaces(xMinus[layer + z * 16 + 15].type)) ? 1u : 0u;
+            openBits |= (xPlus == nullptr || showsFaces(xPlus[layer + z * 16].type)) ? (1u << 17) : 0u;
             open[y][z + 1] = openBits;
             uint32_t misplacedBits = 0;
-            for (uint32_t bits = solidBits; bits != 0; bits &= bits - 1) {
-                const int x = __builtin_ctz(bits);
-                const int index = layer + z * 16 + x;
-                const vec3 centre = centreOf(slotPosition, index);
-                const vec3& stored = cells[index].position;
-                if (stored.x != centre.x || stored.y != centre.y || stored.z != centre.z) misplacedBits |= 1u << x;
+            if (solidBits != 0) {
+                const uint32_t centreZ = floatBits(static_cast<float>(z * 2) + slotZ * 32.0f + 1.0f);
+                for (int x = 0; x < 16; ++x) {
+                    uint32_t stored[3];
+                    std::memcpy(stored, &line[x].position, sizeof stored);
+                    const uint32_t differs = (stored[0] ^ centreX[x]) | (stored[1] ^ centreY) | (stored[2] ^ centreZ);
+                    misplacedBits |= static_cast<uint32_t>(differs != 0) << x;
+                }
+                misplacedBits &= solidBits;
             }
             solid[y][z] = static_cast<uint16_t>(solidBits);
             misplaced[y][z] = static_cast<uint16_t>(misplacedBits);
@@ -149,29 +208,29 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, std::vector<Face>& f
         open[y][17] = after;
     }
 
-    const float* unusedLight = nullptr;
-    (void)unusedLight;
+    const TextureTable& texture = textures();
     for (int y = 0; y < 64; ++y) {
         for (int z = 0; z < 16; ++z) {
-            const uint32_t fast = static_cast<uint32_t>(solid[y][z] & ~misplaced[y][z]);
-            if (fast == 0 && misplaced[y][z] == 0) continue;
-            const uint32_t row0 = open[y][z + 1];
+            const uint32_t slow = misplaced[y][z];
+            const uint32_t fast = solid[y][z] & ~slow;
+            if (fast == 0 && slow == 0) continue;
+            const uint32_t here = open[y][z + 1];
             uint32_t mask[6];
-            mask[0] = fast & (row0 >> 2);
-            mask[1] = fast & row0;
+            mask[0] = fast & (here >> 2);
+            mask[1] = fast & here;
             mask[2] = fast & (y < 63 ? open[y + 1][z + 1] >> 1 : kAllOpen);
             mask[3] = fast & (y > 0 ? open[y - 1][z + 1] >> 1 : kAllOpen);
             mask[4] = fast & (open[y][z + 2] >> 1);
             mask[5] = fast & (open[y][z] >> 1);
-            uint32_t any = (mask[0] | mask[1] | mask[2] | mask[3] | mask[4] | mask[5] | misplaced[y][z]) & 0xFFFFu;
+            uint32_t any = (mask[0] | mask[1] | mask[2] | mask[3] | mask[4] | mask[5] | slow) & 0xFFFFu;
             for (; any != 0; any &= any - 1) {
                 const int x = __builtin_ctz(any);
                 const int index = y * 256 + z * 16 + x;
-                if (misplaced[y][z] & (1u << x)) {
-                    meshCellByLookup(chunk, index, faces);
+                if (slow & (1u << x)) {
+                    meshCellByLookup(chunk, index, emit);
                     continue;
                 }
-                const BLOCK_TYPE type = cells[index].type;
+                const uint8_t* faceTexture = texture.index[cells[index].type];
                 for (int d = 0; d < 6; ++d) {
                     if (!(mask[d] & (1u << x))) continue;
                     const WorldBlock* next = nullptr;
@@ -183,9 +242,8 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, std::vector<Face>& f
                         case 4: next = z < 15 ? &cells[index + 16] : (zPlus ? &zPlus[index - 240] : nullptr); break;
                         default: next = z > 0 ? &cells[index - 16] : (zMinus ? &zMinus[index + 240] : nullptr); break;
                     }
-                    faces.push_back({static_cast<uint16_t>(index), static_cast<uint8_t>(d),
-                                     static_cast<uint8_t>(GetFaceTextureIndex(type, static_cast<FaceDirection>(d))),
-                                     next ? next->skyLight : uint8_t(15), next ? next->blockLight : uint8_t(15)});
+                    emit(index, d, faceTexture[d], next ? next->skyLight : uint8_t(15),
+                         next ? next->blockLight : uint8_t(15));
                 }
             }
         }
@@ -199,6 +257,17 @@ int slotInWorld(const WorldChunk& chunk) {
     if (&chunk < first || &chunk >= first + world->chunks.size()) return -1;
     const int slot = static_cast<int>(&chunk - first);
     return slot < world->chunkCount ? slot : -1;
+}
+
+template <typename Emit>
+void collectFaces(const WorldChunk& chunk, const Emit& emit) {
+    const int slot = slotInWorld(chunk);
+    if (slot >= 0) {
+        collectFacesInWorld(chunk, slot, emit);
+        return;
+    }
+    for (int index = 0; index < kCells; ++index)
+        if (meshed(chunk.blocks[index].type)) meshCellByLookup(chunk, index, emit);
 }
 }  // namespace
 
@@ -239,29 +308,19 @@ int GetFaceTextureIndex(BLOCK_TYPE type, FaceDirection direction) {
 
 void WorldChunk::GenerateBatch() {
     for (BatchHandler& batch : batches) batch.Clear();
-    std::vector<Face>& faces = faceScratch();
-    faces.clear();
-
-    const bool quads = templatesAreQuads();
-    const int slot = slotInWorld(*this);
-    if (quads && slot >= 0) {
-        collectFacesInWorld(*this, slot, faces);
-    } else {
-        for (int index = 0; index < kCells; ++index)
-            if (meshed(blocks[index].type)) meshCellByLookup(*this, index, faces);
-    }
-
     const float* light = lightTable();
-    if (quads) {
-        size_t counts[kBatchCount] = {};
-        for (const Face& face : faces) ++counts[face.texture];
+    if (templatesAreQuads()) {
+        static Stage stages[kBatchCount];
+        for (Stage& stage : stages) stage.count = 0;
+        collectFaces(*this, QuadEmitter{stages, blocks, light});
         for (int i = 0; i < kBatchCount; ++i)
-            if (counts[i] != 0) batches[static_cast<size_t>(i)].Reserve(counts[i] * 4, counts[i] * 6);
-        for (const Face& face : faces)
-            batches[face.texture].PushQuad(block_faces[face.direction].vertices.data(), blocks[face.cell].position,
-                                           light[face.sky], light[face.block]);
+            if (stages[i].count != 0)
+                batches[static_cast<size_t>(i)].AppendQuads(stages[i].vertices.data(), stages[i].count / 4);
     } else {
-        // Templates that are not plain quads (or not built yet): push copies of them whole.
+        // Templates that are not plain quads (or not built yet): copies of them pushed whole.
+        static std::vector<Face> faces;
+        faces.clear();
+        collectFaces(*this, FaceRecorder{&faces});
         ModelMesh copy;
         for (const Face& face : faces) {
             copy = block_faces[face.direction];

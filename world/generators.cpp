@@ -1,26 +1,25 @@
 // Terrain and tree passes of one chunk.
 // Each pass draws from its own MT19937-64 seeded from the chunk position and GLOBAL_WORLD_SEED;
 // worlds are reproducible only with exactly these draws in exactly these loop orders.
+//
+// The passes decide types into a 16 KB byte grid (the draws follow the column order) and write the
+// cells once, in index order, so the chunk's memory is swept sequentially a single time.
 #include <cstdint>
-#include <random>
+#include <cstring>
 
 #include "world/chunk.h"
+#include "world/generation_internal.h"
+#include "world/mt64.h"
 #include "world/noise.h"
 #include "world/world_creation.h"
 
 namespace {
 constexpr int kCells = WorldChunk::kCellCount;
+constexpr uint8_t kNotGrass = 255;  // grid value for any cell the tree pass must pass over
 
-// A uniform draw from 0..n-1 the way the standard uniform integer distribution makes it from a
-// 64-bit engine: multiply into 128 bits, reject products whose low half lies below 2^64 mod n.
-// Written out because the distribution's algorithm is not fixed by the standard.
-uint64_t draw(std::mt19937_64& generator, uint64_t n) {
-    const uint64_t threshold = (0 - n) % n;
-    for (;;) {
-        const unsigned __int128 product = static_cast<unsigned __int128>(generator()) * n;
-        if (static_cast<uint64_t>(product) >= threshold) return static_cast<uint64_t>(product >> 64);
-    }
-}
+struct TypeGrid {
+    uint8_t types[kCells];
+};
 
 // Chunk coordinates are whole numbers stored as floats; the seed arithmetic wraps modulo 2^64.
 uint64_t chunkSeed(const vec3& position, uint64_t xFactor, uint64_t zFactor) {
@@ -28,37 +27,16 @@ uint64_t chunkSeed(const vec3& position, uint64_t xFactor, uint64_t zFactor) {
     const uint64_t cz = static_cast<uint64_t>(static_cast<int64_t>(position.z));
     return (cx * xFactor) ^ (cz * zFactor) ^ static_cast<uint64_t>(GLOBAL_WORLD_SEED);
 }
-
 uint64_t terrainSeed(const vec3& position) { return chunkSeed(position, 73856093u, 19349663u); }
 uint64_t treeSeed(const vec3& position) { return chunkSeed(position, 341873128712ull, 132897987541ull); }
 
-// The passes decide types column by column (the draw order) into a small local array, then write
-// the cells once in index order, so the chunk's memory is swept sequentially.
-struct TypeGrid {
-    uint8_t types[kCells];
-};
+inline bool transparent(int type) { return type == AIR || type == LEAVES || type == GLASS; }
 
-void writeCells(WorldChunk& chunk, const TypeGrid& grid) {
-    const float baseX = chunk.position.x * 32.0f + 1.0f;
-    const float baseZ = chunk.position.z * 32.0f + 1.0f;
-    WorldBlock* cell = chunk.blocks;
-    for (int y = 0; y < 64; ++y) {
-        const float py = static_cast<float>(y * 2 + 1);
-        for (int z = 0; z < 16; ++z) {
-            const float pz = static_cast<float>(z * 2) + baseZ;
-            for (int x = 0; x < 16; ++x, ++cell) {
-                cell->GenerateNewBlock(vec3(static_cast<float>(x * 2) + baseX, py, pz),
-                                       static_cast<BLOCK_TYPE>(grid.types[cell - chunk.blocks]));
-            }
-        }
-    }
-}
-
-// Fills one column of the grid: AIR above the surface, GRASS on it, three layers of DIRT, and
-// below them one draw per cell deciding between stone and ore.
+// One column: AIR above the surface, GRASS on it, three layers of DIRT, and under them one draw
+// per cell (lowest first) between stone and ore.
 template <typename Ore>
 void fillColumn(TypeGrid& grid, int x, int z, int surface, Ore ore) {
-    const int column = z * 16 + x;
+    uint8_t* column = grid.types + z * 16 + x;
     for (int y = 0; y < 64; ++y) {
         uint8_t type;
         if (y > surface)
@@ -69,31 +47,14 @@ void fillColumn(TypeGrid& grid, int x, int z, int surface, Ore ore) {
             type = DIRT;
         else
             type = ore();
-        grid.types[y * 256 + column] = type;
+        column[y * 256] = type;
     }
 }
-}  // namespace
 
-void WorldChunk::GenerateByLocalChunk(ChunkType type) {
-    switch (type) {
-        case CHUNK_DEFAULT:
-            GenerateChunk();
-            break;
-        case CHUNK_ISLAND:
-            GenerateFunny();
-            break;
-        case CHUNK_FLAT:
-            GenerateFlat();
-            break;
-    }
-    GenerateTrees();
-}
-
-void WorldChunk::GenerateChunk() {
-    std::mt19937_64 generator(terrainSeed(position));
-    TypeGrid grid;
+void terrainDefault(const vec3& position, TypeGrid& grid) {
+    Mt19937_64 generator(terrainSeed(position));
     auto ore = [&generator]() -> uint8_t {
-        switch (draw(generator, 151)) {
+        switch (DrawBelow(generator, 151)) {
             case 150: return GOLD_ORE;
             case 50: return IRON_ORE;
             case 100: return TIN_ORE;
@@ -115,26 +76,26 @@ void WorldChunk::GenerateChunk() {
             fillColumn(grid, x, z, surface, ore);
         }
     }
-    writeCells(*this, grid);
 }
 
-void WorldChunk::GenerateFunny() {
-    std::mt19937_64 generator(terrainSeed(position));
-    TypeGrid grid;
-    auto ore = [&generator]() -> uint8_t { return draw(generator, 51) == 50 ? GOLD_ORE : STONE; };
+void terrainIsland(const vec3& position, TypeGrid& grid) {
+    Mt19937_64 generator(terrainSeed(position));
+    auto ore = [&generator]() -> uint8_t { return DrawBelow(generator, 51) == 50 ? GOLD_ORE : STONE; };
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
             const float bx = position.x * 16.0f + static_cast<float>(x);
             const float bz = position.z * 16.0f + static_cast<float>(z);
             const float m = perlinNoise(0.008f * bx, 0.008f * bz);
+            if (m <= 0.55f) {
+                // The detail samples of an empty column are taken and discarded; sampling has no
+                // side effects, so they are skipped.
+                for (int y = 0; y < 64; ++y) grid.types[y * 256 + z * 16 + x] = AIR;
+                continue;
+            }
             const float s = 0.05f;
             const float nA = perlinNoise(s * bx, s * bz);
             const float nB = perlinNoise(2.0f * (s * bx), 2.0f * (s * bz));
             const float nC = perlinNoise(4.0f * (s * bx), 4.0f * (s * bz));
-            if (m <= 0.55f) {
-                for (int y = 0; y < 64; ++y) grid.types[y * 256 + z * 16 + x] = AIR;
-                continue;
-            }
             const int a = static_cast<int>((m - 0.55f) / 0.45f * 24.0f);
             const int d = static_cast<int>(((0.0f + nA + 0.5f * nB + 0.25f * nC) / 1.75f - 0.5f) * 2.0f * 18.0f);
             int surface = a + d + 24;
@@ -142,72 +103,64 @@ void WorldChunk::GenerateFunny() {
             fillColumn(grid, x, z, surface, ore);
         }
     }
-    writeCells(*this, grid);
 }
 
-void WorldChunk::GenerateFlat() {
-    std::mt19937_64 generator(terrainSeed(position));
-    TypeGrid grid;
-    for (int i = 0; i < kCells; ++i) {
-        const int y = i >> 8;
-        uint8_t type;
-        if (y <= 20)
-            type = (i != 0 && draw(generator, 51) == 50) ? GOLD_ORE : STONE;
-        else if (y <= 23)
-            type = DIRT;
-        else if (y == 24)
-            type = GRASS;
-        else
-            type = AIR;
-        grid.types[i] = type;
+void terrainFlat(const vec3& position, TypeGrid& grid) {
+    Mt19937_64 generator(terrainSeed(position));
+    // Layers 0..20: the very first cell is stone without a draw, every other cell draws.
+    grid.types[0] = STONE;
+    for (int i = 1; i < 21 * 256; ++i) grid.types[i] = DrawBelow(generator, 51) == 50 ? GOLD_ORE : STONE;
+    std::memset(grid.types + 21 * 256, DIRT, 3 * 256);
+    std::memset(grid.types + 24 * 256, GRASS, 256);
+    std::memset(grid.types + 25 * 256, AIR, 39 * 256);
+}
+
+bool terrain(const vec3& position, ChunkType type, TypeGrid& grid) {
+    switch (type) {
+        case CHUNK_DEFAULT: terrainDefault(position, grid); return true;
+        case CHUNK_ISLAND: terrainIsland(position, grid); return true;
+        case CHUNK_FLAT: terrainFlat(position, grid); return true;
     }
-    writeCells(*this, grid);
+    return false;
 }
 
-void WorldChunk::GenerateTrees() {
-    std::mt19937_64 generator(treeSeed(position));
-    const float baseX = position.x * 32.0f + 1.0f;
-    const float baseZ = position.z * 32.0f + 1.0f;
-    auto put = [&](int x, int y, int z, BLOCK_TYPE type) {
-        blocks[y * 256 + z * 16 + x].GenerateNewBlock(
-            vec3(static_cast<float>(x * 2) + baseX, static_cast<float>(y * 2 + 1), static_cast<float>(z * 2) + baseZ),
-            type);
+// The tree pass over a grid. `touched`, when given, collects the cells the pass wrote (one bit per
+// cell), for writing back into a chunk that was not generated from this grid.
+void growTrees(const vec3& position, TypeGrid& grid, uint64_t* touched) {
+    Mt19937_64 generator(treeSeed(position));
+    auto put = [&](int x, int y, int z, uint8_t type) {
+        const int index = y * 256 + z * 16 + x;
+        grid.types[index] = type;
+        if (touched != nullptr) touched[index >> 6] |= uint64_t(1) << (index & 63);
     };
-
-    // Topmost grass of every column, found in one sweep down the layers; a tree marks the
-    // columns it writes into for a fresh scan, since its leaves may cover a later column's grass.
+    // Topmost grass of every column in one sweep down the layers; a tree marks the columns it
+    // writes into for a fresh scan, since its leaves may cover a later column's grass.
     int topGrass[256];
-    bool rescan[256];
+    bool rescan[256] = {};
     int pending = 256;
-    for (int c = 0; c < 256; ++c) {
-        topGrass[c] = -1;
-        rescan[c] = false;
-    }
+    for (int& g : topGrass) g = -1;
     for (int y = 63; y >= 0 && pending > 0; --y) {
-        const WorldBlock* layer = blocks + y * 256;
-        for (int c = 0; c < 256; ++c) {
-            if (topGrass[c] < 0 && layer[c].type == GRASS) {
+        const uint8_t* layer = grid.types + y * 256;
+        for (int c = 0; c < 256; ++c)
+            if (topGrass[c] < 0 && layer[c] == GRASS) {
                 topGrass[c] = y;
                 --pending;
             }
-        }
     }
-
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
             const int column = z * 16 + x;
             int g = topGrass[column];
             if (rescan[column]) {
                 g = -1;
-                for (int y = 63; y >= 0; --y) {
-                    if (blocks[y * 256 + column].type == GRASS) {
+                for (int y = 63; y >= 0; --y)
+                    if (grid.types[y * 256 + column] == GRASS) {
                         g = y;
                         break;
                     }
-                }
             }
             if (g < 0) continue;
-            const uint64_t roll = draw(generator, 101);
+            const uint64_t roll = DrawBelow(generator, 101);
             if (roll > 1 || x < 2 || x > 13 || z < 2 || z > 13) continue;
 
             for (int y = g + 1; y <= g + 4 && y < 64; ++y) put(x, y, z, LOG);
@@ -221,6 +174,113 @@ void WorldChunk::GenerateTrees() {
             if (g + 5 <= 63) put(x, g + 5, z, LEAVES);
             for (int lx = x - 1; lx <= x + 1; ++lx)
                 for (int lz = z - 1; lz <= z + 1; ++lz) rescan[lz * 16 + lx] = true;
+        }
+    }
+}
+
+// Cell centres of one chunk row: x*2 + cx*32 + 1.
+struct RowCentres {
+    float x[16];
+    float baseZ;
+    explicit RowCentres(const vec3& position) {
+        for (int i = 0; i < 16; ++i) x[i] = static_cast<float>(i * 2) + position.x * 32.0f + 1.0f;
+        baseZ = position.z * 32.0f + 1.0f;
+    }
+};
+
+void writeCells(WorldChunk& chunk, const TypeGrid& grid) {
+    const RowCentres centres(chunk.position);
+    WorldBlock* cell = chunk.blocks;
+    const uint8_t* type = grid.types;
+    for (int y = 0; y < 64; ++y) {
+        const float py = static_cast<float>(y * 2 + 1);
+        for (int z = 0; z < 16; ++z) {
+            const float pz = static_cast<float>(z * 2) + centres.baseZ;
+            for (int x = 0; x < 16; ++x, ++cell, ++type)
+                cell->GenerateNewBlock(vec3(centres.x[x], py, pz), static_cast<BLOCK_TYPE>(*type));
+        }
+    }
+}
+
+void writeTouchedCells(WorldChunk& chunk, const TypeGrid& grid, const uint64_t* touched) {
+    const RowCentres centres(chunk.position);
+    for (int word = 0; word < kCells / 64; ++word)
+        for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
+            const int index = word * 64 + __builtin_ctzll(bits);
+            const int x = index & 15, z = (index >> 4) & 15, y = index >> 8;
+            chunk.blocks[index].GenerateNewBlock(
+                vec3(centres.x[x], static_cast<float>(y * 2 + 1), static_cast<float>(z * 2) + centres.baseZ),
+                static_cast<BLOCK_TYPE>(grid.types[index]));
+        }
+}
+}  // namespace
+
+void WorldChunk::GenerateByLocalChunk(ChunkType type) {
+    TypeGrid grid;
+    if (!terrain(position, type, grid)) {
+        GenerateTrees();
+        return;
+    }
+    growTrees(position, grid, nullptr);
+    writeCells(*this, grid);
+}
+
+void WorldChunk::GenerateChunk() {
+    TypeGrid grid;
+    terrainDefault(position, grid);
+    writeCells(*this, grid);
+}
+
+void WorldChunk::GenerateFunny() {
+    TypeGrid grid;
+    terrainIsland(position, grid);
+    writeCells(*this, grid);
+}
+
+void WorldChunk::GenerateFlat() {
+    TypeGrid grid;
+    terrainFlat(position, grid);
+    writeCells(*this, grid);
+}
+
+void WorldChunk::GenerateTrees() {
+    TypeGrid grid;
+    for (int i = 0; i < kCells; ++i) grid.types[i] = blocks[i].type == GRASS ? uint8_t(GRASS) : kNotGrass;
+    uint64_t touched[kCells / 64] = {};
+    growTrees(position, grid, touched);
+    writeTouchedCells(*this, grid, touched);
+}
+
+void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int8_t* roofs) {
+    TypeGrid grid;
+    terrain(chunk.position, type, grid);
+    growTrees(chunk.position, grid, nullptr);
+
+    // The column pass, read off the grid: the first opaque cell from the top is the roof; every
+    // transparent cell above it gets 15, every one under it 0; opaque cells keep their level.
+    int pending = 256;
+    for (int c = 0; c < 256; ++c) roofs[c] = -1;
+    for (int y = 63; y >= 0 && pending > 0; --y) {
+        const uint8_t* layer = grid.types + y * 256;
+        for (int c = 0; c < 256; ++c)
+            if (roofs[c] < 0 && !transparent(layer[c])) {
+                roofs[c] = static_cast<int8_t>(y);
+                --pending;
+            }
+    }
+
+    const RowCentres centres(chunk.position);
+    WorldBlock* cell = chunk.blocks;
+    const uint8_t* type_ = grid.types;
+    for (int y = 0; y < 64; ++y) {
+        const float py = static_cast<float>(y * 2 + 1);
+        for (int z = 0; z < 16; ++z) {
+            const float pz = static_cast<float>(z * 2) + centres.baseZ;
+            const int8_t* rowRoofs = roofs + z * 16;
+            for (int x = 0; x < 16; ++x, ++cell, ++type_) {
+                cell->GenerateNewBlock(vec3(centres.x[x], py, pz), static_cast<BLOCK_TYPE>(*type_));
+                if (transparent(*type_)) cell->skyLight = y > rowRoofs[x] ? 15 : 0;
+            }
         }
     }
 }

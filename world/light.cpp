@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "world/cell_lookup.h"
+#include "world/generation_internal.h"
 #include "world/world.h"
 
 namespace {
@@ -285,20 +286,17 @@ void LightBlock::InitSkyLight(World& world) {
         return;
     }
     WorldBlock* cells = world.CellData();
-    const int chunkCount = world.chunkCount;
-    const int size = world.size;
-
     // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Swept
     // layer by layer so each chunk's memory is read in order. roof = layer of that first opaque
     // cell, -1 for a column open to the bottom.
-    std::vector<int8_t> roof(static_cast<size_t>(chunkCount) * 256);
-    for (int chunk = 0; chunk < chunkCount; ++chunk) {
+    std::vector<int8_t> roofs(static_cast<size_t>(world.chunkCount) * 256);
+    for (int chunk = 0; chunk < world.chunkCount; ++chunk) {
         WorldBlock* base = cells + static_cast<size_t>(chunk) * kCells;
-        int8_t* chunkRoof = roof.data() + static_cast<size_t>(chunk) * 256;
+        int8_t* roof = roofs.data() + static_cast<size_t>(chunk) * 256;
         uint8_t open[256];
         for (int c = 0; c < 256; ++c) {
             open[c] = 15;
-            chunkRoof[c] = -1;
+            roof[c] = -1;
         }
         for (int y = 63; y >= 0; --y) {
             WorldBlock* layer = base + y * 256;
@@ -307,16 +305,24 @@ void LightBlock::InitSkyLight(World& world) {
                     layer[c].skyLight = open[c];
                 } else if (open[c] != 0) {
                     open[c] = 0;
-                    chunkRoof[c] = static_cast<int8_t>(y);
+                    roof[c] = static_cast<int8_t>(y);
                 }
             }
         }
     }
+    worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
+}
+
+bool worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
+    if (!cellsContiguous(world)) return false;
+    WorldBlock* cells = world.CellData();
+    const int chunkCount = world.chunkCount;
 
     // Seeds: a lit cell can only raise a side neighbour at its own layer that lies under that
     // column's roof (everything above a lit cell is lit, everything under it lit or its roof).
     // Raising those neighbours directly is what processing the lit cell would do.
-    std::vector<CellId> queue;
+    static std::vector<CellId> queue;
+    queue.clear();
     std::vector<uint8_t> marked(static_cast<size_t>(chunkCount), 0);
     auto raise = [&](CellId id, int level) {
         cells[id].skyLight = static_cast<uint8_t>(level);
@@ -331,11 +337,11 @@ void LightBlock::InitSkyLight(World& world) {
     for (int chunk = 0; chunk < chunkCount; ++chunk) {
         for (int c = 0; c < 256; ++c) {
             const CellId column = static_cast<CellId>(chunk) * kCells + static_cast<CellId>(c);
-            const int lowestLit = roof[static_cast<size_t>(chunk) * 256 + c] + 1;
+            const int lowestLit = roofs[static_cast<size_t>(chunk) * 256 + static_cast<size_t>(c)] + 1;
             for (int d : kSides) {
                 const CellId side = worldcell::NeighbourCell(world, column, d);
                 if (side == kNoCell) continue;
-                const int sideRoof = roof[(side / kCells) * 256 + side % kCells];
+                const int sideRoof = roofs[(side / kCells) * 256 + side % kCells];
                 for (int y = lowestLit; y < sideRoof; ++y) {
                     const CellId target = side + static_cast<CellId>(y) * 256;
                     if (transparent(cells[target].type) && cells[target].skyLight < 13) raise(target, 13);
@@ -354,5 +360,6 @@ void LightBlock::InitSkyLight(World& world) {
             if (cells[next].skyLight < target) raise(next, target);
         }
     }
-    (void)size;
+    queue.clear();
+    return true;
 }

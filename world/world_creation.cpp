@@ -2,7 +2,9 @@
 #include "world/world_creation.h"
 
 #include <chrono>
+#include <vector>
 
+#include "world/generation_internal.h"
 #include "world/light.h"
 #include "world/noise.h"
 #include "world/world.h"
@@ -33,12 +35,19 @@ void World::GenerateTestWorld(ChunkType type) {
 void World::GenerateTestWorld(ChunkType type, unsigned int seed) {
     auto start = std::chrono::steady_clock::now();
     perlinInit(static_cast<int>(seed));
+    // For the three world types each chunk's sky column pass runs as the chunk is written (it
+    // depends on nothing else), leaving only the spread across columns for the light stage.
+    const bool fused = (type == CHUNK_FLAT || type == CHUNK_DEFAULT || type == CHUNK_ISLAND) && chunkCount > 0;
+    std::vector<int8_t> roofs(fused ? static_cast<size_t>(chunkCount) * 256 : 0);
     vec3 position(static_cast<float>(-halfSize), 0.0f, static_cast<float>(-halfSize));
     for (int i = 0; i < chunkCount && static_cast<size_t>(i) < chunks.size(); ++i) {
         WorldChunk& chunk = chunks[static_cast<size_t>(i)];
         chunk.world = this;
         chunk.SetPosition(position);
-        chunk.GenerateByLocalChunk(type);
+        if (fused)
+            worldgen::GenerateWithSkyColumns(chunk, type, roofs.data() + static_cast<size_t>(i) * 256);
+        else
+            chunk.GenerateByLocalChunk(type);
         position.x += 1.0f;
         if (position.x >= static_cast<float>(size - halfSize)) {
             position.x = static_cast<float>(-halfSize);
@@ -48,7 +57,7 @@ void World::GenerateTestWorld(ChunkType type, unsigned int seed) {
     lastTimings.generateMs = millisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    LightBlock::InitSkyLight(*this);
+    if (!fused || !worldgen::SpreadSkyLightFromRoofs(*this, roofs.data())) LightBlock::InitSkyLight(*this);
     lastTimings.lightMs = millisecondsSince(start);
 
     start = std::chrono::steady_clock::now();

@@ -1,0 +1,99 @@
+// World creation costs: the whole creation as the game runs it, and each stage on its own.
+// "Fresh" cases build a new World every iteration (first-touch memory included); "InPlace" cases
+// regenerate an existing world, whose cells and mesh buffers are already allocated.
+#include <benchmark/benchmark.h>
+
+#include "world/chunk.h"
+#include "world/faces.h"
+#include "world/light.h"
+#include "world/noise.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+
+namespace {
+void setUp() {
+    static bool done = false;
+    if (!done) {
+        InitBlockFaces();
+        done = true;
+    }
+    CurrentGlobalWorld::SetGlobalWorldSeed(0);
+}
+
+void generateChunks(World& world, ChunkType type) {
+    perlinInit(0);
+    for (int i = 0; i < world.chunkCount; ++i) {
+        WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
+        chunk.world = &world;
+        chunk.SetPosition(vec3(static_cast<float>(i % world.size - world.halfSize), 0.0f,
+                               static_cast<float>(i / world.size - world.halfSize)));
+        chunk.GenerateByLocalChunk(type);
+    }
+}
+
+void reportStages(benchmark::State& state) {
+    const WorldCreationTimings& t = LastWorldCreationTimings();
+    state.counters["generate_ms"] = t.generateMs;
+    state.counters["light_ms"] = t.lightMs;
+    state.counters["mesh_ms"] = t.meshMs;
+}
+
+// The game's path: a fresh World(size) moved into GLOBAL_WORLD, then generated, lit and meshed.
+void BM_CreateFresh(benchmark::State& state) {
+    setUp();
+    for (auto _ : state) CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(state.range(0)), 1);
+    reportStages(state);
+    state.counters["chunks_per_s"] = benchmark::Counter(static_cast<double>(state.range(0) * state.range(0)),
+                                                        benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CreateFresh)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CreateInPlace(benchmark::State& state) {
+    setUp();
+    World world(static_cast<int>(state.range(0)));
+    world.GenerateTestWorld(static_cast<ChunkType>(state.range(1)), 0);
+    for (auto _ : state) world.GenerateTestWorld(static_cast<ChunkType>(state.range(1)), 0);
+    reportStages(state);
+}
+BENCHMARK(BM_CreateInPlace)
+    ->Args({16, 1})
+    ->Args({16, 0})
+    ->Args({16, 2})
+    ->Args({32, 1})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+void BM_Generation(benchmark::State& state) {
+    setUp();
+    World world(16);
+    generateChunks(world, static_cast<ChunkType>(state.range(0)));
+    for (auto _ : state) generateChunks(world, static_cast<ChunkType>(state.range(0)));
+}
+BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_InitSkyLight(benchmark::State& state) {
+    setUp();
+    World world(16);
+    generateChunks(world, static_cast<ChunkType>(state.range(0)));
+    for (auto _ : state) {
+        LightBlock::InitSkyLight(world);
+        world.dirtyChunks.clear();
+    }
+}
+BENCHMARK(BM_InitSkyLight)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_MeshAllChunks(benchmark::State& state) {
+    setUp();
+    World world(16);
+    world.GenerateTestWorld(static_cast<ChunkType>(state.range(0)), 0);
+    for (auto _ : state)
+        for (WorldChunk& chunk : world.chunks) chunk.GenerateBatch();
+    state.counters["us_per_chunk"] = benchmark::Counter(
+        256.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_chunk"] = state.counters["us_per_chunk"] * 1e6;
+}
+BENCHMARK(BM_MeshAllChunks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
