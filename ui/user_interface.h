@@ -32,9 +32,10 @@ struct OverlayRecord {
 
 class UserInterface {
 public:
-    // The count labels are laid out by the position their text should end near; GLText draws
-    // from the top of the line downwards, so every label is raised by this much to sit inside
-    // the lower edge of its cell.
+    // The layout names each count's height by a point at or below the bottom of its cell, but
+    // GLText draws its 8-unit glyphs from the top of the line downwards. One constant raise puts
+    // every count inside its cell: hotbar and result counts in the strip under the icon, storage
+    // and grid counts over the icon's lower edge, furnace counts over the icon's middle.
     static constexpr float LABEL_Y_OFFSET = -23.0f;
 
     UserInterface();
