@@ -32,7 +32,8 @@ protected:
         GLNative::setHasContext(false);
         if (window_ != nullptr) glfwDestroyWindow(window_);
         window_ = nullptr;
-        glfwTerminate();
+        // No glfwTerminate: it unloads the GL driver, and LeakSanitizer could then no longer tell
+        // the driver's own process-lifetime allocations from ours.
     }
     void SetUp() override {
         if (window_ == nullptr) GTEST_SKIP() << "no display with OpenGL 3.3 (set DISPLAY, e.g. Xvfb)";
