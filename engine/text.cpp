@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+// Debian's Dear ImGui is built against the system stb and expects the engine to provide both.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
