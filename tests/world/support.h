@@ -1,0 +1,92 @@
+#pragma once
+// Shared helpers of the world tests: a fixture with the face templates built and the world seed
+// at 0, small hand-made worlds, and comparisons that name the first difference they find.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "world/faces.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitBlockFaces();
+        CurrentGlobalWorld::SetGlobalWorldSeed(0);
+    }
+};
+
+// Centre of the cell at whole-world cell coordinates (x, layer, z).
+inline vec3 Centre(int x, int y, int z) { return vec3(x * 2 + 1, y * 2 + 1, z * 2 + 1); }
+
+// The cell at whole-world cell coordinates; the world must contain it.
+inline WorldBlock& CellAt(World& world, int x, int y, int z) { return *world.GetBlockAt(Centre(x, y, z)); }
+
+// Places every chunk and fills the world with one type at full sky light 0, without generation.
+inline void FillWorld(World& world, BLOCK_TYPE type) {
+    for (int i = 0; i < world.chunkCount; ++i) {
+        WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
+        chunk.world = &world;
+        chunk.SetPosition(vec3(i % world.size - world.halfSize, 0, i / world.size - world.halfSize));
+        for (int c = 0; c < WorldChunk::kCellCount; ++c) {
+            const vec3 local(c & 15, c >> 8, (c >> 4) & 15);
+            chunk.AddLocalBlock(local, type);
+            chunk.blocks[c].skyLight = 0;
+            chunk.blocks[c].blockLight = 0;
+        }
+    }
+}
+
+inline ::testing::AssertionResult SameCells(const World& a, const World& b) {
+    if (a.chunkCount != b.chunkCount) return ::testing::AssertionFailure() << "chunk counts differ";
+    for (int c = 0; c < a.chunkCount; ++c)
+        for (int i = 0; i < WorldChunk::kCellCount; ++i) {
+            const WorldBlock& x = a.chunks[static_cast<size_t>(c)].blocks[i];
+            const WorldBlock& y = b.chunks[static_cast<size_t>(c)].blocks[i];
+            if (x.type != y.type || std::memcmp(&x.position, &y.position, sizeof(vec3)) != 0 ||
+                x.skyLight != y.skyLight || x.blockLight != y.blockLight)
+                return ::testing::AssertionFailure()
+                       << "chunk " << c << " cell " << i << " (x " << (i & 15) << " y " << (i >> 8) << " z "
+                       << ((i >> 4) & 15) << "): type " << x.type << " vs " << y.type << ", sky "
+                       << int(x.skyLight) << " vs " << int(y.skyLight) << ", block " << int(x.blockLight) << " vs "
+                       << int(y.blockLight);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult SameBatches(const WorldChunk& a, const WorldChunk& b) {
+    for (int t = 0; t < WorldChunk::kBatchCount; ++t) {
+        const BatchHandler& x = a.batches[static_cast<size_t>(t)];
+        const BatchHandler& y = b.batches[static_cast<size_t>(t)];
+        if (x.GetNativeIndexCount() != y.GetNativeIndexCount())
+            return ::testing::AssertionFailure() << "texture " << t << ": index count " << x.GetNativeIndexCount()
+                                                 << " vs " << y.GetNativeIndexCount();
+        if (x.GetIndices() != y.GetIndices()) return ::testing::AssertionFailure() << "texture " << t << ": indices";
+        if (x.GetVertices().size() != y.GetVertices().size() ||
+            std::memcmp(x.GetVertices().data(), y.GetVertices().data(), x.GetVertices().size() * sizeof(ModelVertex)) !=
+                0)
+            return ::testing::AssertionFailure() << "texture " << t << ": vertices";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult SameMeshes(const World& a, const World& b) {
+    for (int c = 0; c < a.chunkCount; ++c) {
+        ::testing::AssertionResult same = SameBatches(a.chunks[static_cast<size_t>(c)], b.chunks[static_cast<size_t>(c)]);
+        if (!same) return ::testing::AssertionFailure() << "chunk " << c << ", " << same.message();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Quads in one chunk's batch of a texture.
+inline int Quads(const WorldChunk& chunk, int texture) {
+    return chunk.batches[static_cast<size_t>(texture)].GetNativeIndexCount() / 6;
+}
+
+inline int TotalQuads(const WorldChunk& chunk) {
+    int total = 0;
+    for (int t = 0; t < WorldChunk::kBatchCount; ++t) total += Quads(chunk, t);
+    return total;
+}
