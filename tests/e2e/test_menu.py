@@ -3,7 +3,7 @@ import re
 import time
 import unittest
 
-from vorrel_e2e import GameTestCase, message_lines, pixel
+from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky
 
 # Where Dear ImGui lays out the menu's items with its default style (window at (440, 170)).
 PLAY = (660, 229)
@@ -45,7 +45,7 @@ class MenuTest(GameTestCase):
         sky = (135, 206, 235)
         self.assertNotEqual(pixel(menu, 450, 300), sky)
         self.assertNotEqual(pixel(menu, 870, 500), sky)
-        self.assertEqual(pixel(menu, 640, 2), sky)
+        assert_sky(self, pixel(menu, 640, 2))
 
         game.click(*PLAY)
         time.sleep(0.3)
@@ -107,19 +107,16 @@ class MenuTest(GameTestCase):
         self.assertAlmostEqual(eye[1], 26.8, delta=0.3)
         game.screenshot("first-game-frame")
 
-        # Walking: W moves along the view at 7.5 units (3.75 blocks) per second.
-        start_title = game.title()
-        game.wait_title(r"FPS: \d+ X:", timeout=5)
-        while game.title() == start_title:
-            time.sleep(0.02)
-        before = game.eye()
+        # Walking: W moves along the view at 7.5 units (3.75 blocks) per second. Two consecutive
+        # title refreshes are one second apart, give or take a frame.
         game.keydown("w")
-        time.sleep(2.2)
+        game.next_title()
+        before = game.eye_of(game.next_title())
+        after = game.eye_of(game.next_title())
         game.keyup("w")
-        after = game.eye()
-        moved = abs(after[0] - before[0]) + abs(after[2] - before[2])
-        self.assertGreater(moved, 3.75 * 0.8)
-        self.assertLess(moved, 3.75 * 2.5)
+        moved = ((after[0] - before[0]) ** 2 + (after[2] - before[2]) ** 2) ** 0.5
+        self.assertGreater(moved, 3.75 * 0.85)
+        self.assertLess(moved, 3.75 * 1.35)
 
         # Holding R keeps the player at (1000, 200, 40): the title shows it in blocks.
         game.keydown("r")

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from vorrel_e2e import BIN, TITLE_PREFIX, Game, GameTestCase, message_lines, pixel
+from vorrel_e2e import BIN, TITLE_PREFIX, Game, GameTestCase, message_lines, pixel, assert_sky
 
 
 class ShellTest(GameTestCase):
@@ -18,8 +18,15 @@ class ShellTest(GameTestCase):
         self.assertTrue(first.endswith(" | FPS: "), first)
         self.assertEqual(game.geometry(), (1280, 720))
         game.focus()
-        shot = game.screenshot("shell-first-frames")
-        self.assertEqual(pixel(shot, 640, 2), (135, 206, 235))
+        # The window exists before content and the menu world are loaded: wait for a first frame.
+        deadline = time.time() + 60
+        while True:
+            shot = game.screenshot("shell-first-frames")
+            top = pixel(shot, 640, 2)
+            if top != (0, 0, 0) or time.time() > deadline:
+                break
+            time.sleep(0.05)
+        assert_sky(self, top)
         # Within about two seconds of the loop starting, the full title with the menu's zeros.
         m = game.wait_title(re.escape(first) + r"(\d+) X: 0\.000000 Y: 0\.000000 Z: 0\.000000$", timeout=20)
         self.assertGreater(int(m.group(1)), 0)

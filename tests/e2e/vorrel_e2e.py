@@ -45,7 +45,8 @@ class Game:
         self.window = None
 
     def start(self, timeout=60):
-        self.process = subprocess.Popen([BIN], cwd=self.dir, env=self.env, stdout=subprocess.PIPE,
+        self.output = open(os.path.join(self.dir, "game-output.txt"), "wb")
+        self.process = subprocess.Popen([BIN], cwd=self.dir, env=self.env, stdout=self.output,
                                         stderr=subprocess.STDOUT)
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -64,7 +65,8 @@ class Game:
         xdotool("windowfocus", "--sync", self.window, check=False)
 
     def title(self):
-        return xdotool("getwindowname", self.window)
+        result = subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True, timeout=30)
+        return result.stdout.rstrip("\n")
 
     def geometry(self):
         out = xdotool("getwindowgeometry", "--shell", self.window)
@@ -81,6 +83,22 @@ class Game:
                 return match
             time.sleep(0.05)
         raise AssertionError("title never matched %r; last: %r" % (pattern, title))
+
+    def next_title(self, timeout=5):
+        """Waits for the once-a-second title refresh and returns the new title."""
+        current = self.title()
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            title = self.title()
+            if title != current:
+                return title
+            time.sleep(0.01)
+        raise AssertionError("title did not refresh: %r" % current)
+
+    @staticmethod
+    def eye_of(title):
+        m = re.search(r"X: (-?[\d.]+) Y: (-?[\d.]+) Z: (-?[\d.]+)$", title)
+        return tuple(float(v) for v in m.groups()) if m else None
 
     def eye(self):
         m = re.search(r"X: (-?[\d.]+) Y: (-?[\d.]+) Z: (-?[\d.]+)$", self.title())
@@ -143,14 +161,22 @@ class Game:
 
     def cleanup(self):
         self.kill()
+        if getattr(self, "output", None):
+            self.output.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def pixel(path, x, y):
-    out = subprocess.run(["convert", path, "-format", "%[fx:int(255*p{%d,%d}.r)],%[fx:int(255*p{%d,%d}.g)],"
-                          "%[fx:int(255*p{%d,%d}.b)]" % (x, y, x, y, x, y), "info:"],
-                         capture_output=True, text=True, check=True, timeout=60).stdout
-    return tuple(int(round(float(v))) for v in out.split(","))
+    out = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True, timeout=60).stdout
+    return tuple(out[:3])
+
+
+def assert_sky(test, rgb):
+    """The noon sky (135, 206, 235). The day clock starts at the first frame and the factor falls
+    below 1 a calendar second later, which truncates each channel by one for the next minutes."""
+    for got, noon in zip(rgb, (135, 206, 235)):
+        test.assertIn(got, (noon - 1, noon), "sky colour %s" % (rgb,))
 
 
 def message_lines(log_text):
