@@ -22,7 +22,7 @@ def set_field(game, field, value):
     game.key("ctrl+a")
     game.focus()
     from vorrel_e2e import xdotool
-    xdotool("type", "--delay", "30", str(value))
+    xdotool("type", "--delay", "30", "--", str(value))
     game.key("Return")
 
 
