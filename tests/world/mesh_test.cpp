@@ -1,0 +1,189 @@
+// Face templates, face textures and the chunk mesher's face counts, lights and edge cases.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace {
+class Mesh : public WorldTest {
+protected:
+    // One chunk of air, placed at chunk (0, 0, 0) of a size-1 world.
+    void SetUp() override {
+        WorldTest::SetUp();
+        FillWorld(world, AIR);
+    }
+    WorldChunk& chunk() { return world.chunks[0]; }
+    void put(int x, int y, int z, BLOCK_TYPE type) { chunk().AddLocalBlock(vec3(x, y, z), type); }
+
+    World world{1};
+};
+
+TEST(FaceTemplates, CornersTexturesNormalsAndWinding) {
+    for (int d = 0; d < 6; ++d) {
+        SCOPED_TRACE(d);
+        const ModelMesh face = MakeFaces(static_cast<FaceDirection>(d));
+        ASSERT_EQ(face.vertices.size(), 4u);
+        EXPECT_EQ(face.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+        const vec3 normal = face_block_offsets[d];
+        const vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const ModelVertex& v = face.vertices[static_cast<size_t>(i)];
+            EXPECT_EQ(v.texture, uv[i]);
+            EXPECT_EQ(v.normal, normal);
+            EXPECT_EQ(v.light, vec2(0));
+            EXPECT_EQ(glm::dot(v.position, normal), 1.0f);  // on the block's face
+            for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(std::abs(v.position[axis]), 1.0f);
+            // On the sides v runs from the bottom edge (0) to the top edge (1).
+            if (d != FACE_POS_Y && d != FACE_NEG_Y) {
+                EXPECT_EQ(v.position.y, v.texture.y * 2 - 1);
+            }
+        }
+        // Both triangles wind clockwise seen from outside.
+        for (int t = 0; t < 2; ++t) {
+            const vec3 a = face.vertices[face.indices[t * 3]].position;
+            const vec3 b = face.vertices[face.indices[t * 3 + 1]].position;
+            const vec3 c = face.vertices[face.indices[t * 3 + 2]].position;
+            EXPECT_LT(glm::dot(glm::cross(b - a, c - a), normal), 0.0f);
+        }
+    }
+    const ModelMesh table[6] = {MakeFaces(FACE_POS_X), MakeFaces(FACE_NEG_X), MakeFaces(FACE_POS_Y),
+                                MakeFaces(FACE_NEG_Y), MakeFaces(FACE_POS_Z), MakeFaces(FACE_NEG_Z)};
+    EXPECT_EQ(table[0].vertices[0].position, vec3(1, -1, -1));
+    EXPECT_EQ(table[1].vertices[0].position, vec3(-1, -1, 1));
+    EXPECT_EQ(table[2].vertices[2].position, vec3(1, 1, 1));
+    EXPECT_EQ(table[3].vertices[3].position, vec3(-1, -1, -1));
+    EXPECT_EQ(table[4].vertices[1].position, vec3(-1, -1, 1));
+    EXPECT_EQ(table[5].vertices[2].position, vec3(1, 1, -1));
+}
+
+TEST(FaceTextures, PerValueAndDirection) {
+    // +x, -x, +y, -y, +z, -z
+    struct Case {
+        BLOCK_TYPE type;
+        int textures[6];
+    };
+    const Case cases[] = {
+        {GRASS, {0, 0, 12, 1, 0, 0}},       {LOG, {3, 3, 14, 14, 3, 3}},   {FURNACE, {7, 13, 13, 13, 13, 13}},
+        {DIRT, {1, 1, 1, 1, 1, 1}},         {GLASS, {6, 6, 6, 6, 6, 6}},   {YELLOW_LAMP, {11, 11, 11, 11, 11, 11}},
+        {TIN_ORE, {10, 10, 10, 10, 10, 10}}, {PLANKS, {4, 4, 4, 4, 4, 4}},
+    };
+    for (const Case& c : cases)
+        for (int d = 0; d < 6; ++d)
+            EXPECT_EQ(GetFaceTextureIndex(c.type, static_cast<FaceDirection>(d)), c.textures[d]) << c.type << " " << d;
+}
+
+TEST_F(Mesh, FaceCountsOfSmallArrangements) {
+    struct Case {
+        const char* name;
+        BLOCK_TYPE a, b;  // a at (5, 20, 5), b at (6, 20, 5) unless AIR
+        int quads;
+    };
+    const Case cases[] = {
+        {"single block", STONE, AIR, 6},   {"two side by side", STONE, DIRT, 10},
+        {"two glass", GLASS, GLASS, 12},   {"two leaves", LEAVES, LEAVES, 10},
+        {"stone and glass", STONE, GLASS, 11}, {"block beside an item", STONE, TREE_SAPLING, 5},
+        {"item alone", TREE_SAPLING, AIR, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillWorld(world, AIR);
+        put(5, 20, 5, c.a);
+        if (c.b != AIR) put(6, 20, 5, c.b);
+        chunk().GenerateBatch();
+        EXPECT_EQ(TotalQuads(chunk()), c.quads);
+    }
+    // Stone next to glass: the stone's face toward the glass is built, not the glass's toward it.
+    FillWorld(world, AIR);
+    put(5, 20, 5, STONE);
+    put(6, 20, 5, GLASS);
+    chunk().GenerateBatch();
+    EXPECT_EQ(Quads(chunk(), 2), 6);
+    EXPECT_EQ(Quads(chunk(), 6), 5);
+}
+
+TEST_F(Mesh, FacesCarryTheLightOfTheCellInFront) {
+    put(5, 20, 5, GRASS);
+    WorldBlock& above = *chunk().GetLocalBlockPtr(vec3(5, 21, 5));
+    above.skyLight = 9;
+    above.blockLight = 4;
+    chunk().GenerateBatch();
+    const BatchHandler& top = chunk().batches[12];
+    ASSERT_EQ(top.GetVertices().size(), 4u);
+    const vec3 centre(11, 41, 11);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(top.GetVertices()[static_cast<size_t>(i)].light, vec2(9.0f / 15.0f, 4.0f / 15.0f));
+        EXPECT_EQ(top.GetVertices()[static_cast<size_t>(i)].position, block_faces[FACE_POS_Y].vertices[static_cast<size_t>(i)].position + centre);
+    }
+    EXPECT_EQ(top.GetIndices(), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(Quads(chunk(), 1), 1);  // the grass's bottom face shows dirt
+    EXPECT_EQ(Quads(chunk(), 0), 4);
+}
+
+TEST_F(Mesh, TheWorldsEdgesAndTopAreLitFully) {
+    put(0, 63, 0, STONE);  // a corner of the world in the top layer
+    put(8, 0, 8, FURNACE);
+    chunk().GenerateBatch();
+    int fullyLit = 0;
+    for (const ModelVertex& v : chunk().batches[2].GetVertices()) fullyLit += v.light == vec2(1, 1);
+    EXPECT_EQ(fullyLit, 3 * 4);  // top, -x and -z faces
+    EXPECT_EQ(Quads(chunk(), 7), 1);  // the furnace's front faces +x
+    EXPECT_EQ(Quads(chunk(), 13), 5);
+    for (const ModelVertex& v : chunk().batches[13].GetVertices())
+        EXPECT_EQ(v.light, v.normal.y < 0 ? vec2(1, 1) : vec2(0, 0));
+}
+
+TEST_F(Mesh, FacesBetweenChunksAreHidden) {
+    World pair(2);
+    FillWorld(pair, AIR);
+    CellAt(pair, -1, 30, 0).type = STONE;  // chunk 2's last column
+    CellAt(pair, 0, 30, 0).type = STONE;   // chunk 3's first column
+    pair.chunks[2].GenerateBatch();
+    pair.chunks[3].GenerateBatch();
+    EXPECT_EQ(TotalQuads(pair.chunks[2]), 5);
+    EXPECT_EQ(TotalQuads(pair.chunks[3]), 5);
+}
+
+TEST_F(Mesh, AChunkWithoutAWorldShowsEveryFaceAtFullLight) {
+    WorldChunk loose(vec3(2, 0, 2));
+    for (int i = 0; i < WorldChunk::kCellCount; ++i) loose.AddLocalBlock(vec3(i & 15, i >> 8, (i >> 4) & 15), AIR);
+    loose.AddLocalBlock(vec3(4, 4, 4), STONE);
+    loose.AddLocalBlock(vec3(5, 4, 4), STONE);
+    loose.GenerateBatch();
+    EXPECT_EQ(TotalQuads(loose), 12);
+    for (const ModelVertex& v : loose.batches[2].GetVertices()) EXPECT_EQ(v.light, vec2(1, 1));
+    EXPECT_EQ(loose.batches[2].GetVertices()[0].position, vec3(4 * 2 + 64 + 1, 9, 9 + 64) + vec3(1, -1, -1));
+}
+
+TEST_F(Mesh, ABlockAwayFromItsCellIsMeshedFromWhereItSaysItIs) {
+    // A block whose stored position points at another cell finds its neighbours there, and its
+    // faces are drawn there.
+    put(5, 20, 5, STONE);
+    put(9, 30, 9, STONE);
+    put(9, 31, 9, STONE);
+    chunk().GetLocalBlockPtr(vec3(5, 20, 5))->position = vec3(19, 59, 19);  // the centre of (9, 29, 9)
+    chunk().GenerateBatch();
+    // The moved block shows every face but its top (toward (9, 30, 9)); (9, 30, 9) still shows its
+    // bottom, since the cell under it really is empty.
+    EXPECT_EQ(TotalQuads(chunk()), 5 + 5 + 5);
+}
+
+TEST_F(Mesh, RebuildingReplacesAndMissingTemplatesGiveNoGeometry) {
+    put(1, 1, 1, STONE);
+    chunk().GenerateBatch();
+    chunk().GenerateBatch();
+    EXPECT_EQ(TotalQuads(chunk()), 6);
+
+    const std::array<ModelMesh, 6> saved = block_faces;
+    block_faces = {};
+    chunk().GenerateBatch();
+    EXPECT_EQ(TotalQuads(chunk()), 0);
+    block_faces = saved;
+}
+
+TEST_F(Mesh, DrawingWithoutContentIsHarmless) {
+    put(1, 1, 1, STONE);
+    chunk().GenerateBatch();
+    world.DebugShow();
+    chunk().DebugShow();
+    EXPECT_EQ(TotalQuads(chunk()), 6);
+}
+}  // namespace
