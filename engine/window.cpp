@@ -62,6 +62,14 @@ void onCursor(GLFWwindow* window, double x, double y) {
         Win32_Mouse::setMousePosition(vec2(static_cast<float>(x) * kDrawingWidth / w, static_cast<float>(y) * kDrawingHeight / h));
 }
 
+// A change of cursor mode moves the reported position without any motion of the mouse:
+// measure the next motion from where the cursor is now, and drop what came before.
+void restartMotionFrom(GLFWwindow* window) {
+    glfwGetCursorPos(window, &lastCursorX, &lastCursorY);
+    haveLastCursor = true;
+    Win32_Mouse::getMouseDelta();
+}
+
 void onScroll(GLFWwindow*, double, double y) { Win32_Mouse::addWheel(static_cast<float>(y)); }
 
 void onFocus(GLFWwindow*, int focused) {
@@ -167,15 +175,14 @@ void Win32_Window::lockCursor() {
     if (window_ == nullptr || cursorLocked_) return;
     cursorLocked_ = true;
     glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-    haveLastCursor = false;  // the mode switch jumps the cursor; that is not motion
-    Win32_Mouse::getMouseDelta();
+    restartMotionFrom(window_);
 }
 
 void Win32_Window::unlockCursor() {
     if (window_ == nullptr || !cursorLocked_) return;
     cursorLocked_ = false;
     glfwSetInputMode(window_, GLFW_CURSOR, cursorVisible_ ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
-    haveLastCursor = false;
+    restartMotionFrom(window_);
 }
 
 void Win32_Window::showUserCursor(bool visible) {

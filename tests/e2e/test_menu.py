@@ -5,25 +5,8 @@ import unittest
 
 from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky
 
-# Where Dear ImGui lays out the menu's items with its default style (window at (440, 170)).
-PLAY = (660, 229)
-EXIT = (660, 263)
-DIALOG_CLOSE = (868, 179)
-SEED_FIELD = (500, 223)
-SIZE_FIELD = (500, 246)
-TYPE_COMBO = (560, 269)
-TYPE_ITEMS = {"Flat": (470, 293), "Default": (470, 310), "Island": (470, 327)}
-CREATE = (523, 298)
-REFUSAL_ROW = 322  # first line of the refusal text under Create
-
-
-def set_field(game, field, value):
-    game.click(*field)
-    game.key("ctrl+a")
-    game.focus()
-    from vorrel_e2e import xdotool
-    xdotool("type", "--delay", "30", "--", str(value))
-    game.key("Return")
+from menu_driver import (CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIELD, SIZE_FIELD, TYPE_COMBO,
+                         TYPE_ITEMS, set_field, wait_menu)
 
 
 def is_reddish(rgb):
@@ -32,14 +15,9 @@ def is_reddish(rgb):
 
 
 class MenuTest(GameTestCase):
-    def wait_menu(self, game):
-        game.focus()
-        game.wait_title(r"FPS: \d+ X:", timeout=30)
-        time.sleep(0.5)
-
     def test_menu_dialog_and_refused_sizes(self):
         game = self.launch()
-        self.wait_menu(game)
+        wait_menu(game)
         menu = game.screenshot("menu")
         # The menu window's body stands out from the sky at (440, 170)..(880, 510).
         sky = (135, 206, 235)
@@ -77,7 +55,7 @@ class MenuTest(GameTestCase):
 
     def test_exit_button_ends_without_the_end_banner(self):
         game = self.launch()
-        self.wait_menu(game)
+        wait_menu(game)
         game.click(*EXIT)
         self.assertEqual(game.wait(30), 0)
         lines = message_lines(game.log())
@@ -86,7 +64,7 @@ class MenuTest(GameTestCase):
 
     def test_create_flat_world_walk_and_teleport(self):
         game = self.launch()
-        self.wait_menu(game)
+        wait_menu(game)
         game.click(*PLAY)
         set_field(game, SIZE_FIELD, 4)
         game.click(*TYPE_COMBO)

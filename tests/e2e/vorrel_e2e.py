@@ -36,7 +36,8 @@ class Game:
         if sound_file:
             conf = os.path.join(self.dir, "alsoft.conf")
             with open(conf, "w") as f:
-                f.write("[general]\ndrivers = wave\n[wave]\nfile = %s\n" % sound_file)
+                f.write("[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n"
+                        "[wave]\nfile = %s\n" % sound_file)
             self.env["ALSOFT_CONF"] = conf
             self.env["ALSOFT_DRIVERS"] = "wave"
         elif "ALSOFT_DRIVERS" not in self.env:
@@ -100,6 +101,17 @@ class Game:
         m = re.search(r"X: (-?[\d.]+) Y: (-?[\d.]+) Z: (-?[\d.]+)$", title)
         return tuple(float(v) for v in m.groups()) if m else None
 
+    def wait_eye_y(self, blocks, delta=0.3, timeout=40):
+        """Waits until the title's eye height settles near `blocks` (in blocks)."""
+        deadline = time.time() + timeout
+        eye = None
+        while time.time() < deadline:
+            eye = self.eye()
+            if eye and abs(eye[1] - blocks) < delta:
+                return eye
+            time.sleep(0.2)
+        raise AssertionError("eye never reached y %s; last %s" % (blocks, eye))
+
     def eye(self):
         m = re.search(r"X: (-?[\d.]+) Y: (-?[\d.]+) Z: (-?[\d.]+)$", self.title())
         return tuple(float(v) for v in m.groups()) if m else None
@@ -134,6 +146,24 @@ class Game:
         time.sleep(hold)
         xdotool("mouseup", button)
         time.sleep(0.1)
+
+    def look(self, dx, dy):
+        """Turns the view through relative pointer motion (the game reads raw motion)."""
+        self.focus()
+        # In small steps: the pointer stops at the screen's edge between the game's recentrings.
+        steps = max(1, int(max(abs(dx), abs(dy)) / 100))
+        for _ in range(steps):
+            xdotool("mousemove_relative", "--", int(dx / steps), int(dy / steps))
+            time.sleep(0.03)
+        time.sleep(0.3)
+
+    def press(self, button, hold=0.15):
+        """Presses a mouse button wherever the pointer is."""
+        self.focus()
+        xdotool("mousedown", button)
+        time.sleep(hold)
+        xdotool("mouseup", button)
+        time.sleep(0.15)
 
     def mousemove(self, x, y):
         xdotool("mousemove", "--window", self.window, x, y)
@@ -170,6 +200,42 @@ def pixel(path, x, y):
     out = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "+repage", "-depth", "8", "rgb:-"],
                          capture_output=True, check=True, timeout=60).stdout
     return tuple(out[:3])
+
+
+def read_wav(path):
+    """(rate, channels, samples) of a 16-bit PCM WAV, plain or WAVE_FORMAT_EXTENSIBLE."""
+    import array
+    import struct
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise AssertionError("%s is not a WAV file" % path)
+    pos, rate, channels, bits, samples = 12, 0, 0, 0, None
+    while pos + 8 <= len(data):
+        tag, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if tag == b"fmt ":
+            _, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+        elif tag == b"data":
+            samples = array.array("h", body[:len(body) - len(body) % 2])
+        pos += 8 + size + (size & 1)
+    if bits != 16 or samples is None:
+        raise AssertionError("expected 16-bit PCM data in %s" % path)
+    return rate, channels, samples
+
+
+def sound_bursts(path, threshold=0.1, gap=0.08):
+    """Start times (s) of the loud stretches in a recorded WAV, separated by quiet gaps."""
+    rate, channels, samples = read_wav(path)
+    limit = int(threshold * 32767)
+    bursts, last_loud = [], None
+    for i in range(0, len(samples), channels):
+        if abs(samples[i]) >= limit:
+            t = i / channels / rate
+            if last_loud is None or t - last_loud > gap:
+                bursts.append(t)
+            last_loud = t
+    return bursts
 
 
 def assert_sky(test, rgb):
