@@ -65,8 +65,8 @@ inline ::testing::AssertionResult SameBatches(const WorldChunk& a, const WorldCh
                                                  << " vs " << y.GetNativeIndexCount();
         if (x.GetIndices() != y.GetIndices()) return ::testing::AssertionFailure() << "texture " << t << ": indices";
         if (x.GetVertices().size() != y.GetVertices().size() ||
-            std::memcmp(x.GetVertices().data(), y.GetVertices().data(), x.GetVertices().size() * sizeof(ModelVertex)) !=
-                0)
+            (!x.GetVertices().empty() && std::memcmp(x.GetVertices().data(), y.GetVertices().data(),
+                                                     x.GetVertices().size() * sizeof(ModelVertex)) != 0))
             return ::testing::AssertionFailure() << "texture " << t << ": vertices";
     }
     return ::testing::AssertionSuccess();
