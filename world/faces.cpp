@@ -187,12 +187,15 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
             open[y][z + 1] = openBits;
             uint32_t misplacedBits = 0;
             if (solidBits != 0) {
-                const uint32_t centreZ = floatBits(static_cast<float>(z * 2) + slotZ * 32.0f + 1.0f);
+                const uint64_t centreYZ =
+                    centreY | uint64_t(floatBits(static_cast<float>(z * 2) + slotZ * 32.0f + 1.0f)) << 32;
                 for (int x = 0; x < 16; ++x) {
-                    uint32_t stored[3];
-                    std::memcpy(stored, &line[x].position, sizeof stored);
-                    const uint32_t differs = (stored[0] ^ centreX[x]) | (stored[1] ^ centreY) | (stored[2] ^ centreZ);
-                    misplacedBits |= static_cast<uint32_t>(differs != 0) << x;
+                    uint32_t storedX;
+                    uint64_t storedYZ;
+                    const char* position = reinterpret_cast<const char*>(&line[x].position);
+                    std::memcpy(&storedX, position, sizeof storedX);
+                    std::memcpy(&storedYZ, position + sizeof(float), sizeof storedYZ);
+                    misplacedBits |= static_cast<uint32_t>(((storedX ^ centreX[x]) | (storedYZ ^ centreYZ)) != 0) << x;
                 }
                 misplacedBits &= solidBits;
             }
