@@ -31,6 +31,7 @@ void generateChunks(World& world, ChunkType type) {
     }
 }
 
+// The stage times of the last creation in the loop.
 void reportStages(benchmark::State& state) {
     const WorldCreationTimings& t = LastWorldCreationTimings();
     state.counters["generate_ms"] = t.generateMs;
@@ -43,8 +44,6 @@ void BM_CreateFresh(benchmark::State& state) {
     setUp();
     for (auto _ : state) CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(state.range(0)), 1);
     reportStages(state);
-    state.counters["chunks_per_s"] = benchmark::Counter(static_cast<double>(state.range(0) * state.range(0)),
-                                                        benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CreateFresh)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -89,9 +88,9 @@ void BM_MeshAllChunks(benchmark::State& state) {
     world.GenerateTestWorld(static_cast<ChunkType>(state.range(0)), 0);
     for (auto _ : state)
         for (WorldChunk& chunk : world.chunks) chunk.GenerateBatch();
-    state.counters["us_per_chunk"] = benchmark::Counter(
-        256.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["us_per_chunk"] = state.counters["us_per_chunk"] * 1e6;
+    // Seconds per chunk (printed with an SI prefix, e.g. 60u = 60 microseconds).
+    state.counters["per_chunk"] =
+        benchmark::Counter(256.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MeshAllChunks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -25,6 +25,10 @@ World& sharedWorld() {
 
 vec3 centre(int x, int y, int z) { return vec3(x * 2 + 1, y * 2 + 1, z * 2 + 1); }
 
+// Where the player's ray meets a cell: anywhere inside it, not at its centre. The light then
+// follows positions with that offset, as in the game.
+vec3 probe(int x, int y, int z) { return vec3(x * 2 + 0.3718f, y * 2 + 1.6180f, z * 2 + 1.1414f); }
+
 int surfaceAt(World& world, int x, int z) {
     int y = 63;
     while (y > 0 && world.GetBlockTypeAt(centre(x, y, z)) == AIR) --y;
@@ -46,10 +50,15 @@ double timeEdit(Edit edit) {
     return seconds;
 }
 
-void report(benchmark::State& state, std::vector<double>& samples) {
+void setCounters(benchmark::State& state, std::vector<double>& samples) {
     std::sort(samples.begin(), samples.end());
     state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
     state.counters["worst_us"] = samples.back() * 1e6;
+}
+
+void report(benchmark::State& state, std::vector<double>& samples) {
+    setCounters(state, samples);
     allEdits().insert(allEdits().end(), samples.begin(), samples.end());
 }
 
@@ -69,13 +78,13 @@ void placeAndRemove(benchmark::State& state, const vec3& position, BLOCK_TYPE ty
 
 void BM_StoneOnTheSurface(benchmark::State& state) {
     World& world = sharedWorld();
-    placeAndRemove(state, centre(40, surfaceAt(world, 40, 23) + 1, 23), STONE);
+    placeAndRemove(state, probe(40, surfaceAt(world, 40, 23) + 1, 23), STONE);
 }
 BENCHMARK(BM_StoneOnTheSurface)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GlassOnTheSurface(benchmark::State& state) {
     World& world = sharedWorld();
-    placeAndRemove(state, centre(-21, surfaceAt(world, -21, 70) + 1, 70), GLASS);
+    placeAndRemove(state, probe(-21, surfaceAt(world, -21, 70) + 1, 70), GLASS);
 }
 BENCHMARK(BM_GlassOnTheSurface)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -90,27 +99,27 @@ void BM_LampInAClosedCave(benchmark::State& state) {
                 for (int y = floor; y < floor + 3; ++y) world.RemoveBlockAt(centre(x, y, z));
         dug = true;
     }
-    placeAndRemove(state, centre(cx, floor, cz), YELLOW_LAMP);
+    placeAndRemove(state, probe(cx, floor, cz), YELLOW_LAMP);
 }
 BENCHMARK(BM_LampInAClosedCave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The cell at a corner shared by four chunks: the edit and its light reach all four.
 void BM_LampOnAChunkCorner(benchmark::State& state) {
     World& world = sharedWorld();
-    placeAndRemove(state, centre(-1, surfaceAt(world, -1, -1) + 1, -1), YELLOW_LAMP);
+    placeAndRemove(state, probe(-1, surfaceAt(world, -1, -1) + 1, -1), YELLOW_LAMP);
 }
 BENCHMARK(BM_LampOnAChunkCorner)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_StoneOnAChunkCorner(benchmark::State& state) {
     World& world = sharedWorld();
-    placeAndRemove(state, centre(31, surfaceAt(world, 31, 31) + 1, 31), STONE);
+    placeAndRemove(state, probe(31, surfaceAt(world, 31, 31) + 1, 31), STONE);
 }
 BENCHMARK(BM_StoneOnAChunkCorner)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Digging into the ground and filling the hole again.
 void BM_DigSurfaceBlock(benchmark::State& state) {
     World& world = sharedWorld();
-    const vec3 position = centre(-60, surfaceAt(world, -60, -90), -90);
+    const vec3 position = probe(-60, surfaceAt(world, -60, -90), -90);
     const BLOCK_TYPE type = world.GetBlockTypeAt(position);
     std::vector<double> samples;
     for (auto _ : state) {
@@ -124,15 +133,14 @@ void BM_DigSurfaceBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_DigSurfaceBlock)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Every edit timed by the cases above, together.
+// Every edit timed by the cases above, together (run the whole program for this line).
 void BM_AllEditsSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(allEdits().size());
     std::vector<double>& samples = allEdits();
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
     state.counters["edits"] = static_cast<double>(samples.size());
-    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
-    state.counters["worst_us"] = samples.back() * 1e6;
+    setCounters(state, samples);
 }
 BENCHMARK(BM_AllEditsSummary)->Iterations(1);
 }  // namespace
