@@ -53,14 +53,39 @@ void unmapCells(WorldBlock* cells, size_t) { std::free(cells); }
 #endif
 }  // namespace
 
+World::CellSlab::CellSlab(size_t cellCount) {
+    if (cellCount != 0) cells = mapCells(cellCount * sizeof(WorldBlock), bytes);
+}
+
+World::CellSlab::~CellSlab() {
+    if (cells != nullptr) unmapCells(cells, bytes);
+}
+
+World::CellSlab::CellSlab(CellSlab&& other) noexcept
+    : cells(std::exchange(other.cells, nullptr)), bytes(std::exchange(other.bytes, 0)) {}
+
+World::CellSlab& World::CellSlab::operator=(CellSlab&& other) noexcept {
+    if (this != &other) {
+        if (cells != nullptr) unmapCells(cells, bytes);
+        cells = std::exchange(other.cells, nullptr);
+        bytes = std::exchange(other.bytes, 0);
+    }
+    return *this;
+}
+
 World::World() : World(16) {}
 
-World::World(int newSize) { allocate(newSize); }
-
-World::~World() {
-    chunks.clear();
-    releaseCells();
+World::World(int newSize) : size(newSize), chunkCount(newSize * newSize), halfSize(newSize / 2) {
+    if (chunkCount <= 0) return;
+    cells_ = CellSlab(static_cast<size_t>(chunkCount) * WorldChunk::kCellCount);
+    chunks.reserve(static_cast<size_t>(chunkCount));
+    for (int i = 0; i < chunkCount; ++i)
+        chunks.push_back(
+            WorldChunk(WorldChunk::BorrowCells{}, cells_.cells + static_cast<size_t>(i) * WorldChunk::kCellCount));
 }
+
+// The chunks borrow the slab's cells, so they go first.
+World::~World() { chunks.clear(); }
 
 World::World(World&& other) noexcept
     : chunks(std::move(other.chunks)),
@@ -68,47 +93,30 @@ World::World(World&& other) noexcept
       size(std::exchange(other.size, 0)),
       chunkCount(std::exchange(other.chunkCount, 0)),
       halfSize(std::exchange(other.halfSize, 0)),
-      cells_(std::exchange(other.cells_, nullptr)),
-      cellBytes_(std::exchange(other.cellBytes_, 0)) {
+      cells_(std::move(other.cells_)) {
     other.chunks.clear();
     other.dirtyChunks.clear();
-    for (WorldChunk& chunk : chunks)
-        if (chunk.world == &other) chunk.world = this;
+    adoptChunksOf(&other);
 }
 
 World& World::operator=(World&& other) noexcept {
     if (this == &other) return *this;
     chunks.clear();
-    releaseCells();
     chunks = std::move(other.chunks);
     dirtyChunks = std::move(other.dirtyChunks);
     size = std::exchange(other.size, 0);
     chunkCount = std::exchange(other.chunkCount, 0);
     halfSize = std::exchange(other.halfSize, 0);
-    cells_ = std::exchange(other.cells_, nullptr);
-    cellBytes_ = std::exchange(other.cellBytes_, 0);
+    cells_ = std::move(other.cells_);
     other.chunks.clear();
     other.dirtyChunks.clear();
-    for (WorldChunk& chunk : chunks)
-        if (chunk.world == &other) chunk.world = this;
+    adoptChunksOf(&other);
     return *this;
 }
 
-void World::allocate(int newSize) {
-    size = newSize;
-    chunkCount = newSize * newSize;
-    halfSize = newSize / 2;
-    if (chunkCount <= 0) return;
-    cells_ = mapCells(static_cast<size_t>(chunkCount) * WorldChunk::kCellCount * sizeof(WorldBlock), cellBytes_);
-    chunks.reserve(static_cast<size_t>(chunkCount));
-    for (int i = 0; i < chunkCount; ++i)
-        chunks.push_back(WorldChunk(WorldChunk::BorrowCells{}, cells_ + static_cast<size_t>(i) * WorldChunk::kCellCount));
-}
-
-void World::releaseCells() {
-    if (cells_ != nullptr) unmapCells(cells_, cellBytes_);
-    cells_ = nullptr;
-    cellBytes_ = 0;
+void World::adoptChunksOf(const World* previousOwner) {
+    for (WorldChunk& chunk : chunks)
+        if (chunk.world == previousOwner) chunk.world = this;
 }
 
 BLOCK_TYPE World::GetBlockTypeAt(const vec3& position) const {

@@ -58,16 +58,24 @@ public:
     int halfSize = 0;
 
     // First cell of the world's single cell allocation: chunk i's cells start at i * 16384.
-    WorldBlock* CellData() { return cells_; }
-    const WorldBlock* CellData() const { return cells_; }
+    WorldBlock* CellData() { return cells_.cells; }
+    const WorldBlock* CellData() const { return cells_.cells; }
 
 private:
-    void allocate(int newSize);
-    void releaseCells();
-    void adoptChunks();
+    // Owns the one zero-filled allocation all chunks' cells live in.
+    struct CellSlab {
+        WorldBlock* cells = nullptr;
+        size_t bytes = 0;
+        CellSlab() = default;
+        explicit CellSlab(size_t cellCount);
+        ~CellSlab();
+        CellSlab(CellSlab&& other) noexcept;
+        CellSlab& operator=(CellSlab&& other) noexcept;
+    };
 
-    WorldBlock* cells_ = nullptr;
-    size_t cellBytes_ = 0;
+    void adoptChunksOf(const World* previousOwner);
+
+    CellSlab cells_;
 };
 
 extern World GLOBAL_WORLD;

@@ -111,6 +111,18 @@ TEST_F(Grid, EmptyWorldHasNothingAnywhere) {
     EXPECT_TRUE(world.dirtyChunks.empty());
 }
 
+TEST_F(Grid, ANegativeSizeGivesChunksNoPositionReaches) {
+    World world(-3);
+    EXPECT_EQ(world.chunkCount, 9);
+    EXPECT_EQ(world.chunks.size(), 9u);
+    world.GenerateTestWorld(CHUNK_DEFAULT, 0);
+    for (const vec3& position : {vec3(1, 1, 1), vec3(-40, 50, 40), vec3(0, 0, 0)}) {
+        EXPECT_EQ(world.GetBlockAt(position), nullptr);
+        EXPECT_EQ(world.GetChunkIndexAt(position), -1);
+        EXPECT_FALSE(world.RemoveBlockAt(position));
+    }
+}
+
 TEST_F(Grid, CollisionProbesTheCellsTheBoxCovers) {
     World world(2);
     FillWorld(world, AIR);
