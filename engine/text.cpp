@@ -16,9 +16,9 @@
 namespace {
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 96;
-// Glyphs are baked at this many texels per font pixel, so the text stays crisp when the
-// drawing space is scaled up to a larger window.
-constexpr int kOversample = 4;
+// Pixel fonts are baked one texel per font pixel and sampled with nearest filtering: at the
+// font's design size every glyph pixel lands on a whole screen pixel, so the text stays crisp.
+constexpr int kOversample = 1;
 }  // namespace
 
 GLText::GLText() = default;
@@ -30,11 +30,16 @@ GLText::~GLText() {
 bool GLText::loadFromFile(const std::string& path, int size) {
     std::vector<unsigned char> font;
     if (size <= 0 || !readWholeFile(path, font) || font.empty()) return false;
+
     stbtt_fontinfo info;
     const int offset = stbtt_GetFontOffsetForIndex(font.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info, font.data(), offset)) return false;
-
-    const float pixelHeight = static_cast<float>(size * kOversample);
+    // `size` is the em in drawing units, so a font drawn on an 8-pixel grid is exact at size 8.
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(size * kOversample));
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    // stb's baker takes a pixel height (ascent - descent); give it the one that yields our em.
+    const float pixelHeight = static_cast<float>(ascent - descent) * scale;
     atlasWidth_ = 1024;
     atlasHeight_ = 64;
     std::vector<stbtt_bakedchar> baked(kCharCount);
@@ -48,10 +53,7 @@ bool GLText::loadFromFile(const std::string& path, int size) {
     }
     if (result <= 0) return false;
 
-    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
-    int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-    ascent_ = ascent * scale / kOversample;
+    ascent_ = std::round(ascent * scale) / kOversample;
     for (int i = 0; i < kCharCount; ++i) {
         const stbtt_bakedchar& b = baked[i];
         Glyph& g = glyphs_[i];
@@ -77,8 +79,8 @@ bool GLText::loadFromFile(const std::string& path, int size) {
             rgba[i * 4 + 3] = atlas_[i];
         }
         glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -8,7 +8,7 @@ import time
 import unittest
 
 from menu_driver import create_world
-from vorrel_e2e import GameTestCase, pixel, sound_bursts, xdotool
+from vorrel_e2e import GameTestCase, pixel, region, sound_bursts, xdotool
 
 SENSITIVITY = 0.1  # degrees of view per unit of pointer motion
 # Drawn cells, in the 1280 x 720 drawing space (the window's own pixels here).
@@ -37,6 +37,22 @@ class PlaythroughTest(GameTestCase):
             self.breaks += 1
             time.sleep(0.6)
 
+    def check_hud(self, shot):
+        """Crosshair, hotbar with icons, the selector on slot 0, and the counts: yellow for the
+        selected slot, white for the others."""
+        white = lambda p: min(p) > 200
+        yellow = lambda p: p[0] > 200 and p[1] > 200 and p[2] < 90
+        self.assertTrue(any(white(p) for p in region(shot, 640, 360, 15, 15)), "no crosshair")
+        count_strip = lambda k: region(shot, 454 + 42 * k, 694, 36, 8)  # inside the cell borders
+        self.assertTrue(any(yellow(p) for p in count_strip(0)), "the selected slot's count is not yellow")
+        self.assertTrue(any(white(p) for p in count_strip(1)), "no white count under slot 1")
+        self.assertFalse(any(yellow(p) for p in count_strip(1)), "an unselected count is yellow")
+        self.assertFalse(any(white(p) or yellow(p) for p in count_strip(7)), "an empty slot shows a count")
+        # The selector's bright frame surrounds slot 0; slot 8's edge is the plain strip.
+        selector_edge = region(shot, 448, 657, 48, 2)
+        plain_edge = region(shot, 448 + 42 * 8, 657, 48, 2)
+        self.assertGreater(sum(map(sum, selector_edge)), sum(map(sum, plain_edge)) + 48 * 2 * 60)
+
     def test_playthrough(self):
         folder = tempfile.mkdtemp(prefix="vorrel-play-")
         recording = os.path.join(folder, "out.wav")
@@ -53,6 +69,7 @@ class PlaythroughTest(GameTestCase):
             game.wait_eye_y(start_eye[1] - (layer + 1), delta=0.3, timeout=10)
         time.sleep(1.0)
         hud = game.screenshot("playthrough-hud")
+        self.check_hud(hud)
 
         # The inventory: take the stone stack, one stone in each grid cell, the rest back.
         game.key("e")

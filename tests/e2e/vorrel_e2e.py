@@ -202,6 +202,13 @@ def pixel(path, x, y):
     return tuple(out[:3])
 
 
+def region(path, x, y, w, h):
+    """The RGB pixels of a rectangle, row by row."""
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True, timeout=60).stdout
+    return [tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)]
+
+
 def read_wav(path):
     """(rate, channels, samples) of a 16-bit PCM WAV, plain or WAVE_FORMAT_EXTENSIBLE."""
     import array

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/misaki/misaki_gothic_2nd.ttf";
 
 }  // namespace
 
@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_regular_file(font)) {
         // The pixel font is not ours to redistribute in the repo; it comes from the system.
         std::fprintf(stderr,
-                     "assetgen: font %s not found; install the Debian package fonts-dotgothic16 "
-                     "(apt-get install fonts-dotgothic16)\n",
+                     "assetgen: font %s not found; install the Debian package fonts-misaki "
+                     "(apt-get install fonts-misaki)\n",
                      font.c_str());
         return 1;
     }
