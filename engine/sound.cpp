@@ -10,6 +10,8 @@ namespace {
 ALCdevice* device = nullptr;
 ALCcontext* context = nullptr;
 int playedCount = 0;
+// Every source and buffer made, so that stopping sound releases them before the context goes.
+std::vector<ALuint> preparedSources, preparedBuffers;
 }  // namespace
 
 bool alInitializeContext() {
@@ -55,6 +57,8 @@ PreparedSound alPrepareWavSound(const std::string& path) {
         alDeleteBuffers(1, &buffer);
         return sound;
     }
+    preparedSources.push_back(source);
+    preparedBuffers.push_back(buffer);
     sound.buffer = buffer;
     sound.source = source;
     sound.sampleRate = info.samplerate;
@@ -72,6 +76,13 @@ void alPlaySound(PreparedSound* sound) {
 
 void alTerminate() {
     if (context == nullptr) return;
+    if (!preparedSources.empty()) {
+        alSourceStopv(static_cast<ALsizei>(preparedSources.size()), preparedSources.data());
+        alDeleteSources(static_cast<ALsizei>(preparedSources.size()), preparedSources.data());
+        alDeleteBuffers(static_cast<ALsizei>(preparedBuffers.size()), preparedBuffers.data());
+    }
+    preparedSources.clear();
+    preparedBuffers.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);

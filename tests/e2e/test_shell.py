@@ -12,7 +12,7 @@ from vorrel_e2e import BIN, TITLE_PREFIX, Game, GameTestCase, message_lines, pix
 
 class ShellTest(GameTestCase):
     def test_window_title_sky_and_orderly_shutdown(self):
-        game = self.launch()
+        game = self.launch(no_audio_device=True)
         first = game.title()
         self.assertTrue(first.startswith(TITLE_PREFIX), first)
         self.assertTrue(first.endswith(" | FPS: "), first)

@@ -24,7 +24,7 @@ def xdotool(*args, check=True):
 class Game:
     """One run of the game in its own copy of the run folder."""
 
-    def __init__(self, run_dir=None, sound_file=None, keep_logs_from=None):
+    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False):
         self.dir = run_dir or tempfile.mkdtemp(prefix="vorrel-e2e-")
         if run_dir is None:
             shutil.rmtree(self.dir)
@@ -40,6 +40,9 @@ class Game:
                         "[wave]\nfile = %s\n" % sound_file)
             self.env["ALSOFT_CONF"] = conf
             self.env["ALSOFT_DRIVERS"] = "wave"
+        elif no_audio_device:
+            # A back end that does not exist: OpenAL finds no device at all.
+            self.env["ALSOFT_DRIVERS"] = "no-such-device"
         elif "ALSOFT_DRIVERS" not in self.env:
             self.env["ALSOFT_DRIVERS"] = "null"
         self.process = None
