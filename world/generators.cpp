@@ -19,6 +19,9 @@ constexpr uint8_t kNotGrass = 255;  // grid value for any cell the tree pass mus
 
 struct TypeGrid {
     uint8_t types[kCells];
+    // The terrain's grass layer per column (z * 16 + x), or -1 for an empty column; the tree pass
+    // starts from it instead of scanning the column.
+    int8_t surface[256];
 };
 
 // Chunk coordinates are whole numbers stored as floats; the seed arithmetic wraps modulo 2^64.
@@ -33,22 +36,17 @@ uint64_t treeSeed(const vec3& position) { return chunkSeed(position, 34187312871
 inline bool transparent(int type) { return type == AIR || type == LEAVES || type == GLASS; }
 
 // One column: AIR above the surface, GRASS on it, three layers of DIRT, and under them one draw
-// per cell (lowest first) between stone and ore.
+// per cell (lowest first) between stone and ore. The surface layer is recorded for the tree pass.
 template <typename Ore>
 void fillColumn(TypeGrid& grid, int x, int z, int surface, Ore ore) {
     uint8_t* column = grid.types + z * 16 + x;
-    for (int y = 0; y < 64; ++y) {
-        uint8_t type;
-        if (y > surface)
-            type = AIR;
-        else if (y == surface)
-            type = GRASS;
-        else if (y >= surface - 3)
-            type = DIRT;
-        else
-            type = ore();
-        column[y * 256] = type;
-    }
+    const int dirtFrom = surface - 3 > 0 ? surface - 3 : 0;
+    int y = 0;
+    for (; y < dirtFrom; ++y) column[y * 256] = ore();
+    for (; y < surface; ++y) column[y * 256] = DIRT;
+    if (surface >= 0 && surface < 64) column[surface * 256] = GRASS;
+    for (y = surface + 1 > 0 ? surface + 1 : 0; y < 64; ++y) column[y * 256] = AIR;
+    grid.surface[z * 16 + x] = static_cast<int8_t>(surface);
 }
 
 void terrainDefault(const vec3& position, TypeGrid& grid) {
@@ -90,6 +88,7 @@ void terrainIsland(const vec3& position, TypeGrid& grid) {
                 // The detail samples of an empty column are taken and discarded; sampling has no
                 // side effects, so they are skipped.
                 for (int y = 0; y < 64; ++y) grid.types[y * 256 + z * 16 + x] = AIR;
+                grid.surface[z * 16 + x] = -1;
                 continue;
             }
             const float s = 0.05f;
@@ -113,6 +112,7 @@ void terrainFlat(const vec3& position, TypeGrid& grid) {
     std::memset(grid.types + 21 * 256, DIRT, 3 * 256);
     std::memset(grid.types + 24 * 256, GRASS, 256);
     std::memset(grid.types + 25 * 256, AIR, 39 * 256);
+    std::memset(grid.surface, 24, sizeof grid.surface);
 }
 
 bool terrain(const vec3& position, ChunkType type, TypeGrid& grid) {
@@ -125,27 +125,33 @@ bool terrain(const vec3& position, ChunkType type, TypeGrid& grid) {
 }
 
 // The tree pass over a grid. `touched`, when given, collects the cells the pass wrote (one bit per
-// cell), for writing back into a chunk that was not generated from this grid.
-void growTrees(const vec3& position, TypeGrid& grid, uint64_t* touched) {
+// cell), for writing back into a chunk that was not generated from this grid. With
+// `surfaceKnown`, the grid's surface table holds each column's topmost grass (as the terrain
+// passes leave it); otherwise the columns are scanned.
+void growTrees(const vec3& position, TypeGrid& grid, uint64_t* touched, bool surfaceKnown) {
     Mt19937_64 generator(treeSeed(position));
     auto put = [&](int x, int y, int z, uint8_t type) {
         const int index = y * 256 + z * 16 + x;
         grid.types[index] = type;
         if (touched != nullptr) touched[index >> 6] |= uint64_t(1) << (index & 63);
     };
-    // Topmost grass of every column in one sweep down the layers; a tree marks the columns it
-    // writes into for a fresh scan, since its leaves may cover a later column's grass.
+    // Topmost grass of every column; a tree marks the columns it writes into for a fresh scan,
+    // since its leaves may cover a later column's grass.
     int topGrass[256];
     bool rescan[256] = {};
-    int pending = 256;
-    for (int& g : topGrass) g = -1;
-    for (int y = 63; y >= 0 && pending > 0; --y) {
-        const uint8_t* layer = grid.types + y * 256;
-        for (int c = 0; c < 256; ++c)
-            if (topGrass[c] < 0 && layer[c] == GRASS) {
-                topGrass[c] = y;
-                --pending;
-            }
+    if (surfaceKnown) {
+        for (int c = 0; c < 256; ++c) topGrass[c] = grid.surface[c];
+    } else {
+        int pending = 256;
+        for (int& g : topGrass) g = -1;
+        for (int y = 63; y >= 0 && pending > 0; --y) {
+            const uint8_t* layer = grid.types + y * 256;
+            for (int c = 0; c < 256; ++c)
+                if (topGrass[c] < 0 && layer[c] == GRASS) {
+                    topGrass[c] = y;
+                    --pending;
+                }
+        }
     }
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
@@ -221,7 +227,7 @@ void WorldChunk::GenerateByLocalChunk(ChunkType type) {
         GenerateTrees();
         return;
     }
-    growTrees(position, grid, nullptr);
+    growTrees(position, grid, nullptr, true);
     writeCells(*this, grid);
 }
 
@@ -247,14 +253,14 @@ void WorldChunk::GenerateTrees() {
     TypeGrid grid;
     for (int i = 0; i < kCells; ++i) grid.types[i] = blocks[i].type == GRASS ? uint8_t(GRASS) : kNotGrass;
     uint64_t touched[kCells / 64] = {};
-    growTrees(position, grid, touched);
+    growTrees(position, grid, touched, false);
     writeTouchedCells(*this, grid, touched);
 }
 
 void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int8_t* roofs) {
     TypeGrid grid;
     terrain(chunk.position, type, grid);
-    growTrees(chunk.position, grid, nullptr);
+    growTrees(chunk.position, grid, nullptr, true);
 
     // The column pass, read off the grid: the first opaque cell from the top is the roof; every
     // transparent cell above it gets 15, every one under it 0; opaque cells keep their level.
