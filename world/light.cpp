@@ -286,28 +286,23 @@ void LightBlock::InitSkyLight(World& world) {
         return;
     }
     WorldBlock* cells = world.CellData();
-    // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Swept
-    // layer by layer so each chunk's memory is read in order. roof = layer of that first opaque
-    // cell, -1 for a column open to the bottom.
+    // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Per chunk,
+    // one upward sweep finds each column's roof (its highest opaque cell, -1 for none) and a second
+    // one, on the chunk still in cache, writes the levels; both read memory in address order.
     std::vector<int8_t> roofs(static_cast<size_t>(world.chunkCount) * 256);
     for (int chunk = 0; chunk < world.chunkCount; ++chunk) {
         WorldBlock* base = cells + static_cast<size_t>(chunk) * kCells;
         int8_t* roof = roofs.data() + static_cast<size_t>(chunk) * 256;
-        uint8_t open[256];
-        for (int c = 0; c < 256; ++c) {
-            open[c] = 15;
-            roof[c] = -1;
+        for (int c = 0; c < 256; ++c) roof[c] = -1;
+        for (int y = 0; y < 64; ++y) {
+            const WorldBlock* layer = base + y * 256;
+            for (int c = 0; c < 256; ++c)
+                if (!transparent(layer[c].type)) roof[c] = static_cast<int8_t>(y);
         }
-        for (int y = 63; y >= 0; --y) {
+        for (int y = 0; y < 64; ++y) {
             WorldBlock* layer = base + y * 256;
-            for (int c = 0; c < 256; ++c) {
-                if (transparent(layer[c].type)) {
-                    layer[c].skyLight = open[c];
-                } else if (open[c] != 0) {
-                    open[c] = 0;
-                    roof[c] = static_cast<int8_t>(y);
-                }
-            }
+            for (int c = 0; c < 256; ++c)
+                if (transparent(layer[c].type)) layer[c].skyLight = y > roof[c] ? 15 : 0;
         }
     }
     worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
