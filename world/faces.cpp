@@ -2,9 +2,9 @@
 //
 // The mesher decides which faces exist with row bitmasks (16 cells per row, neighbours in the
 // chunk by index arithmetic, the four neighbouring chunks only at the borders) and emits them in
-// the documented order: cells in index order, directions +x, -x, +y, -y, +z, -z, each into the
+// the mesh's fixed order: cells in index order, directions +x, -x, +y, -y, +z, -z, each into the
 // batch of its texture. A block whose stored position is not its cell's centre, a chunk outside a
-// world's array, or non-quad face templates take the documented lookup through the world instead.
+// world's array, or non-quad face templates take the plain lookup through the world instead.
 #include "world/faces.h"
 
 #include <cstdint>
@@ -119,7 +119,7 @@ const TextureTable& textures() {
     return table;
 }
 
-// The documented procedure: neighbours through World::GetBlockAt at the stored position plus twice
+// The plain procedure: neighbours through World::GetBlockAt at the stored position plus twice
 // the direction.
 template <typename Emit>
 void meshCellByLookup(const WorldChunk& chunk, int index, const Emit& emit) {

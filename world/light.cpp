@@ -1,7 +1,7 @@
 // Sky light and block light: flood fills, removals and the updates after an edit.
 //
-// The edit operations follow the documented queue order node for node: their end state depends on
-// it, and their nodes carry the caller's position (with its offset inside the cell), so every
+// The edit operations keep strict first-in first-out order, node for node: their end state depends
+// on it. Their nodes carry the caller's position (with its offset inside the cell), so every
 // neighbour is found by the same float arithmetic and position-to-cell rule as a world query.
 // Only the queue storage differs: flat arrays reused from call to call instead of a fresh deque.
 //
@@ -191,7 +191,7 @@ bool cellsContiguous(World& world) {
     return true;
 }
 
-// The documented procedure, for worlds whose chunks do not share one cell array (never the case
+// The plain procedure, for worlds whose chunks do not share one cell array (never the case
 // for a World built by its constructors, kept so the operation stays correct on any world).
 void initSkyLightByPositions(World& world) {
     Fifo<LightNode>& queue = scratch(kSeed);

@@ -40,7 +40,7 @@ TEST(BlockTypes, LightRulesPerValue) {
     }
 }
 
-TEST(WorldBlockRecord, ConstructionAndEditsKeepTheDocumentedFields) {
+TEST(WorldBlockRecord, ConstructionAndEditsTouchOnlyTheirFields) {
     const WorldBlock fresh;
     EXPECT_EQ(fresh.skyLight, 0);
     EXPECT_EQ(fresh.blockLight, 0);

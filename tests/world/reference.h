@@ -1,6 +1,6 @@
 #pragma once
-// A deliberately plain second implementation of the world's rules, written step by step from the
-// documented algorithms: every lookup goes through positions, queues are std::queue, draws come
+// A deliberately plain second implementation of the world's rules, written step by step as the
+// rules read: every lookup goes through positions, queues are std::queue, draws come
 // from the standard library's own uniform integer distribution. The tests run it next to the real
 // code on small worlds and demand identical cells, light, dirty chunks and meshes.
 #include <queue>
@@ -19,7 +19,7 @@ BLOCK_TYPE GetBlockTypeAt(World& world, const vec3& position);
 int GetChunkIndexAt(const World& world, const vec3& position);
 void MarkChunkDirtyAt(World& world, const vec3& position);
 
-// Terrain and tree passes, cell by cell in the documented loop orders.
+// Terrain and tree passes, cell by cell in the prescribed loop orders.
 void GenerateChunk(WorldChunk& chunk);
 void GenerateFunny(WorldChunk& chunk);
 void GenerateFlat(WorldChunk& chunk);
