@@ -19,7 +19,9 @@ const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0)
 World GLOBAL_WORLD;
 
 namespace {
-#if defined(__linux__)
+// Under AddressSanitizer the cells come from the ordinary heap, so that an access past the last
+// chunk is caught instead of landing in the mapping's rounding.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 constexpr size_t kHugePage = size_t(2) << 20;
 
 // A 16 x 16 world holds 84 MB of cells. Mapping them as one 2 MB-aligned region that may use
