@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -85,9 +86,16 @@ void onFramebufferSize(GLFWwindow*, int width, int height) {
     if (GLNative::hasContext() && width > 0 && height > 0) glViewport(0, 0, width, height);
     if (height > 0) FirstPersonCameraProcessor::setAspect(static_cast<float>(width) / height);
 }
+
+
+void onGlfwError(int code, const char* description) {
+    // The log belongs to the game; the engine's own troubles go to standard error.
+    std::fprintf(stderr, "window system error %d: %s\n", code, description != nullptr ? description : "");
+}
 }  // namespace
 
 Win32_Window::Win32_Window(const std::wstring& title, int width, int height) : width_(width), height_(height) {
+    glfwSetErrorCallback(onGlfwError);
     if (!glfwReady) glfwReady = glfwInit() == GLFW_TRUE;
     if (!glfwReady) return;
     glfwDefaultWindowHints();

@@ -44,15 +44,12 @@ bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availabl
     refusal = worldSizeRefusal(size, availableBytes);
     if (!refusal.empty()) return false;
     const int64_t previousSeed = GLOBAL_WORLD_SEED;
-    const WorldChunk* previousChunks = GLOBAL_WORLD.chunks.data();
     try {
         CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
         CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(static_cast<int64_t>(size)), type);
     } catch (const std::bad_alloc&) {
+        // The new world is moved in only once complete, so the game world is as it was.
         GLOBAL_WORLD_SEED = previousSeed;
-        // The new world replaces the old one before it is generated; if generating it ran out
-        // of memory, drop the half-built world so the memory is free for a smaller try.
-        if (GLOBAL_WORLD.chunks.data() != previousChunks) GLOBAL_WORLD = World(0);
         refusal = worldCreationOutOfMemoryMessage(size, availablePhysicalMemory().value_or(UINT64_MAX));
         return false;
     }

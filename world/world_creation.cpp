@@ -2,6 +2,7 @@
 #include "world/world_creation.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "world/generation_internal.h"
@@ -24,8 +25,12 @@ const WorldCreationTimings& LastWorldCreationTimings() { return lastTimings; }
 void CurrentGlobalWorld::SetGlobalWorldSeed(long long seed) { GLOBAL_WORLD_SEED = seed; }
 
 void CurrentGlobalWorld::GenerateWorld(unsigned long long size, int type) {
-    GLOBAL_WORLD = World(static_cast<int>(size));
-    GLOBAL_WORLD.GenerateTestWorld(static_cast<ChunkType>(type));
+    // Built aside and moved in only when complete: running out of memory part-way (the caller
+    // catches it) leaves the game world exactly as it was. Moving re-points the chunks at
+    // GLOBAL_WORLD, so the result is the same world as generating it in place.
+    World fresh(static_cast<int>(size));
+    fresh.GenerateTestWorld(static_cast<ChunkType>(type));
+    GLOBAL_WORLD = std::move(fresh);
 }
 
 void World::GenerateTestWorld(ChunkType type) {

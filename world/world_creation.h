@@ -3,9 +3,9 @@
 // Contract:
 //  - GLOBAL_WORLD_SEED (0 at start-up) feeds all 64 bits into the per-chunk generator seeds; its
 //    low 32 bits seed the noise when a world is generated without an explicit seed.
-//  - GenerateWorld(size, type) replaces GLOBAL_WORLD with a fresh World(size) (size taken as a
-//    signed 32-bit value; the old chunks are released) and generates it: when it returns every
-//    chunk is generated, lit and meshed.
+//  - GenerateWorld(size, type) builds and generates a fresh World(size) (size taken as a signed
+//    32-bit value) and moves it into GLOBAL_WORLD, releasing the old chunks: when it returns
+//    every chunk is generated, lit and meshed. If it runs out of memory, GLOBAL_WORLD is untouched.
 #include <cstdint>
 
 extern int64_t GLOBAL_WORLD_SEED;

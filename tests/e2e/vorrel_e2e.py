@@ -55,7 +55,10 @@ class Game:
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
-                raise RuntimeError("game exited early with %s" % self.process.returncode)
+                self.output.flush()
+                with open(os.path.join(self.dir, "game-output.txt"), errors="replace") as f:
+                    printed = f.read()
+                raise RuntimeError("game exited early with %s; it printed: %s" % (self.process.returncode, printed))
             ids = xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False).split()
             if ids:
                 self.window = ids[-1]
