@@ -56,7 +56,13 @@ int main() {
 
     auto window = std::make_unique<Win32_Window>(kTitlePrefix + splashPart, 1280, 720);
     window->setIcon(L"vorrel/textures/icons/icon.ico");
-    window->createOpenGlContext(3, 3);
+    if (!window->createOpenGlContext(3, 3)) {
+        // Without a window there is no game to run; ending with status 0 would report success.
+        FileLogger::logToFile("Cant create the window with an OpenGL 3.3 context\nVorrel closed!");
+        FileLogger::closeLogger();
+        alTerminate();
+        return 1;
+    }
     window->setVSync(false);
     window->setFullscreen(false);
     window->registerRawInput();
