@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/batch_memory.h"
 #include "engine/gl_buffers.h"
 #include "engine/model.h"
 
@@ -84,12 +85,14 @@ public:
     }
     GLManualBuffers& GetManualBuffers() { return buffers_; }
 
-    const std::vector<ModelVertex>& GetVertices() const { return vertices_; }
-    const std::vector<uint32_t>& GetIndices() const { return indices_; }
+    using VertexList = std::vector<ModelVertex, BatchAllocator<ModelVertex>>;
+    using IndexList = std::vector<uint32_t, BatchAllocator<uint32_t>>;
+    const VertexList& GetVertices() const { return vertices_; }
+    const IndexList& GetIndices() const { return indices_; }
 
 private:
-    std::vector<ModelVertex> vertices_;
-    std::vector<uint32_t> indices_;
+    VertexList vertices_;
+    IndexList indices_;
     int builtIndexCount_ = -1;
     GLManualBuffers buffers_;
 };

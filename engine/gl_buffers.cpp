@@ -86,6 +86,6 @@ void BatchHandler::Build() {
     buffers_.upload(reinterpret_cast<const float*>(vertices_.data()), vertices_.size(), 10, indices_.data(),
                     indices_.size());
     // The GPU holds the mesh now; a whole world's CPU copy would double its memory.
-    std::vector<ModelVertex>().swap(vertices_);
-    std::vector<uint32_t>().swap(indices_);
+    VertexList().swap(vertices_);
+    IndexList().swap(indices_);
 }

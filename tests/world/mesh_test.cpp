@@ -113,7 +113,8 @@ TEST_F(Mesh, FacesCarryTheLightOfTheCellInFront) {
         EXPECT_EQ(top.GetVertices()[static_cast<size_t>(i)].light, vec2(9.0f / 15.0f, 4.0f / 15.0f));
         EXPECT_EQ(top.GetVertices()[static_cast<size_t>(i)].position, block_faces[FACE_POS_Y].vertices[static_cast<size_t>(i)].position + centre);
     }
-    EXPECT_EQ(top.GetIndices(), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(std::vector<uint32_t>(top.GetIndices().begin(), top.GetIndices().end()),
+              (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(Quads(chunk(), 1), 1);  // the grass's bottom face shows dirt
     EXPECT_EQ(Quads(chunk(), 0), 4);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Storage for mesh batches. A whole world's meshes are tens of megabytes written once, and on
+// machines where every fresh 4 KB page costs a fault, taking that memory in huge pages and
+// recycling freed batches (a rebuilt chunk, an uploaded mesh) keeps meshing fast.
+// Contract: BatchAllocator<T> is a stateless allocator over one process-wide pool that is never
+// destroyed, so batches owned by globals may be released at any time during exit. Builds with
+// the address sanitizer use plain new/delete so that every overflow is still caught.
+#include <cstddef>
+#include <memory_resource>
+#include <new>
+
+std::pmr::memory_resource* batchMemory();
+
+template <typename T>
+struct BatchAllocator {
+    using value_type = T;
+    BatchAllocator() noexcept = default;
+    template <typename U>
+    BatchAllocator(const BatchAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(batchMemory()->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, size_t n) noexcept { batchMemory()->deallocate(p, n * sizeof(T), alignof(T)); }
+    template <typename U>
+    bool operator==(const BatchAllocator<U>&) const noexcept {
+        return true;
+    }
+};
