@@ -124,7 +124,7 @@ int main() {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         menuLeft = false;
-        if (active) {
+        if (window->isActive()) {
             if (gameState == 0) {
                 mainMenu->Render(&gameState);
                 menuLeft = gameState == 1;
