@@ -12,6 +12,7 @@
 
 #include "engine/gl_state.h"
 #include "engine/image.h"
+#include "engine/texture.h"
 
 namespace {
 constexpr int kFirstChar = 32;
@@ -71,21 +72,13 @@ bool GLText::loadFromFile(const std::string& path, int size) {
     loaded_ = true;
     dirty_ = true;
     if (GLNative::hasContext()) {
-        if (texture_ == 0) glGenTextures(1, &texture_);
         // The atlas is coverage only; expand it to white RGBA so the ui shaders can tint it.
         std::vector<unsigned char> rgba(atlas_.size() * 4);
         for (size_t i = 0; i < atlas_.size(); ++i) {
             rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
             rgba[i * 4 + 3] = atlas_[i];
         }
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasWidth_, atlasHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba.data());
+        texture_ = GLNative::uploadPixelArtTexture(texture_, atlasWidth_, atlasHeight_, rgba.data());
     }
     return true;
 }

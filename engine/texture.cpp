@@ -35,16 +35,7 @@ bool GLTexture::loadFromFile(const std::string& path) {
     height_ = image.height;
     loaded_ = true;
     if (!GLNative::hasContext()) return true;
-    if (id_ == 0) glGenTextures(1, &id_);
-    glBindTexture(GL_TEXTURE_2D, id_);
-    // Pixel art: every texel stays a crisp square, no mipmap blur in the distance.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
+    id_ = GLNative::uploadPixelArtTexture(id_, image.width, image.height, image.pixels.data());
     return true;
 }
 
@@ -53,6 +44,20 @@ void GLTexture::bind() const {
 }
 
 namespace GLNative {
+unsigned uploadPixelArtTexture(unsigned id, int width, int height, const unsigned char* rgba) {
+    if (!hasContext()) return id;
+    if (id == 0) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Every texel stays a crisp square: no smoothing up close, no mipmap blur in the distance.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return id;
+}
+
 void clearDepthBufffer() {
     if (hasContext()) glClear(GL_DEPTH_BUFFER_BIT);
 }

@@ -31,6 +31,9 @@ private:
 };
 
 namespace GLNative {
+// Uploads RGBA8 pixels (rows top to bottom) into texture `id`, creating it when 0, for pixel
+// art: nearest sampling, no mipmaps, clamped edges. Returns the texture name.
+unsigned uploadPixelArtTexture(unsigned id, int width, int height, const unsigned char* rgba);
 void clearDepthBufffer();
 void setActiveTexture(int unit);
 void bindTexture(unsigned id);

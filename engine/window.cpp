@@ -221,14 +221,3 @@ float Win32_Window::aspect() const {
 
 void PostQuitMessage(int) { quitPosted = true; }
 bool quitRequested() { return quitPosted; }
-
-LocalTime GetLocalTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}

@@ -5,6 +5,7 @@
 // Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes.
 #include <string>
 
+#include "engine/local_time.h"
 #include "engine/math.h"
 
 struct GLFWwindow;
@@ -47,7 +48,3 @@ private:
 void PostQuitMessage(int exitCode);
 bool quitRequested();
 
-struct LocalTime {
-    int year, month, day, hour, minute, second;
-};
-LocalTime GetLocalTime();

@@ -1,6 +1,6 @@
 #include "log/local_time.h"
 
-#include <ctime>
+#include "engine/local_time.h"
 
 namespace {
 bool overridden = false;
@@ -9,14 +9,8 @@ LogTime fixedTime{};
 
 LogTime currentLogTime() {
     if (overridden) return fixedTime;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    const LocalTime t = GetLocalTime();
+    return LogTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 void setLogTimeOverride(const LogTime* fixed) {
