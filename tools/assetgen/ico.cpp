@@ -1,21 +1,9 @@
 #include "ico.h"
 
 #include "icons.h"
+#include "output.h"
 
 namespace assetgen {
-namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-}  // namespace
 
 std::vector<uint8_t> encodeIco(const std::vector<Image>& images) {
     std::vector<std::vector<uint8_t>> pngs;

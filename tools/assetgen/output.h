@@ -13,6 +13,17 @@ namespace assetgen {
 
 std::vector<uint8_t> encodePng(const Image& image);
 
+// Little-endian fields of the binary containers we write (.ico, .wav).
+inline void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+inline void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
 class Output {
 public:
     explicit Output(std::filesystem::path root) : root_(std::move(root)) {}

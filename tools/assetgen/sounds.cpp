@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output.h"
+
 namespace assetgen {
 namespace {
 
@@ -63,15 +65,6 @@ std::vector<float> itemPickup() {
     return s;
 }
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 void tag(std::vector<uint8_t>& out, const char* fourcc) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(fourcc[i]));
