@@ -1,6 +1,8 @@
 // Dropped items: falling, the pickup delay and box, where picked items go, and their light.
 #include <gtest/gtest.h>
 
+#include "flat_world.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -24,13 +26,7 @@ const vec3 kFarAway(-1000.0f, -1000.0f, -1000.0f);
 class DroppedItemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static bool facesBuilt = false;
-        if (!facesBuilt) {
-            InitBlockFaces();
-            facesBuilt = true;
-        }
-        CurrentGlobalWorld::SetGlobalWorldSeed(0);
-        CurrentGlobalWorld::GenerateWorld(2, 0);
+        makeFlatGameWorld();
     }
     void SetUp() override {
         DroppedItemHander::droppedItems.clear();

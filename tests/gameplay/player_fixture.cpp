@@ -1,16 +1,9 @@
 #include "player_fixture.h"
 
-#include "world/faces.h"
-#include "world/world_creation.h"
+#include "flat_world.h"
 
 void PlayerWorldTest::SetUp() {
-    static bool facesBuilt = false;
-    if (!facesBuilt) {
-        InitBlockFaces();
-        facesBuilt = true;
-    }
-    CurrentGlobalWorld::SetGlobalWorldSeed(0);
-    CurrentGlobalWorld::GenerateWorld(2, 0);
+    makeFlatGameWorld();
     Win32_Keys::releaseAll();
     button(MOUSE_LEFT, false);
     button(MOUSE_RIGHT, false);
