@@ -1,8 +1,6 @@
 // Dropped items: falling, the pickup delay and box, where picked items go, and their light.
 #include <gtest/gtest.h>
 
-#include "flat_world.h"
-
 #include <algorithm>
 #include <ctime>
 
@@ -16,6 +14,7 @@
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "flat_world.h"
 
 namespace {
 // The flat world's grass top: layer 24 spans y 48 to 50.
