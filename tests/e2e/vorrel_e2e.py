@@ -128,7 +128,8 @@ class Game:
         subprocess.run(["import", "-silent", "-window", self.window, path], check=True, timeout=60)
         return path
 
-    def key(self, *keys, hold=0.15):
+    # Presses are held for a few frames even on a slow software renderer, so no frame misses them.
+    def key(self, *keys, hold=0.25):
         self.focus()
         for k in keys:
             xdotool("keydown", k)
@@ -143,7 +144,7 @@ class Game:
     def keyup(self, key):
         xdotool("keyup", key)
 
-    def click(self, x, y, button=1, hold=0.12):
+    def click(self, x, y, button=1, hold=0.25):
         """Clicks at (x, y) in the window's own pixels."""
         self.focus()
         xdotool("mousemove", "--window", self.window, x, y)
@@ -163,7 +164,7 @@ class Game:
             time.sleep(0.03)
         time.sleep(0.3)
 
-    def press(self, button, hold=0.15):
+    def press(self, button, hold=0.25):
         """Presses a mouse button wherever the pointer is."""
         self.focus()
         xdotool("mousedown", button)
