@@ -35,7 +35,8 @@ class MenuTest(GameTestCase):
         game.click(*DIALOG_CLOSE)
         time.sleep(0.3)
         back = game.screenshot("menu-again")
-        self.assertEqual(pixel(back, *PLAY), pixel(menu, *PLAY))
+        # The buttons are slightly see-through, and the world behind dims with the day clock.
+        self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(pixel(back, *PLAY), pixel(menu, *PLAY))))
         game.click(*PLAY)
         time.sleep(0.3)
         reopened = game.screenshot("dialog-reopened")
