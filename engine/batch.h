@@ -73,11 +73,6 @@ public:
         }
     }
 
-    void Reserve(size_t vertexCount, size_t indexCount) {
-        vertices_.reserve(vertexCount);
-        indices_.reserve(indexCount);
-    }
-
     void Build();
 
     int GetNativeIndexCount() const {

@@ -34,7 +34,12 @@ void FirstPersonCameraProcessor::update() {
     if (shader_ == nullptr) return;
     const mat4 view = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
     const mat4 projection = Math::perspective(fov_, windowAspect, 0.1f, far_);
+    if (locationsProgram_ != shader_->program() || locationsProgram_ == 0) {
+        locationsProgram_ = shader_->program();
+        viewLocation_ = shader_->getUnfiformLocation("uView");
+        projectionLocation_ = shader_->getUnfiformLocation("uProjection");
+    }
     shader_->bind();
-    shader_->setMat4(shader_->getUnfiformLocation("uView"), view);
-    shader_->setMat4(shader_->getUnfiformLocation("uProjection"), projection);
+    shader_->setMat4(viewLocation_, view);
+    shader_->setMat4(projectionLocation_, projection);
 }

@@ -32,6 +32,9 @@ private:
     vec3 position_{0.0f};
     float yaw_ = 0.0f, pitch_ = 0.0f;
     float fov_ = 1.3089969f, far_ = 1000.0f;
+    // Uniform locations of the program they were looked up in, so a frame costs no name lookups.
+    unsigned locationsProgram_ = 0;
+    int viewLocation_ = -1, projectionLocation_ = -1;
 };
 
 class FirstPersonPlayerProcessor {

@@ -15,7 +15,6 @@ public:
     GLManualRectangle& operator=(const GLManualRectangle&) = delete;
 
     GLBuffers getNativeBuffers();
-    const float* vertexData() const { return data_; }
 
 private:
     float data_[20];

@@ -9,7 +9,6 @@
 namespace {
 ALCdevice* device = nullptr;
 ALCcontext* context = nullptr;
-int playedCount = 0;
 // Every source and buffer made, so that stopping sound releases them before the context goes.
 std::vector<ALuint> preparedSources, preparedBuffers;
 }  // namespace
@@ -71,7 +70,6 @@ void alPlaySound(PreparedSound* sound) {
     if (context == nullptr || sound == nullptr || sound->source == 0) return;
     alSourceStop(sound->source);
     alSourcePlay(sound->source);
-    ++playedCount;
 }
 
 void alTerminate() {
@@ -89,5 +87,3 @@ void alTerminate() {
     context = nullptr;
     device = nullptr;
 }
-
-int alPlayedCount() { return playedCount; }

@@ -20,5 +20,3 @@ bool alInitializeContext();
 PreparedSound alPrepareWavSound(const std::string& path);
 void alPlaySound(PreparedSound* sound);
 void alTerminate();
-// Number of alPlaySound calls that reached the device, for diagnostics.
-int alPlayedCount();

@@ -213,11 +213,4 @@ void Win32_Window::setTitle(const std::wstring& title) {
     if (window_ != nullptr) glfwSetWindowTitle(window_, narrow(title).c_str());
 }
 
-float Win32_Window::aspect() const {
-    int w = 0, h = 0;
-    if (window_ != nullptr) glfwGetFramebufferSize(window_, &w, &h);
-    return h > 0 ? static_cast<float>(w) / h : static_cast<float>(width_) / height_;
-}
-
 void PostQuitMessage(int) { quitPosted = true; }
-bool quitRequested() { return quitPosted; }

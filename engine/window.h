@@ -31,11 +31,8 @@ public:
     void swapBuffers();
     void setTitle(const std::wstring& title);
 
-    GLFWwindow* handle() const { return window_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // Framebuffer aspect ratio (width / height), for projections that follow the window.
-    float aspect() const;
 
 private:
     GLFWwindow* window_ = nullptr;
@@ -46,5 +43,4 @@ private:
 
 // Portable stand-ins for the two Win32 calls the game makes.
 void PostQuitMessage(int exitCode);
-bool quitRequested();
 

@@ -1,7 +1,5 @@
 #include "log/local_time.h"
 
-#include "engine/local_time.h"
-
 namespace {
 bool overridden = false;
 LogTime fixedTime{};
@@ -9,8 +7,7 @@ LogTime fixedTime{};
 
 LogTime currentLogTime() {
     if (overridden) return fixedTime;
-    const LocalTime t = GetLocalTime();
-    return LogTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
+    return GetLocalTime();
 }
 
 void setLogTimeOverride(const LogTime* fixed) {

@@ -7,10 +7,7 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "engine/huge_pages.h"
 #include "world/cell_lookup.h"
 
 const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
@@ -19,44 +16,29 @@ const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0)
 World GLOBAL_WORLD;
 
 namespace {
-// Under AddressSanitizer the cells come from the ordinary heap, so that an access past the last
-// chunk is caught instead of landing in the mapping's rounding.
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-constexpr size_t kHugePage = size_t(2) << 20;
-
-// A 16 x 16 world holds 84 MB of cells. Mapping them as one 2 MB-aligned region that may use
-// transparent huge pages costs a few dozen page faults instead of some twenty thousand; the
-// pages arrive zeroed, which is exactly a fresh cell without light.
-WorldBlock* mapCells(size_t bytes, size_t& mappedBytes) {
-    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    char* base = static_cast<char*>(raw);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
-    if (aligned > base) munmap(base, static_cast<size_t>(aligned - base));
-    char* tail = aligned + length;
-    char* end = base + length + kHugePage;
-    if (end > tail) munmap(tail, static_cast<size_t>(end - tail));
-    madvise(aligned, length, MADV_HUGEPAGE);
-    mappedBytes = length;
-    return reinterpret_cast<WorldBlock*>(aligned);
-}
-
-void unmapCells(WorldBlock* cells, size_t mappedBytes) { munmap(cells, mappedBytes); }
-#else
-WorldBlock* mapCells(size_t bytes, size_t& mappedBytes) {
+// A 16 x 16 world holds 84 MB of cells: one huge-page region costs a few dozen page faults
+// instead of some twenty thousand, and its pages arrive zeroed, which is exactly a fresh cell
+// without light. Under AddressSanitizer the cells come from the ordinary heap, so that an access
+// past the last chunk is caught instead of landing in the region's rounding.
+WorldBlock* mapCells(size_t bytes) {
+    if constexpr (kHugePagesAvailable) return static_cast<WorldBlock*>(mapHugePages(bytes));
     void* cells = std::calloc(1, bytes);
     if (cells == nullptr) throw std::bad_alloc();
-    mappedBytes = bytes;
     return static_cast<WorldBlock*>(cells);
 }
 
-void unmapCells(WorldBlock* cells, size_t) { std::free(cells); }
-#endif
+void unmapCells(WorldBlock* cells, size_t bytes) {
+    if constexpr (kHugePagesAvailable)
+        unmapHugePages(cells, bytes);
+    else
+        std::free(cells);
+}
 }  // namespace
 
 World::CellSlab::CellSlab(size_t cellCount) {
-    if (cellCount != 0) cells = mapCells(cellCount * sizeof(WorldBlock), bytes);
+    if (cellCount == 0) return;
+    bytes = cellCount * sizeof(WorldBlock);
+    cells = mapCells(bytes);
 }
 
 World::CellSlab::~CellSlab() {
