@@ -1,4 +1,6 @@
 // Vorrel: start-up, the frame loop and shutdown.
+#include <malloc.h>
+
 #include <chrono>
 #include <memory>
 #include <random>
@@ -47,6 +49,11 @@ void runGameFrame(Win32_Window& window, Player& player, UserInterface& userInter
 }  // namespace
 
 int main() {
+    // The software rasterizer allocates and frees tens of megabytes of per-frame scratch memory; with
+    // glibc's default trimming the heap top goes back to the kernel at the end of every frame and is
+    // faulted in again on the next, which costs more than the drawing itself. Keep the top around.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
     FileLogger::openLogger();
     alInitializeContext();
     FileLogger::logToFile("Trying to initialize OpenAL context...");
