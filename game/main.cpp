@@ -11,40 +11,25 @@
 #include "engine/sound.h"
 #include "engine/window.h"
 #include "game/day_night.h"
+#include "game/frame_rules.h"
 #include "game/title.h"
-#include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "log/file_logger.h"
 #include "player/camera_globals.h"
-#include "player/dropped_item.h"
 #include "player/player.h"
 #include "ui/main_menu.h"
 #include "ui/user_interface.h"
 #include "world/faces.h"
-#include "world/world.h"
 
 namespace {
-constexpr int kKeyAlt = 18, kKeyF4 = 115, kKeyR = 82, kKeyE = 69;
-
-void runGameFrame(Win32_Window& window, Player& player, UserInterface& userInterface) {
-    static bool lastPressedE = false;
-    if (userInterface.isInInventory()) {
-        player.blockControlActions(true);
-        Win32_Mouse::getMouseDelta();  // the view must not turn while the pointer works the inventory
-        userInterface.setMousePosition(Win32_Mouse::getMousePosition(&window));
-    } else {
-        player.blockControlActions(false);
-    }
-    if (Win32_Keys::isKeyPressed(kKeyR)) player.SetPosition(vec3(1000.0f, 200.0f, 40.0f));
-    player.update();
-    player.setSelectedBlock(userInterface.getSelectorIndex());
-    if (Win32_Keys::isKeyPressed(kKeyE) && !lastPressedE) userInterface.setInventoryState(!userInterface.isInInventory());
-    lastPressedE = Win32_Keys::isKeyPressed(kKeyE);
-    DroppedItemHander::globalUpdate();
-    DroppedItemHander::draw();
-    GLOBAL_WORLD.DebugShow();
-    FurnaceHandler::globalUpdate();
-    userInterface.draw();
+void applyCursor(Win32_Window& window, CursorMode mode) {
+    if (mode == CursorMode::Keep) return;
+    const bool locked = mode == CursorMode::Locked;
+    if (locked)
+        window.lockCursor();
+    else
+        window.unlockCursor();
+    window.showUserCursor(!locked);
 }
 }  // namespace
 
@@ -84,30 +69,17 @@ int main() {
     auto userInterface = std::make_unique<UserInterface>();
     auto mainMenu = std::make_unique<CMainMenu>();
 
-    int gameState = 0;
+    FrameRules rules(window.get());
+    const auto renderMenu = [&mainMenu](int* gameState) { mainMenu->Render(gameState); };
     int frameCounter = 0;
-    bool rememberedInventoryState = false;
-    bool previousActive = false;
-    bool menuLeft = false;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
 
     while (window->isOpen()) {
         const bool active = window->isActive();
-        const bool inInventory = userInterface->isInInventory();
-        if (inInventory != rememberedInventoryState || active != previousActive || menuLeft) {
-            if (active && gameState == 1 && !inInventory) {
-                window->lockCursor();
-                window->showUserCursor(false);
-            } else {
-                window->unlockCursor();
-                window->showUserCursor(true);
-            }
-            rememberedInventoryState = inInventory;
-        }
-
-        if (Win32_Keys::isKeyPressed(kKeyAlt) && Win32_Keys::isKeyPressed(kKeyF4)) PostQuitMessage(0);
+        applyCursor(*window, rules.cursorRule(active, userInterface->isInInventory()));
+        if (FrameRules::quitChordDown()) PostQuitMessage(0);
 
         ++frameCounter;
         const auto now = std::chrono::system_clock::now();
@@ -130,17 +102,10 @@ int main() {
         window->clear(RGB8{colour.r, colour.g, colour.b});
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
-        menuLeft = false;
-        if (window->isActive()) {
-            if (gameState == 0) {
-                mainMenu->Render(&gameState);
-                menuLeft = gameState == 1;
-            }
-            if (gameState == 1) runGameFrame(*window, *player, *userInterface);
-        }
+        rules.runActiveStage(window->isActive(), renderMenu, *player, *userInterface);
 
         window->swapBuffers();
-        previousActive = active;
+        rules.endPass(active);
     }
 
     FileLogger::closeLogger();

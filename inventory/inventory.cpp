@@ -125,6 +125,11 @@ void UserInventoryHandler::applyMouseLogic() {
     lastHalfGrabMousePressed = isHalfGrabMousePressed;
 }
 
+void UserInventoryHandler::followMouseButtons() {
+    sampleButtons();
+    applyMouseLogic();
+}
+
 void UserInventoryHandler::resetMouseState() {
     isGrabMousePressed = false;
     isHalfGrabMousePressed = false;

@@ -77,6 +77,9 @@ public:
     static void resultCraftSlotLogic(vec2 mouse, UserInventoryCraft* craft, UserInventoryGrabItem* grab);
     // End of frame: the sampled button states become the history for the next press edge.
     static void applyMouseLogic();
+    // While no slot rule runs (the screen is closed): the history takes the buttons as they are
+    // now, so a button already held when the screen opens makes no press edge.
+    static void followMouseButtons();
 
     // Puts the four button statics back to their start-up value (all released). For tests.
     static void resetMouseState();
