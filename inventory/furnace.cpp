@@ -5,26 +5,15 @@
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "player/dropped_item.h"
-#include "world/block.h"
+#include "world/block_properties.h"
 
 std::vector<Furnace> FurnaceHandler::furnaces;
 
 namespace {
 constexpr float SMELT_SECONDS = 5.0f;
-constexpr float FUEL_SECONDS = 10.0f;
 constexpr int TILE_TEXTURE = 15;
 
 int nextFurnaceId = 0;
-
-struct SmeltingRow {
-    int input;
-    int output;
-};
-constexpr SmeltingRow SMELTING_TABLE[] = {
-    {GOLD_ORE, GOLD_INGOT},
-    {IRON_ORE, IRON_INGOT},
-    {TIN_ORE, TIN_INGOT},
-};
 
 vec3 blockCentreOf(vec3 point) {
     return vec3(2.0f * std::floor(point.x * 0.5f) + 1.0f, 2.0f * std::floor(point.y * 0.5f) + 1.0f,
@@ -42,13 +31,9 @@ void dropSlotContents(const UserInventorySlot& slot, vec3 origin) {
 }
 }  // namespace
 
-int smeltingOutputOf(int input) {
-    for (const SmeltingRow& row : SMELTING_TABLE)
-        if (row.input == input) return row.output;
-    return -1;
-}
+int smeltingOutputOf(int input) { return BlockPropertiesOf(input).smeltsInto; }
 
-bool isFurnaceFuel(int id) { return id == LOG || id == PLANKS; }
+bool isFurnaceFuel(int id) { return BlockPropertiesOf(id).fuelSeconds > 0.0f; }
 
 Furnace::Furnace() {
     fuelSlot.position = vec2(489.5f, 531.5f);
@@ -77,7 +62,7 @@ void Furnace::update() {
         }
     }
     // Checked after the smelt so that the frame finishing a smelt may also use up the fuel.
-    if (burnTime >= FUEL_SECONDS) {
+    if (burnTime >= BlockPropertiesOf(fuelSlot.id).fuelSeconds) {
         burnTime = 0.0f;
         fuelSlot.count -= 1;
         if (fuelSlot.count <= 0) fuelSlot.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // Furnaces: one record per placed FURNACE block, smelting ore into ingots.
 // Contract:
-//  - GOLD_ORE, IRON_ORE, TIN_ORE become GOLD_INGOT, IRON_INGOT, TIN_INGOT, five seconds of frame
-//    time per item; LOG or PLANKS in the fuel slot burn one item per ten seconds of smelting.
+//  - An input smelts into what the block table says (GOLD_ORE, IRON_ORE, TIN_ORE into their
+//    ingots), five seconds of frame time per item; a fuel item (LOG or PLANKS) burns for its
+//    table seconds of smelting (ten).
 //    Nothing moves without valid fuel, with an input that does not smelt, or with an output slot
 //    holding another ingot. Progress is kept when the input is taken out or swapped.
 //  - A furnace works whether or not its screen is open; update() runs once per game frame.
@@ -68,7 +69,7 @@ public:
     static void globalUpdate();
 };
 
-// Ingot smelted from `input`, or -1 when it does not smelt.
+// Ingot smelted from `input`, or -1 when it does not smelt (the block table's smeltsInto).
 int smeltingOutputOf(int input);
-// Whether `id` burns as furnace fuel.
+// Whether `id` burns as furnace fuel (a positive fuelSeconds in the block table).
 bool isFurnaceFuel(int id);

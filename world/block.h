@@ -8,6 +8,7 @@
 //  - Cells live by value in their chunk; a WorldBlock is never allocated on its own.
 //  - GenerateNewBlock overwrites position and type but keeps the light, so a placed block first
 //    inherits the light of the empty cell it fills until the lighting updates it.
+//  - What each value is to the lighting, the mesher and the furnaces: world/block_properties.h.
 #include <cstdint>
 
 #include "engine/math.h"
@@ -54,8 +55,3 @@ struct WorldBlock {
 // the world's memory budget counts on this exact record size.
 static_assert(sizeof(WorldBlock) == 20, "a cell is 12 bytes of position, 4 of type, 2 of light, 2 of padding");
 static_assert(sizeof(BLOCK_TYPE) == 4, "block types are stored as signed 32-bit values");
-
-// Per-type rules shared by the lighting and the mesher.
-inline bool IsEmptyBlock(BLOCK_TYPE type) { return type == AIR; }
-// Faces of a neighbouring block are drawn toward these cells.
-inline bool ShowsNeighbourFaces(BLOCK_TYPE type) { return type == AIR || type == GLASS; }

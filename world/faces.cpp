@@ -14,6 +14,7 @@
 #include "content/vorrel_content.h"
 #include "engine/gl_buffers.h"
 #include "engine/texture.h"
+#include "world/block_properties.h"
 #include "world/chunk.h"
 #include "world/world.h"
 
@@ -32,8 +33,17 @@ constexpr float kCorners[6][4][3] = {
 };
 constexpr float kTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-inline bool meshed(BLOCK_TYPE type) { return type >= 0 && type <= 14 && type != AIR; }
-inline bool showsFaces(BLOCK_TYPE type) { return type == AIR || type == GLASS; }
+constexpr uint32_t kMeshed = BlockPropertyMask(&BlockProperties::meshed);
+constexpr uint32_t kShowsFaces = BlockPropertyMask(&BlockProperties::showsNeighbourFaces);
+inline bool meshed(BLOCK_TYPE type) { return InBlockMask(kMeshed, type); }
+inline bool showsFaces(BLOCK_TYPE type) { return InBlockMask(kShowsFaces, type); }
+constexpr bool meshedValuesNameBatches() {
+    for (const BlockProperties& row : kBlockProperties)
+        for (uint8_t texture : row.faceTextures)
+            if (row.meshed && texture >= WorldChunk::kBatchCount) return false;
+    return true;
+}
+static_assert(meshedValuesNameBatches(), "every face of a drawn value goes into one of the chunk's batches");
 
 // One face found by the mesher; light levels are the cell's bytes (15, 15 for outside the world,
 // which gives exactly the 1.0 the outside is lit with).
@@ -295,18 +305,9 @@ void InitBlockFaces() {
 }
 
 int GetFaceTextureIndex(BLOCK_TYPE type, FaceDirection direction) {
-    switch (type) {
-        case GRASS:
-            if (direction == FACE_POS_Y) return 12;
-            if (direction == FACE_NEG_Y) return 1;
-            return 0;
-        case LOG:
-            return (direction == FACE_POS_Y || direction == FACE_NEG_Y) ? 14 : 3;
-        case FURNACE:
-            return direction == FACE_POS_X ? 7 : 13;
-        default:
-            return static_cast<int>(type);
-    }
+    // Values outside the block table name themselves, like the table's rows without faces.
+    if (static_cast<unsigned>(type) >= static_cast<unsigned>(kBlockValueCount)) return static_cast<int>(type);
+    return kBlockProperties[type].faceTextures[direction];
 }
 
 void WorldChunk::GenerateBatch() {

@@ -5,9 +5,11 @@
 //  - MakeFaces builds one quad (4 vertices, indices 0 1 2 0 2 3) around a block spanning -1..1,
 //    clockwise seen from outside, with light 0.
 //  - InitBlockFaces fills block_faces once at start-up; a chunk meshed before that gets no geometry.
-//  - GetFaceTextureIndex picks the batch and texture (0..14) of a block value's face.
-//  - WorldChunk::GenerateBatch rebuilds all 15 batches: one quad per block face whose neighbour is
-//    AIR or GLASS (lit by that cell) or outside the world (full light). World::DebugShow draws.
+//  - GetFaceTextureIndex picks the batch and texture (0..14) of a block value's face, from the
+//    block table.
+//  - WorldChunk::GenerateBatch rebuilds all 15 batches: one quad per face of a meshed block whose
+//    neighbour shows its neighbours' faces (AIR, GLASS; lit by that cell) or lies outside the
+//    world (full light). World::DebugShow draws.
 #include <array>
 
 #include "engine/model.h"

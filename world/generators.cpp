@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "world/block_properties.h"
 #include "world/chunk.h"
 #include "world/generation_internal.h"
 #include "world/mt64.h"
@@ -33,7 +34,8 @@ uint64_t chunkSeed(const vec3& position, uint64_t xFactor, uint64_t zFactor) {
 uint64_t terrainSeed(const vec3& position) { return chunkSeed(position, 73856093u, 19349663u); }
 uint64_t treeSeed(const vec3& position) { return chunkSeed(position, 341873128712ull, 132897987541ull); }
 
-inline bool transparent(int type) { return type == AIR || type == LEAVES || type == GLASS; }
+constexpr uint32_t kPassesLight = BlockPropertyMask(&BlockProperties::transparentForLight);
+inline bool transparent(int type) { return InBlockMask(kPassesLight, type); }
 
 // One column: AIR above the surface, GRASS on it, three layers of DIRT, and under them one draw
 // per cell (lowest first) between stone and ore. The surface layer is recorded for the tree pass.

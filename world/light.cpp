@@ -23,7 +23,8 @@ using worldcell::kNoCell;
 
 constexpr int kDown = 3;
 
-inline bool transparent(BLOCK_TYPE type) { return type == AIR || static_cast<uint32_t>(type - LEAVES) <= 1u; }
+constexpr uint32_t kPassesLight = BlockPropertyMask(&BlockProperties::transparentForLight);
+inline bool transparent(BLOCK_TYPE type) { return InBlockMask(kPassesLight, type); }
 
 // A first-in first-out queue over a reused array: reading advances `head`; the array is emptied
 // (keeping its capacity) when the operation that owns it finishes.
@@ -161,7 +162,7 @@ void removeBlock(World& world, DirtyMarker& dirty, const vec3& start) {
             if (nextLevel >= node.level) {
                 refill.push({position, 0});
             } else if (LightBlock::GetLightEmission(next.cell->type) >= nextLevel) {
-                // An emitter of its own (emission is 0 outside FURNACE..YELLOW_LAMP, and nextLevel > 0).
+                // An emitter of its own (nextLevel > 0, so only an emitting value qualifies).
                 refill.push({position, 0});
             } else {
                 next.cell->blockLight = 0;
@@ -218,12 +219,6 @@ void initSkyLightByPositions(World& world) {
     propagateSky(world, dirty, queue);
 }
 }  // namespace
-
-uint8_t LightBlock::GetLightEmission(BLOCK_TYPE type) {
-    static constexpr uint8_t kEmission[5] = {8, 4, 0, 0, 14};
-    if (type < FURNACE || type > YELLOW_LAMP) return 0;
-    return kEmission[type - FURNACE];
-}
 
 void LightBlock::PropagateSkyLight(World& world, LightQueue& queue) {
     Fifo<LightNode>& work = scratch(kSeed);

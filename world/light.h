@@ -3,7 +3,8 @@
 // Contract:
 //  - Sky light is 15 under open sky, falls straight down without loss and loses 2 per step
 //    sideways and upward; block light starts at an emitter's level and loses 1 per step.
-//  - Light spreads only into LEAVES, GLASS and AIR. Lookups outside the world are skipped.
+//  - Light spreads only into the values the block table marks transparent for light (LEAVES,
+//    GLASS, AIR); emission levels come from the same table. Lookups outside the world are skipped.
 //  - Every level change outside InitSkyLight's column pass marks the cell's chunk dirty.
 //  - Positions are world coordinates; any point in a cell selects it, and nodes derived from a
 //    position keep its offset within their cells. Queues are first in, first out, local to a call.
@@ -13,6 +14,7 @@
 
 #include "engine/math.h"
 #include "world/block.h"
+#include "world/block_properties.h"
 
 class World;
 
@@ -25,8 +27,8 @@ using LightQueue = std::queue<LightNode, std::deque<LightNode>>;
 
 class LightBlock {
 public:
-    static bool IsTransparentForLight(BLOCK_TYPE type) { return type == LEAVES || type == GLASS || type == AIR; }
-    static uint8_t GetLightEmission(BLOCK_TYPE type);
+    static bool IsTransparentForLight(BLOCK_TYPE type) { return BlockPropertiesOf(type).transparentForLight; }
+    static uint8_t GetLightEmission(BLOCK_TYPE type) { return BlockPropertiesOf(type).lightEmission; }
 
     static void InitSkyLight(World& world);
     static void PropagateSkyLight(World& world, LightQueue& queue);
