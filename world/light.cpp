@@ -72,19 +72,43 @@ struct DirtyMarker {
     }
 };
 
-void propagateSky(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
+// The two channels differ only in which level they carry and how it spreads: each rule says what
+// a neighbour in direction `d` gets from a cell at `level`, and when a neighbour's light is the
+// removed cell's (so it is taken out too) rather than a source of its own (so it refills).
+struct SkyChannel {
+    static uint8_t& level(WorldBlock& cell) { return cell.skyLight; }
+    // Straight down without loss, 2 less sideways and upward.
+    static int spread(int level, int d) { return d == kDown ? level : level - 2; }
+    // No brighter than this cell could have made it (the same level below it, one less elsewhere);
+    // block types play no part.
+    static bool fedBy(int nextLevel, int level, int d, BLOCK_TYPE) {
+        return nextLevel <= (d == kDown ? level : level - 1);
+    }
+};
+struct BlockChannel {
+    static uint8_t& level(WorldBlock& cell) { return cell.blockLight; }
+    static int spread(int level, int) { return level - 1; }
+    // A dimmer neighbour was lit from here, unless it is an emitter at least as bright as it is.
+    static bool fedBy(int nextLevel, int level, int, BLOCK_TYPE type) {
+        return nextLevel < level && LightBlock::GetLightEmission(type) < nextLevel;
+    }
+};
+
+template <typename Channel>
+void propagateLight(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
     while (!queue.empty()) {
         const LightNode node = queue.pop();
         const Found here = find(world, node.position);
         if (here.cell == nullptr) continue;
-        const int level = here.cell->skyLight;
+        const int level = Channel::level(*here.cell);
         for (int d = 0; d < 6; ++d) {
             const vec3 position = step(node.position, d);
             const Found next = find(world, position);
             if (next.cell == nullptr || !transparent(next.cell->type)) continue;
-            const int target = d == kDown ? level : level - 2;
-            if (next.cell->skyLight < target) {
-                next.cell->skyLight = static_cast<uint8_t>(target);
+            const int target = Channel::spread(level, d);
+            uint8_t& nextLevel = Channel::level(*next.cell);
+            if (nextLevel < target) {
+                nextLevel = static_cast<uint8_t>(target);
                 dirty.mark(next.chunk);
                 queue.push({position, 0});
             }
@@ -93,33 +117,14 @@ void propagateSky(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
     queue.reset();
 }
 
-void propagateBlock(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
-    while (!queue.empty()) {
-        const LightNode node = queue.pop();
-        const Found here = find(world, node.position);
-        if (here.cell == nullptr) continue;
-        const int level = here.cell->blockLight;
-        for (int d = 0; d < 6; ++d) {
-            const vec3 position = step(node.position, d);
-            const Found next = find(world, position);
-            if (next.cell == nullptr || !transparent(next.cell->type)) continue;
-            if (next.cell->blockLight + 1 < level) {
-                next.cell->blockLight = static_cast<uint8_t>(level - 1);
-                dirty.mark(next.chunk);
-                queue.push({position, 0});
-            }
-        }
-    }
-    queue.reset();
-}
-
-void removeSky(World& world, DirtyMarker& dirty, const vec3& start) {
+template <typename Channel>
+void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
     const Found origin = find(world, start);
-    if (origin.cell == nullptr || origin.cell->skyLight == 0) return;
+    if (origin.cell == nullptr || Channel::level(*origin.cell) == 0) return;
     Fifo<LightNode>& removal = scratch(kRemoval);
     Fifo<LightNode>& refill = scratch(kRefill);
-    removal.push({start, origin.cell->skyLight});
-    origin.cell->skyLight = 0;
+    removal.push({start, Channel::level(*origin.cell)});
+    Channel::level(*origin.cell) = 0;
     dirty.mark(origin.chunk);
     while (!removal.empty()) {
         const LightNode node = removal.pop();
@@ -127,52 +132,19 @@ void removeSky(World& world, DirtyMarker& dirty, const vec3& start) {
             const vec3 position = step(node.position, d);
             const Found next = find(world, position);
             if (next.cell == nullptr) continue;
-            const int nextLevel = next.cell->skyLight;
+            uint8_t& nextLevel = Channel::level(*next.cell);
             if (nextLevel == 0) continue;
-            const int limit = d == kDown ? node.level : node.level - 1;
-            if (nextLevel <= limit) {
-                next.cell->skyLight = 0;
+            if (Channel::fedBy(nextLevel, node.level, d, next.cell->type)) {
+                removal.push({position, nextLevel});
+                nextLevel = 0;
                 dirty.mark(next.chunk);
-                removal.push({position, static_cast<uint8_t>(nextLevel)});
             } else {
                 refill.push({position, 0});
             }
         }
     }
     removal.reset();
-    propagateSky(world, dirty, refill);
-}
-
-void removeBlock(World& world, DirtyMarker& dirty, const vec3& start) {
-    const Found origin = find(world, start);
-    if (origin.cell == nullptr || origin.cell->blockLight == 0) return;
-    Fifo<LightNode>& removal = scratch(kRemoval);
-    Fifo<LightNode>& refill = scratch(kRefill);
-    removal.push({start, origin.cell->blockLight});
-    origin.cell->blockLight = 0;
-    dirty.mark(origin.chunk);
-    while (!removal.empty()) {
-        const LightNode node = removal.pop();
-        for (int d = 0; d < 6; ++d) {
-            const vec3 position = step(node.position, d);
-            const Found next = find(world, position);
-            if (next.cell == nullptr) continue;
-            const int nextLevel = next.cell->blockLight;
-            if (nextLevel == 0) continue;
-            if (nextLevel >= node.level) {
-                refill.push({position, 0});
-            } else if (LightBlock::GetLightEmission(next.cell->type) >= nextLevel) {
-                // An emitter of its own (nextLevel > 0, so only an emitting value qualifies).
-                refill.push({position, 0});
-            } else {
-                next.cell->blockLight = 0;
-                dirty.mark(next.chunk);
-                removal.push({position, static_cast<uint8_t>(nextLevel)});
-            }
-        }
-    }
-    removal.reset();
-    propagateBlock(world, dirty, refill);
+    propagateLight<Channel>(world, dirty, refill);
 }
 
 void drain(LightQueue& from, Fifo<LightNode>& to) {
@@ -216,7 +188,7 @@ void initSkyLightByPositions(World& world) {
                     }
                 }
     DirtyMarker dirty{world};
-    propagateSky(world, dirty, queue);
+    propagateLight<SkyChannel>(world, dirty, queue);
 }
 }  // namespace
 
@@ -224,31 +196,31 @@ void LightBlock::PropagateSkyLight(World& world, LightQueue& queue) {
     Fifo<LightNode>& work = scratch(kSeed);
     drain(queue, work);
     DirtyMarker dirty{world};
-    propagateSky(world, dirty, work);
+    propagateLight<SkyChannel>(world, dirty, work);
 }
 
 void LightBlock::PropagateBlockLight(World& world, LightQueue& queue) {
     Fifo<LightNode>& work = scratch(kSeed);
     drain(queue, work);
     DirtyMarker dirty{world};
-    propagateBlock(world, dirty, work);
+    propagateLight<BlockChannel>(world, dirty, work);
 }
 
 void LightBlock::RemoveSkyLight(World& world, vec3 position) {
     DirtyMarker dirty{world};
-    removeSky(world, dirty, position);
+    removeLight<SkyChannel>(world, dirty, position);
 }
 
 void LightBlock::RemoveBlockLight(World& world, vec3 position) {
     DirtyMarker dirty{world};
-    removeBlock(world, dirty, position);
+    removeLight<BlockChannel>(world, dirty, position);
 }
 
 void LightBlock::UpdateLightAfterPlace(World& world, vec3 position, BLOCK_TYPE type) {
     if (IsTransparentForLight(type)) return;
     DirtyMarker dirty{world};
-    removeSky(world, dirty, position);
-    removeBlock(world, dirty, position);
+    removeLight<SkyChannel>(world, dirty, position);
+    removeLight<BlockChannel>(world, dirty, position);
     const uint8_t emission = GetLightEmission(type);
     if (emission == 0) return;
     const Found cell = find(world, position);
@@ -257,7 +229,7 @@ void LightBlock::UpdateLightAfterPlace(World& world, vec3 position, BLOCK_TYPE t
     dirty.mark(cell.chunk);
     Fifo<LightNode>& queue = scratch(kSeed);
     queue.push({position, 0});
-    propagateBlock(world, dirty, queue);
+    propagateLight<BlockChannel>(world, dirty, queue);
 }
 
 void LightBlock::UpdateLightAfterRemove(World& world, vec3 position) {
@@ -271,8 +243,8 @@ void LightBlock::UpdateLightAfterRemove(World& world, vec3 position) {
         if (next.cell->blockLight != 0) block.push({neighbour, 0});
     }
     DirtyMarker dirty{world};
-    propagateSky(world, dirty, sky);
-    propagateBlock(world, dirty, block);
+    propagateLight<SkyChannel>(world, dirty, sky);
+    propagateLight<BlockChannel>(world, dirty, block);
 }
 
 void LightBlock::InitSkyLight(World& world) {
@@ -346,7 +318,7 @@ bool worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
         for (int d = 0; d < 6; ++d) {
             const CellId next = worldcell::NeighbourCell(world, id, d);
             if (next == kNoCell || !transparent(cells[next].type)) continue;
-            const int target = d == kDown ? level : level - 2;
+            const int target = SkyChannel::spread(level, d);
             if (cells[next].skyLight < target) raise(next, target);
         }
     }
