@@ -3,7 +3,6 @@ import os
 import shutil
 import tempfile
 import time
-import unittest
 
 from menu_driver import create_world
 from vorrel_e2e import GameTestCase, pixel, sound_bursts
@@ -54,4 +53,5 @@ class BreakPlaceTest(GameTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    import vorrel_e2e
+    vorrel_e2e.main()

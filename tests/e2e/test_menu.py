@@ -1,7 +1,6 @@
 """The main menu and world creation dialog, and walking the created world, in the real game."""
 import re
 import time
-import unittest
 
 from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky
 
@@ -107,4 +106,5 @@ class MenuTest(GameTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    import vorrel_e2e
+    vorrel_e2e.main()

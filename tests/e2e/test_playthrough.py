@@ -5,7 +5,6 @@ import os
 import shutil
 import tempfile
 import time
-import unittest
 
 from menu_driver import create_world
 from vorrel_e2e import GameTestCase, pixel, region, sound_bursts, xdotool
@@ -138,4 +137,5 @@ class PlaythroughTest(GameTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    import vorrel_e2e
+    vorrel_e2e.main()

@@ -5,7 +5,6 @@ import re
 import shutil
 import tempfile
 import time
-import unittest
 
 from vorrel_e2e import BIN, TITLE_PREFIX, Game, GameTestCase, message_lines, pixel, assert_sky
 
@@ -72,4 +71,5 @@ class ShellTest(GameTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    import vorrel_e2e
+    vorrel_e2e.main()

@@ -4,6 +4,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -282,3 +283,15 @@ class GameTestCase(unittest.TestCase):
         game = Game(**kwargs)
         self.games.append(game)
         return game.start()
+
+
+SKIP_STATUS = 77  # ctest's SKIP_RETURN_CODE for the end-to-end tests
+
+
+def main():
+    """Runs the calling test module. Without the game or a display there is nothing to drive:
+    that is reported to ctest as a skip, never as a pass."""
+    if not BIN or not os.environ.get("DISPLAY"):
+        print("SKIPPED: the end-to-end tests need the game binary and a display (DISPLAY, e.g. Xvfb)")
+        sys.exit(SKIP_STATUS)
+    unittest.main()

@@ -1,7 +1,7 @@
 // assetgen_check <assetgen> <scratch-folder>
 // Runs the generator twice into the scratch folder and checks its output: the same bytes both
 // times, every expected file present, images decoding at their expected sizes, a well-formed
-// window icon, valid WAV headers, a triangulated cube model. Prints each failure; exit 1 if any.
+// window icon and desktop icons of the same art, valid WAV headers, a triangulated cube model. Prints each failure; exit 1 if any.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +15,9 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include <stb_image.h>
+
+#include "ico.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -93,23 +95,50 @@ void checkImages(const fs::path& root) {
     }
 }
 
-void checkIcon(const fs::path& root) {
+// Returns the window icon's images by width, for the desktop icons to be compared with.
+std::map<int, Decoded> checkIcon(const fs::path& root) {
+    std::map<int, Decoded> images;
     const Bytes b = readAll(root / "vorrel/textures/icons/icon.ico");
-    if (b.size() < 6 || le(b, 0, 2) != 0 || le(b, 2, 2) != 1) return fail("icon.ico has a bad ICONDIR");
+    if (b.size() < 6 || le(b, 0, 2) != 0 || le(b, 2, 2) != 1) {
+        fail("icon.ico has a bad ICONDIR");
+        return images;
+    }
     const uint32_t count = le(b, 4, 2);
     bool has32 = false, has256 = false;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t e = 6 + 16 * size_t(i);
-        if (e + 16 > b.size()) return fail("icon.ico directory runs past the file");
+        if (e + 16 > b.size()) {
+            fail("icon.ico directory runs past the file");
+            return images;
+        }
         const int w = b[e] ? b[e] : 256, h = b[e + 1] ? b[e + 1] : 256;
         const uint32_t size = le(b, e + 8, 4), offset = le(b, e + 12, 4);
         Decoded d;
         if (size_t(offset) + size > b.size() || !decode(b.data() + offset, size, d)) fail("icon.ico entry " + std::to_string(i) + " is not a PNG");
         else if (d.w != w || d.h != h) fail("icon.ico entry " + std::to_string(i) + " disagrees with its image");
+        else images[w] = d;
         has32 |= w == 32;
         has256 |= w == 256;
     }
     if (!has32 || !has256) fail("icon.ico lacks a 32 or 256 pixel image");
+    return images;
+}
+
+// The desktop shows the game with the window's own art: every size the window icon also has
+// must match it pixel for pixel.
+void checkDesktopIcons(const fs::path& root, const std::map<int, Decoded>& windowIcon) {
+    for (int size : assetgen::kDesktopIconSizes) {
+        const std::string n = std::to_string(size), path = "icons/hicolor/" + n + "x" + n + "/apps/vorrel.png";
+        const Bytes b = readAll(root / path);
+        Decoded d;
+        if (!decode(b.data(), b.size(), d)) fail(path + " is missing or does not decode");
+        else if (d.w != size || d.h != size) fail(path + " has the wrong size");
+        else if (windowIcon.count(size) && windowIcon.at(size).rgba != d.rgba) fail(path + " differs from the window icon");
+    }
+    for (const auto& entry : windowIcon)
+        if (std::find(std::begin(assetgen::kDesktopIconSizes), std::end(assetgen::kDesktopIconSizes), entry.first) ==
+            std::end(assetgen::kDesktopIconSizes))
+            fail("no desktop icon at the window icon's size " + std::to_string(entry.first));
 }
 
 void checkWav(const fs::path& root, const std::string& path, double minPeakDb) {
@@ -160,7 +189,7 @@ int main(int argc, char** argv) {
     if (seen != first.size()) fail("the two runs wrote different sets of files");
 
     checkImages(a);
-    checkIcon(a);
+    checkDesktopIcons(a, checkIcon(a));
     for (const char* s : {"vorrel/sounds/block_place_default.wav", "vorrel/sounds/block_destroy_default.wav"}) checkWav(a, s, -12.0);
     checkWav(a, "vorrel/sounds/item_pickup_default.wav", -7.0);
     for (const char* s : {"vorrel/music/starry_sky.wav", "vorrel/music/a_tiny_sunny_day.wav"}) checkWav(a, s, -12.0);

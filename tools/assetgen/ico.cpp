@@ -1,5 +1,7 @@
 #include "ico.h"
 
+#include <string>
+
 #include "icons.h"
 #include "output.h"
 
@@ -29,14 +31,23 @@ std::vector<uint8_t> encodeIco(const std::vector<Image>& images) {
     return out;
 }
 
+Image renderGameIcon(const BlockTextures& t, int size) { return renderCube(CubeLook{&t.grassUp, &t.grass, &t.grass}, size); }
+
 void writeWindowIcon(Output& out, const BlockTextures& t) {
-    const CubeLook grass{&t.grassUp, &t.grass, &t.grass};
     std::vector<Image> images;
     for (int size : {16, 32, 48, 256}) {
-        images.push_back(renderCube(grass, size));
+        images.push_back(renderGameIcon(t, size));
         out.show("vorrel/textures/icons/" + std::to_string(size), images.back(), 1);  // at true size
     }
     out.bytes("vorrel/textures/icons/icon.ico", encodeIco(images));
+}
+
+void writeDesktopIcons(Output& out, const BlockTextures& t) {
+    for (int size : kDesktopIconSizes) {
+        const std::string n = std::to_string(size);
+        // Written without a place on the contact sheet: the window icon's images already show this art.
+        out.bytes("icons/hicolor/" + n + "x" + n + "/apps/vorrel.png", encodePng(renderGameIcon(t, size)));
+    }
 }
 
 }  // namespace assetgen

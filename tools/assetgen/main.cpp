@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         writeItemIcons(out);
         writeBreakFrames(out);
         writeWindowIcon(out, blocks);
+        writeDesktopIcons(out, blocks);
         writeModel(out);
         writeSoundEffects(out);
         writeMusic(out);
