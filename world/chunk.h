@@ -54,7 +54,13 @@ public:
     void GenerateBatch();
     void DebugShow();
 
-    // Terrain and tree passes (world/generators.cpp).
+    // Terrain and tree passes (world/generators.cpp). All 64 bits of `worldSeed` enter each pass's
+    // generator seed; the forms without it use the game's seed, GLOBAL_WORLD_SEED.
+    void GenerateByLocalChunk(ChunkType type, int64_t worldSeed);
+    void GenerateChunk(int64_t worldSeed);
+    void GenerateFunny(int64_t worldSeed);
+    void GenerateFlat(int64_t worldSeed);
+    void GenerateTrees(int64_t worldSeed);
     void GenerateByLocalChunk(ChunkType type);
     void GenerateChunk();
     void GenerateFunny();

@@ -8,10 +8,10 @@
 #include "world/chunk.h"
 
 namespace worldgen {
-// Generates the chunk like GenerateByLocalChunk (type must be a ChunkType value) and leaves every
-// transparent cell with the sky light of InitSkyLight's column pass. roofs[column] receives the
-// layer of the column's topmost opaque cell, or -1.
-void GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int8_t* roofs);
+// Generates the chunk like GenerateByLocalChunk(type, worldSeed) (type must be a ChunkType value)
+// and leaves every transparent cell with the sky light of InitSkyLight's column pass.
+// roofs[column] receives the layer of the column's topmost opaque cell, or -1.
+void GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int64_t worldSeed, int8_t* roofs);
 
 // The rest of InitSkyLight after the column pass of every chunk: returns false (doing nothing)
 // when the world's chunks do not share one cell array.

@@ -1,6 +1,7 @@
 // Terrain and tree passes of one chunk.
-// Each pass draws from its own MT19937-64 seeded from the chunk position and GLOBAL_WORLD_SEED;
-// worlds are reproducible only with exactly these draws in exactly these loop orders.
+// Each pass draws from its own MT19937-64 seeded from the chunk position and the world seed it is
+// given (the forms without one take GLOBAL_WORLD_SEED); worlds are reproducible only with exactly
+// these draws in exactly these loop orders.
 //
 // The passes decide types into a 16 KB byte grid (the draws follow the column order) and write the
 // cells once, in index order, so the chunk's memory is swept sequentially a single time.
@@ -26,13 +27,17 @@ struct TypeGrid {
 };
 
 // Chunk coordinates are whole numbers stored as floats; the seed arithmetic wraps modulo 2^64.
-uint64_t chunkSeed(const vec3& position, uint64_t xFactor, uint64_t zFactor) {
+uint64_t chunkSeed(const vec3& position, int64_t worldSeed, uint64_t xFactor, uint64_t zFactor) {
     const uint64_t cx = static_cast<uint64_t>(static_cast<int64_t>(position.x));
     const uint64_t cz = static_cast<uint64_t>(static_cast<int64_t>(position.z));
-    return (cx * xFactor) ^ (cz * zFactor) ^ static_cast<uint64_t>(GLOBAL_WORLD_SEED);
+    return (cx * xFactor) ^ (cz * zFactor) ^ static_cast<uint64_t>(worldSeed);
 }
-uint64_t terrainSeed(const vec3& position) { return chunkSeed(position, 73856093u, 19349663u); }
-uint64_t treeSeed(const vec3& position) { return chunkSeed(position, 341873128712ull, 132897987541ull); }
+uint64_t terrainSeed(const vec3& position, int64_t worldSeed) {
+    return chunkSeed(position, worldSeed, 73856093u, 19349663u);
+}
+uint64_t treeSeed(const vec3& position, int64_t worldSeed) {
+    return chunkSeed(position, worldSeed, 341873128712ull, 132897987541ull);
+}
 
 constexpr uint32_t kPassesLight = BlockPropertyMask(&BlockProperties::transparentForLight);
 inline bool transparent(int type) { return InBlockMask(kPassesLight, type); }
@@ -51,8 +56,8 @@ void fillColumn(TypeGrid& grid, int x, int z, int surface, Ore ore) {
     grid.surface[z * 16 + x] = static_cast<int8_t>(surface);
 }
 
-void terrainDefault(const vec3& position, TypeGrid& grid) {
-    Mt19937_64 generator(terrainSeed(position));
+void terrainDefault(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
+    Mt19937_64 generator(terrainSeed(position, worldSeed));
     auto ore = [&generator]() -> uint8_t {
         switch (DrawBelow(generator, 151)) {
             case 150: return GOLD_ORE;
@@ -78,8 +83,8 @@ void terrainDefault(const vec3& position, TypeGrid& grid) {
     }
 }
 
-void terrainIsland(const vec3& position, TypeGrid& grid) {
-    Mt19937_64 generator(terrainSeed(position));
+void terrainIsland(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
+    Mt19937_64 generator(terrainSeed(position, worldSeed));
     auto ore = [&generator]() -> uint8_t { return DrawBelow(generator, 51) == 50 ? GOLD_ORE : STONE; };
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
@@ -106,8 +111,8 @@ void terrainIsland(const vec3& position, TypeGrid& grid) {
     }
 }
 
-void terrainFlat(const vec3& position, TypeGrid& grid) {
-    Mt19937_64 generator(terrainSeed(position));
+void terrainFlat(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
+    Mt19937_64 generator(terrainSeed(position, worldSeed));
     // Layers 0..20: the very first cell is stone without a draw, every other cell draws.
     grid.types[0] = STONE;
     for (int i = 1; i < 21 * 256; ++i) grid.types[i] = DrawBelow(generator, 51) == 50 ? GOLD_ORE : STONE;
@@ -117,11 +122,11 @@ void terrainFlat(const vec3& position, TypeGrid& grid) {
     std::memset(grid.surface, 24, sizeof grid.surface);
 }
 
-bool terrain(const vec3& position, ChunkType type, TypeGrid& grid) {
+bool terrain(const vec3& position, ChunkType type, int64_t worldSeed, TypeGrid& grid) {
     switch (type) {
-        case CHUNK_DEFAULT: terrainDefault(position, grid); return true;
-        case CHUNK_ISLAND: terrainIsland(position, grid); return true;
-        case CHUNK_FLAT: terrainFlat(position, grid); return true;
+        case CHUNK_DEFAULT: terrainDefault(position, worldSeed, grid); return true;
+        case CHUNK_ISLAND: terrainIsland(position, worldSeed, grid); return true;
+        case CHUNK_FLAT: terrainFlat(position, worldSeed, grid); return true;
     }
     return false;
 }
@@ -130,8 +135,8 @@ bool terrain(const vec3& position, ChunkType type, TypeGrid& grid) {
 // cell), for writing back into a chunk that was not generated from this grid. With
 // `surfaceKnown`, the grid's surface table holds each column's topmost grass (as the terrain
 // passes leave it); otherwise the columns are scanned.
-void growTrees(const vec3& position, TypeGrid& grid, uint64_t* touched, bool surfaceKnown) {
-    Mt19937_64 generator(treeSeed(position));
+void growTrees(const vec3& position, int64_t worldSeed, TypeGrid& grid, uint64_t* touched, bool surfaceKnown) {
+    Mt19937_64 generator(treeSeed(position, worldSeed));
     auto put = [&](int x, int y, int z, uint8_t type) {
         const int index = y * 256 + z * 16 + x;
         grid.types[index] = type;
@@ -223,46 +228,52 @@ void writeTouchedCells(WorldChunk& chunk, const TypeGrid& grid, const uint64_t* 
 }
 }  // namespace
 
-void WorldChunk::GenerateByLocalChunk(ChunkType type) {
+void WorldChunk::GenerateByLocalChunk(ChunkType type, int64_t worldSeed) {
     TypeGrid grid;
-    if (!terrain(position, type, grid)) {
-        GenerateTrees();
+    if (!terrain(position, type, worldSeed, grid)) {
+        GenerateTrees(worldSeed);
         return;
     }
-    growTrees(position, grid, nullptr, true);
+    growTrees(position, worldSeed, grid, nullptr, true);
     writeCells(*this, grid);
 }
 
-void WorldChunk::GenerateChunk() {
+void WorldChunk::GenerateChunk(int64_t worldSeed) {
     TypeGrid grid;
-    terrainDefault(position, grid);
+    terrainDefault(position, worldSeed, grid);
     writeCells(*this, grid);
 }
 
-void WorldChunk::GenerateFunny() {
+void WorldChunk::GenerateFunny(int64_t worldSeed) {
     TypeGrid grid;
-    terrainIsland(position, grid);
+    terrainIsland(position, worldSeed, grid);
     writeCells(*this, grid);
 }
 
-void WorldChunk::GenerateFlat() {
+void WorldChunk::GenerateFlat(int64_t worldSeed) {
     TypeGrid grid;
-    terrainFlat(position, grid);
+    terrainFlat(position, worldSeed, grid);
     writeCells(*this, grid);
 }
 
-void WorldChunk::GenerateTrees() {
+void WorldChunk::GenerateTrees(int64_t worldSeed) {
     TypeGrid grid;
     for (int i = 0; i < kCells; ++i) grid.types[i] = blocks[i].type == GRASS ? uint8_t(GRASS) : kNotGrass;
     uint64_t touched[kCells / 64] = {};
-    growTrees(position, grid, touched, false);
+    growTrees(position, worldSeed, grid, touched, false);
     writeTouchedCells(*this, grid, touched);
 }
 
-void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int8_t* roofs) {
+void WorldChunk::GenerateByLocalChunk(ChunkType type) { GenerateByLocalChunk(type, GLOBAL_WORLD_SEED); }
+void WorldChunk::GenerateChunk() { GenerateChunk(GLOBAL_WORLD_SEED); }
+void WorldChunk::GenerateFunny() { GenerateFunny(GLOBAL_WORLD_SEED); }
+void WorldChunk::GenerateFlat() { GenerateFlat(GLOBAL_WORLD_SEED); }
+void WorldChunk::GenerateTrees() { GenerateTrees(GLOBAL_WORLD_SEED); }
+
+void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int64_t worldSeed, int8_t* roofs) {
     TypeGrid grid;
-    terrain(chunk.position, type, grid);
-    growTrees(chunk.position, grid, nullptr, true);
+    terrain(chunk.position, type, worldSeed, grid);
+    growTrees(chunk.position, worldSeed, grid, nullptr, true);
 
     // The column pass, read off the grid: the first opaque cell from the top is the roof; every
     // transparent cell above it gets 15, every one under it 0; opaque cells keep their level.

@@ -47,7 +47,10 @@ public:
     // Draws every chunk in index order (world/faces.cpp).
     void DebugShow();
 
-    // World creation (world/world_creation.cpp).
+    // World creation (world/world_creation.cpp): `noiseSeed` seeds the noise field, all 64 bits of
+    // `worldSeed` the chunks' generators. The shorter forms take the world seed from
+    // GLOBAL_WORLD_SEED, and without a noise seed its low 32 bits.
+    void GenerateTestWorld(ChunkType type, unsigned int noiseSeed, int64_t worldSeed);
     void GenerateTestWorld(ChunkType type, unsigned int seed);
     void GenerateTestWorld(ChunkType type);
 

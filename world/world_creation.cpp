@@ -37,9 +37,11 @@ void World::GenerateTestWorld(ChunkType type) {
     GenerateTestWorld(type, static_cast<unsigned int>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)));
 }
 
-void World::GenerateTestWorld(ChunkType type, unsigned int seed) {
+void World::GenerateTestWorld(ChunkType type, unsigned int seed) { GenerateTestWorld(type, seed, GLOBAL_WORLD_SEED); }
+
+void World::GenerateTestWorld(ChunkType type, unsigned int noiseSeed, int64_t worldSeed) {
     auto start = std::chrono::steady_clock::now();
-    perlinInit(static_cast<int>(seed));
+    perlinInit(static_cast<int>(noiseSeed));
     // For the three world types each chunk's sky column pass runs as the chunk is written (it
     // depends on nothing else), leaving only the spread across columns for the light stage.
     const bool fused = (type == CHUNK_FLAT || type == CHUNK_DEFAULT || type == CHUNK_ISLAND) && chunkCount > 0;
@@ -50,9 +52,9 @@ void World::GenerateTestWorld(ChunkType type, unsigned int seed) {
         chunk.world = this;
         chunk.SetPosition(position);
         if (fused)
-            worldgen::GenerateWithSkyColumns(chunk, type, roofs.data() + static_cast<size_t>(i) * 256);
+            worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
         else
-            chunk.GenerateByLocalChunk(type);
+            chunk.GenerateByLocalChunk(type, worldSeed);
         position.x += 1.0f;
         if (position.x >= static_cast<float>(size - halfSize)) {
             position.x = static_cast<float>(-halfSize);

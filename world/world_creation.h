@@ -1,8 +1,9 @@
 #pragma once
 // World creation: the global world seed and rebuilding GLOBAL_WORLD.
 // Contract:
-//  - GLOBAL_WORLD_SEED (0 at start-up) feeds all 64 bits into the per-chunk generator seeds; its
-//    low 32 bits seed the noise when a world is generated without an explicit seed.
+//  - GLOBAL_WORLD_SEED (0 at start-up) is the game's world seed: generation given no world seed
+//    of its own feeds all 64 bits of it into the per-chunk generator seeds, and its low 32 bits
+//    seed the noise when a world is generated without an explicit noise seed.
 //  - GenerateWorld(size, type) builds and generates a fresh World(size) (size taken as a signed
 //    32-bit value) and moves it into GLOBAL_WORLD, releasing the old chunks: when it returns
 //    every chunk is generated, lit and meshed. If it runs out of memory, GLOBAL_WORLD is untouched.

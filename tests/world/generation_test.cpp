@@ -213,6 +213,41 @@ TEST_F(Generation, ChunkLayoutAndTheGlobalSeed) {
     EXPECT_TRUE(std::equal(seeded, seeded + 512, permutation));
 }
 
+// Generation given its world seed never looks at the game's: the same seeds make the same world
+// whatever GLOBAL_WORLD_SEED holds, and the game's seed gives the same world as passing it.
+TEST_F(Generation, AGivenWorldSeedIsTheOnlyOneUsed) {
+    struct Case {
+        ChunkType type;
+        unsigned noiseSeed;
+        int64_t worldSeed;
+    };
+    const Case cases[] = {{CHUNK_DEFAULT, 5, 77}, {CHUNK_ISLAND, 9, -1}, {CHUNK_FLAT, 0, int64_t(1) << 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CurrentGlobalWorld::SetGlobalWorldSeed(c.worldSeed);
+        World fromGame(2);
+        fromGame.GenerateTestWorld(c.type, c.noiseSeed);
+        WorldChunk chunkFromGame(vec3(-3, 0, 2));
+        chunkFromGame.GenerateByLocalChunk(c.type);
+
+        CurrentGlobalWorld::SetGlobalWorldSeed(c.worldSeed ^ 0x5555);
+        World given(2);
+        given.GenerateTestWorld(c.type, c.noiseSeed, c.worldSeed);
+        EXPECT_TRUE(SameCells(fromGame, given));
+        EXPECT_TRUE(SameMeshes(fromGame, given));
+        WorldChunk chunkGiven(vec3(-3, 0, 2));
+        chunkGiven.GenerateByLocalChunk(c.type, c.worldSeed);
+        for (int i = 0; i < WorldChunk::kCellCount; ++i)
+            ASSERT_EQ(chunkGiven.blocks[i].type, chunkFromGame.blocks[i].type) << i;
+
+        // and the seed does reach the generators: another one changes the world.
+        World other(2);
+        other.GenerateTestWorld(c.type, c.noiseSeed, c.worldSeed ^ 0x5555);
+        EXPECT_FALSE(SameCells(fromGame, other));
+    }
+    CurrentGlobalWorld::SetGlobalWorldSeed(0);
+}
+
 TEST_F(Generation, GenerateWorldReplacesTheGameWorld) {
     CurrentGlobalWorld::SetGlobalWorldSeed(77);
     CurrentGlobalWorld::GenerateWorld(2, CHUNK_DEFAULT);
