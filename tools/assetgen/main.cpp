@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/misaki/misaki_gothic_2nd.ttf";
+constexpr const char* kDefaultFont = VORREL_DEFAULT_FONT;  // the font the build found
 
 }  // namespace
 
