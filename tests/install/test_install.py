@@ -53,6 +53,9 @@ class Installed(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # cmake --install makes the prefix's own folders with the caller's umask; install as an
+        # administrator's usual shell would, so the unprivileged player can reach the tree.
+        os.umask(0o022)
         cls.root = tempfile.mkdtemp(prefix="vorrel install ")
         os.chmod(cls.root, 0o755)  # the unprivileged player must reach the install
         cls.prefix = os.path.join(cls.root, "game prefix")
@@ -70,6 +73,8 @@ class Installed(unittest.TestCase):
     def player_folder(self, name):
         path = os.path.join(self.root, "players", self._testMethodName, name)
         os.makedirs(path)
+        for folder in (os.path.dirname(os.path.dirname(path)), os.path.dirname(path), path):
+            os.chmod(folder, 0o755)  # reachable by the unprivileged player whatever the umask
         return path
 
     def run_launcher(self, env_changes, launcher=None, as_user=None):
