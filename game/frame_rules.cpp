@@ -1,6 +1,7 @@
 #include "game/frame_rules.h"
 
 #include "engine/input.h"
+#include "game/day_night.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
@@ -45,8 +46,8 @@ void FrameRules::gameFrame(Player& player, UserInterface& userInterface) {
     player.update();
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(userInterface);
-    DroppedItemHander::globalUpdate();
-    DroppedItemHander::draw();
+    DroppedItemHander::globalUpdate(GLOBAL_WORLD);
+    DroppedItemHander::draw(GLOBAL_WORLD, getSkyFactor(600));
     GLOBAL_WORLD.DebugShow();
     FurnaceHandler::globalUpdate();
     userInterface.draw();

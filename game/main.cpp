@@ -20,6 +20,7 @@
 #include "ui/main_menu.h"
 #include "ui/user_interface.h"
 #include "world/faces.h"
+#include "world/world.h"
 
 namespace {
 void applyCursor(Win32_Window& window, CursorMode mode) {
@@ -62,7 +63,7 @@ int main() {
     VorrelContent::initializeContent();
     InitBlockFaces();
 
-    auto player = std::make_unique<Player>(&VorrelContent::shaders[0]);
+    auto player = std::make_unique<Player>(&VorrelContent::shaders[0], GLOBAL_WORLD);
     player->getCamera().setFov(Trygonometry::radians(75.0f));
     player->getCamera().setFar(1250.0f);
     UserInventoryHandler::clearInventory();

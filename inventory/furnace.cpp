@@ -4,8 +4,8 @@
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
-#include "player/dropped_item.h"
 #include "world/block_properties.h"
+#include "world/world.h"
 
 std::vector<Furnace> FurnaceHandler::furnaces;
 
@@ -15,18 +15,13 @@ constexpr int TILE_TEXTURE = 15;
 
 int nextFurnaceId = 0;
 
-vec3 blockCentreOf(vec3 point) {
-    return vec3(2.0f * std::floor(point.x * 0.5f) + 1.0f, 2.0f * std::floor(point.y * 0.5f) + 1.0f,
-                2.0f * std::floor(point.z * 0.5f) + 1.0f);
-}
-
 // Everything a slot holds falls out as single items, fanned out a little so they do not stack
 // into one sprite.
-void dropSlotContents(const UserInventorySlot& slot, vec3 origin) {
+void dropSlotContents(const UserInventorySlot& slot, vec3 origin, std::vector<FurnaceDrop>& drops) {
     if (slot.id == -1 || slot.count <= 0) return;
     for (int j = 0; j < slot.count; ++j) {
         float offset = 0.25f * static_cast<float>(std::sin(static_cast<double>(j)));
-        DroppedItemHander::push(origin + vec3(offset, offset, offset), slot.id);
+        drops.push_back(FurnaceDrop{origin + vec3(offset, offset, offset), slot.id});
     }
 }
 }  // namespace
@@ -105,18 +100,20 @@ void FurnaceHandler::push(vec3 position) {
     furnaces.push_back(std::move(furnace));
 }
 
-void FurnaceHandler::terminate(vec3 position) {
-    if (furnaces.empty()) return;
-    vec3 key = blockCentreOf(position);
+std::vector<FurnaceDrop> FurnaceHandler::terminate(vec3 position) {
+    std::vector<FurnaceDrop> drops;
+    if (furnaces.empty()) return drops;
+    const vec3 key = World::CellCentreAt(position);
     for (size_t i = 0; i < furnaces.size(); ++i) {
         const Furnace& furnace = furnaces[i];
         if (furnace.position != key) continue;
-        dropSlotContents(furnace.fuelSlot, furnace.position);
-        dropSlotContents(furnace.resourceSlot, furnace.position);
-        dropSlotContents(furnace.resultSlot, furnace.position);
+        dropSlotContents(furnace.fuelSlot, furnace.position, drops);
+        dropSlotContents(furnace.resourceSlot, furnace.position, drops);
+        dropSlotContents(furnace.resultSlot, furnace.position, drops);
         furnaces.erase(furnaces.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
+        break;
     }
+    return drops;
 }
 
 Furnace* FurnaceHandler::get(vec3 position) {

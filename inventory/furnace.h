@@ -9,7 +9,8 @@
 //  - A furnace works whether or not its screen is open; update() runs once per game frame.
 //  - Furnaces live by value in FurnaceHandler::furnaces; pointers returned by get() and the
 //    slot getters are valid only until the next push() or terminate().
-//  - Positions are the centre of the furnace's 2-unit block (odd coordinates).
+//  - Positions are the centre of the furnace's cell by the world's own cell rule
+//    (World::CellCentreAt), so a record always names the cell the block was placed in.
 #include <vector>
 
 #include "engine/math.h"
@@ -53,14 +54,21 @@ private:
     vec3 position{0.0f, 0.0f, 0.0f};
 };
 
+// One item a destroyed furnace lets fall, where it falls.
+struct FurnaceDrop {
+    vec3 position;
+    int id;
+};
+
 class FurnaceHandler {
 public:
     static std::vector<Furnace> furnaces;
 
     // Appends a furnace at `position` with the next serial id (0, 1, 2, ... for the process).
     static void push(vec3 position);
-    // Removes the furnace of the block containing `position`, dropping every item it holds.
-    static void terminate(vec3 position);
+    // Removes the furnace of the cell containing `position` and returns what it held, one
+    // entry per item in fuel, input, output order, for the caller to drop into the world.
+    static std::vector<FurnaceDrop> terminate(vec3 position);
     // Exact centre match, per component; null if none.
     static Furnace* get(vec3 position);
     // Null when out of range.

@@ -6,9 +6,9 @@
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "engine/texture.h"
-#include "game/day_night.h"
 #include "inventory/inventory.h"
 #include "player/camera_globals.h"
+#include "player/physics_step.h"
 #include "world/world.h"
 
 std::vector<DroppedItem> DroppedItemHander::droppedItems;
@@ -62,32 +62,29 @@ bool storeInInventory(int id) {
     return true;
 }
 
-float lightOverrideAt(vec3 position) {
-    const WorldBlock* block = static_cast<const World&>(GLOBAL_WORLD).GetBlockAt(position);
-    if (block == nullptr) return 1.0f;
-    float blockLevel = static_cast<float>(block->blockLight) / 15.0f;
-    float skyLevel = getSkyFactor(600) * static_cast<float>(block->skyLight) / 15.0f;
-    return std::max(0.05f, std::max(blockLevel, skyLevel));
-}
 }  // namespace
 
 DroppedItem::DroppedItem()
     : rectangle(std::make_unique<GLManualRectangle>(QUAD_VERTICES, static_cast<int>(sizeof(QUAD_VERTICES)))) {}
 
-void DroppedItem::update() {
-    float dt = DeltaTime::getDelta();
-    if (onGround)
-        fallSpeed = 0.0f;
-    else
-        fallSpeed = std::min(fallSpeed + GRAVITY * dt, MAX_FALL_SPEED);
+void DroppedItem::update(const World& world) {
+    const float dt = DeltaTime::getDelta();
+    const PhysicsStep::Steps steps = PhysicsStep::stepsFor(dt);
+    for (int step = 0; step < steps.count; ++step) {
+        const float h = steps.seconds;
+        if (onGround)
+            fallSpeed = 0.0f;
+        else
+            fallSpeed = std::min(fallSpeed + GRAVITY * h, MAX_FALL_SPEED);
 
-    float ny = position.y - fallSpeed * dt;
-    if (GLOBAL_WORLD.CheckCollision(vec3(position.x, ny, position.z), vec3(1.0f, 1.0f, 1.0f))) {
-        fallSpeed = 0.0f;
-        onGround = position.y > ny;
-    } else {
-        onGround = false;
-        position.y = ny;
+        float ny = position.y - fallSpeed * h;
+        if (world.CheckCollision(vec3(position.x, ny, position.z), vec3(1.0f, 1.0f, 1.0f))) {
+            fallSpeed = 0.0f;
+            onGround = position.y > ny;
+        } else {
+            onGround = false;
+            position.y = ny;
+        }
     }
 
     if (age < PICKUP_DELAY) {
@@ -100,9 +97,15 @@ void DroppedItem::update() {
     if (VorrelContent::sounds != nullptr) alPlaySound(&VorrelContent::sounds[PICKUP_SOUND]);
 }
 
-float DroppedItem::getLightOverride() const { return lightOverrideAt(position); }
+float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
+    const WorldBlock* block = world.GetBlockAt(position);
+    if (block == nullptr) return 1.0f;
+    float blockLevel = static_cast<float>(block->blockLight) / 15.0f;
+    float skyLevel = skyFactor * static_cast<float>(block->skyLight) / 15.0f;
+    return std::max(0.05f, std::max(blockLevel, skyLevel));
+}
 
-void DroppedItem::draw() {
+void DroppedItem::draw(const World& world, float skyFactor) {
     phase += DeltaTime::getDelta();
     if (id == -1) return;
     // Content is loaded once the window exists; headless runs have nothing to draw with.
@@ -122,7 +125,7 @@ void DroppedItem::draw() {
     shader.setMat4(uniforms.basicModel, model);
     shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
     shader.setInt(uniforms.basicUsingSecondTexture, 0);
-    shader.setFloat(uniforms.basicLightOverride, getLightOverride());
+    shader.setFloat(uniforms.basicLightOverride, getLightOverride(world, skyFactor));
 
     GLNative::setActiveTexture(1);
     GLNative::bindTexture(0);
@@ -140,11 +143,13 @@ void DroppedItemHander::push(vec3 position, int id) {
     droppedItems.push_back(std::move(item));
 }
 
-void DroppedItemHander::globalUpdate() {
-    std::erase_if(droppedItems, [](const DroppedItem& item) { return item.getId() == -1; });
-    for (DroppedItem& item : droppedItems) item.update();
+void DroppedItemHander::globalUpdate(const World& world) {
+    std::erase_if(droppedItems, [](const DroppedItem& item) {
+        return item.getId() == -1 || item.getPosition().y < LOST_BELOW_Y;
+    });
+    for (DroppedItem& item : droppedItems) item.update(world);
 }
 
-void DroppedItemHander::draw() {
-    for (DroppedItem& item : droppedItems) item.draw();
+void DroppedItemHander::draw(const World& world, float skyFactor) {
+    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor);
 }

@@ -2,18 +2,25 @@
 // Items lying loose in the world: a broken block, or what a destroyed furnace held.
 // Contract:
 //  - An item falls (gravity 58 units/s^2, at most 35 units/s) until its 1 x 1 x 1 box rests on
-//    blocks, and once 0.2 s old goes into globalPlayerInventory as soon as the camera's box comes
-//    near: the first hotbar, then storage slot with the same id, else the first empty hotbar,
-//    then storage slot. A full inventory leaves it lying there, tried again every frame.
-//  - A picked-up item gets id -1 and is erased by the next DroppedItemHander::globalUpdate().
+//    blocks of the world it is updated in, and once 0.2 s old goes into globalPlayerInventory as
+//    soon as the camera's box comes near: the first hotbar, then storage slot with the same id,
+//    else the first empty hotbar, then storage slot. A full inventory leaves it lying there,
+//    tried again every frame.
+//  - A long frame falls in sub-steps (player/physics_step.h), so no frame rate drops an item
+//    through a floor.
+//  - A picked-up item gets id -1 and is erased by the next DroppedItemHander::globalUpdate(), as
+//    is an item more than 64 units below the world's bottom: nothing is ever below y 0 to stop
+//    it, and items never move sideways, so it could only fall for ever.
 //  - Drawn as a 1 x 1 quad hovering and bobbing above its position, turned toward the camera,
-//    lit by its cell's block light or the day-scaled sky light.
+//    lit by its cell's block light or the sky light scaled by the day's sky factor.
 //  - Each item owns its quad; moving items inside the list moves the ownership with them.
 #include <memory>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/rectangle.h"
+
+class World;
 
 class DroppedItem {
 public:
@@ -26,14 +33,14 @@ public:
     float getFallSpeed() const { return fallSpeed; }
     bool isOnGround() const { return onGround; }
     float getAge() const { return age; }
-    // Light the quad is drawn with: its cell's block light or day-scaled sky light (at least
-    // 0.05), full light outside the world.
-    float getLightOverride() const;
+    // Light the quad is drawn with: its cell's block light or the sky light times `skyFactor`
+    // (at least 0.05), full light outside the world.
+    float getLightOverride(const World& world, float skyFactor) const;
 
-    // One step of falling and the pickup test.
-    void update();
+    // One frame of falling and the pickup test.
+    void update(const World& world);
     // Advances the bobbing and draws the quad (not once picked up).
-    void draw();
+    void draw(const World& world, float skyFactor);
 
 private:
     std::unique_ptr<GLManualRectangle> rectangle;
@@ -49,8 +56,11 @@ class DroppedItemHander {
 public:
     static std::vector<DroppedItem> droppedItems;
 
+    // Below this height an item is gone for good (64 units under the world's bottom).
+    static constexpr float LOST_BELOW_Y = -64.0f;
+
     static void push(vec3 position, int id);
-    // Erases picked-up items (keeping the order), then updates the rest.
-    static void globalUpdate();
-    static void draw();
+    // Erases picked-up and lost items (keeping the order), then updates the rest.
+    static void globalUpdate(const World& world);
+    static void draw(const World& world, float skyFactor);
 };

@@ -1,6 +1,4 @@
 // Breaking and building along the line of sight: the mouse-button half of Player::update.
-#include <cmath>
-
 #include "engine/input.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
@@ -11,16 +9,6 @@
 namespace {
 constexpr int kRayProbes = 120;
 constexpr float kRayStep = 0.1f;
-
-// Gates both rays. Any probe that breaks nothing disarms it, so holding button 0 breaks one
-// block per press; releasing button 0 re-arms it.
-bool interactionArmed = true;
-
-// Furnaces are keyed by the centre of the cell that holds them.
-vec3 cellCentre(const vec3& p) {
-    return vec3(std::floor(p.x / 2.0f) * 2.0f + 1.0f, std::floor(p.y / 2.0f) * 2.0f + 1.0f,
-                std::floor(p.z / 2.0f) * 2.0f + 1.0f);
-}
 }  // namespace
 
 void Player::breakBlockInView(bool breakDown) {
@@ -34,10 +22,11 @@ void Player::breakBlockInView(bool breakDown) {
     float t = 0.0f;
     for (int probe = 0; probe < kRayProbes; ++probe) {
         const vec3 p = vpCameraPosition + dir * t;
-        const BLOCK_TYPE k = GLOBAL_WORLD.GetBlockTypeAt(p);
-        if (k != AIR && GLOBAL_WORLD.RemoveBlockAt(p)) {
+        const BLOCK_TYPE k = world.GetBlockTypeAt(p);
+        if (k != AIR && world.RemoveBlockAt(p)) {
             // The furnace's contents fall out before the furnace itself drops.
-            if (k == FURNACE) FurnaceHandler::terminate(cellCentre(p));
+            if (k == FURNACE)
+                for (const FurnaceDrop& drop : FurnaceHandler::terminate(p)) DroppedItemHander::push(drop.position, drop.id);
             DroppedItemHander::push(p, k);
             return;
         }
@@ -57,7 +46,7 @@ void Player::buildInView(bool placePressEdge) {
         const vec3 p = vpCameraPosition + dir * t;
         const bool validSlot = selectedBlock >= 0 && selectedBlock < INVENTORY_HOTBAR_SLOTS;
         const int item = validSlot ? globalPlayerInventory.slots[selectedBlock].id : -1;
-        const BLOCK_TYPE hit = GLOBAL_WORLD.GetBlockTypeAt(p);
+        const BLOCK_TYPE hit = world.GetBlockTypeAt(p);
         if (hit == AIR) {
             previous = p;
             hasPrevious = true;
@@ -68,7 +57,7 @@ void Player::buildInView(bool placePressEdge) {
         if (hit == FURNACE) {
             // Ctrl-clicking a furnace neither opens it nor builds against it.
             if (!Win32_Keys::isKeyPressed(PlayerMovement::kKeyCrouch)) {
-                if (Furnace* furnace = FurnaceHandler::get(cellCentre(p))) {
+                if (Furnace* furnace = FurnaceHandler::get(World::CellCentreAt(p))) {
                     furnace->setState(true);
                     controlsBlocked = true;
                 }
@@ -76,15 +65,15 @@ void Player::buildInView(bool placePressEdge) {
             break;
         }
         if (item == -1) break;
-        if (GLOBAL_WORLD.AddBlockAt(previous, static_cast<BLOCK_TYPE>(item))) {
-            if (GLOBAL_WORLD.CheckCollision(position, bodySize)) {
+        if (world.AddBlockAt(previous, static_cast<BLOCK_TYPE>(item))) {
+            if (world.CheckCollision(position, bodySize)) {
                 // The new block would enclose the player: take it back, spend nothing.
-                GLOBAL_WORLD.RemoveBlockAt(previous);
+                world.RemoveBlockAt(previous);
             } else {
                 UserInventorySlot& slot = globalPlayerInventory.slots[selectedBlock];
                 slot.count -= 1;
                 if (slot.count == 0) slot.clear();
-                if (item == FURNACE) FurnaceHandler::push(cellCentre(previous));
+                if (item == FURNACE) FurnaceHandler::push(World::CellCentreAt(previous));
             }
         }
         break;

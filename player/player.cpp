@@ -1,11 +1,12 @@
 #include "player/player.h"
 
 #include "engine/input.h"
+#include "player/physics_step.h"
 #include "world/world.h"
 
 using namespace PlayerMovement;
 
-Player::Player(OpenGLShader* shader) : FirstPersonPlayerProcessor(shader) {}
+Player::Player(OpenGLShader* shader, World& world) : FirstPersonPlayerProcessor(shader), world(world) {}
 
 Player::~Player() = default;
 
@@ -19,7 +20,7 @@ float Player::updateCrouch(bool crouchKey) {
     bool stayDown = crouchKey;
     if (!crouchKey && isCrouching) {
         // Standing up needs the full standing box free where the player is now.
-        stayDown = GLOBAL_WORLD.CheckCollision(position, vec3(bodySize.x, standEyeHeight, bodySize.z));
+        stayDown = world.CheckCollision(position, vec3(bodySize.x, standEyeHeight, bodySize.z));
         if (!stayDown) {
             isCrouching = false;
             bodySize.y = standEyeHeight;
@@ -33,9 +34,9 @@ float Player::updateCrouch(bool crouchKey) {
 }
 
 void Player::moveAndCollide(const vec3& n) {
-    if (!GLOBAL_WORLD.CheckCollision(vec3(n.x, position.y, position.z), bodySize)) position.x = n.x;
-    if (!GLOBAL_WORLD.CheckCollision(vec3(position.x, position.y, n.z), bodySize)) position.z = n.z;
-    if (!GLOBAL_WORLD.CheckCollision(vec3(position.x, n.y, position.z), bodySize)) {
+    if (!world.CheckCollision(vec3(n.x, position.y, position.z), bodySize)) position.x = n.x;
+    if (!world.CheckCollision(vec3(position.x, position.y, n.z), bodySize)) position.z = n.z;
+    if (!world.CheckCollision(vec3(position.x, n.y, position.z), bodySize)) {
         onGround = false;
         position.y = n.y;
     } else if (position.y > n.y) {
@@ -48,27 +49,46 @@ void Player::moveAndCollide(const vec3& n) {
     }
 }
 
+void Player::fallAndMove(const MoveKeys& keys, vec2 forward, float yawRadians, float moveSpeed, float h) {
+    // 4. Movement keys at the speed chosen in the previous frame.
+    vec3 n = applyMoveKeys(position, keys, forward, yawRadians, moveSpeed, h);
+
+    // 13. Gravity.
+    float fall = 0.0f;
+    if (onGround) {
+        verticalSpeed = 0.0f;
+        isJumping = false;
+    } else {
+        fall = fallSpeedAfter(verticalSpeed, h);
+        verticalSpeed = fall;
+    }
+    n.y = position.y - h * fall;
+
+    // 14. Collision, x then z then y.
+    moveAndCollide(n);
+}
+
 void Player::update() {
-    static bool lastPlacePressed = false;
+    const float dt = DeltaTime::getDelta();
 
     // 1. Orientation, as the camera stood after the previous update.
     const float yaw = camera.getYaw();
     const vec2 forward = horizontalForward(camera.getLookPosition());
     const float yawRadians = yaw * kStrafeDegreesToRadians;
 
-    // 2. Candidate position and eye target.
-    vec3 n = position;
+    // 2. Eye target; the keys move the player in the physics steps below, at the speed chosen
+    // last frame.
     float target = isCrouching ? crouchEyeHeight : standEyeHeight;
+    MoveKeys keys;
+    const float moveSpeed = speed;
 
     // 3. Input, unless the inventory or a furnace screen holds it.
     if (!controlsBlocked) {
-        // 4. Movement keys at the speed chosen last frame.
-        MoveKeys keys;
+        // 4. The movement keys held this frame.
         keys.forward = Win32_Keys::isKeyPressed(kKeyForward);
         keys.back = Win32_Keys::isKeyPressed(kKeyBack);
         keys.left = Win32_Keys::isKeyPressed(kKeyLeft);
         keys.right = Win32_Keys::isKeyPressed(kKeyRight);
-        n = applyMoveKeys(n, keys, forward, yawRadians, speed, DeltaTime::getDelta());
 
         // 5. Sprint or walk.
         speed = speedFor(Win32_Keys::isKeyPressed(kKeySprint));
@@ -95,21 +115,11 @@ void Player::update() {
     }
 
     // 12. Eye height.
-    eyeHeight = easeEyeHeight(eyeHeight, target, eyeHeightRate, DeltaTime::getDelta());
+    eyeHeight = easeEyeHeight(eyeHeight, target, eyeHeightRate, dt);
 
-    // 13. Gravity.
-    float fall = 0.0f;
-    if (onGround) {
-        verticalSpeed = 0.0f;
-        isJumping = false;
-    } else {
-        fall = fallSpeedAfter(verticalSpeed, DeltaTime::getDelta());
-        verticalSpeed = fall;
-    }
-    n.y = position.y - DeltaTime::getDelta() * fall;
-
-    // 14. Collision, x then z then y.
-    moveAndCollide(n);
+    // 4, 13 and 14 in steps short enough that no move skips a cell.
+    const PhysicsStep::Steps steps = PhysicsStep::stepsFor(dt);
+    for (int step = 0; step < steps.count; ++step) fallAndMove(keys, forward, yawRadians, moveSpeed, steps.seconds);
 
     // 15. Zoom works even with controls blocked.
     camera.setFov(Trygonometry::radians(Win32_Keys::isKeyPressed(kKeyZoom) ? kZoomFov : kNormalFov));

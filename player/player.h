@@ -4,10 +4,14 @@
 // Contract:
 //  - update() runs once per game frame, after blockControlActions() and before
 //    setSelectedBlock(). It reads the keys, mouse buttons 0 (break) and 1 (build / open a
-//    furnace), DeltaTime::getDelta() and GLOBAL_WORLD, and ends by publishing the eye position
-//    and view direction in vpCameraPosition and vpCameraFront.
+//    furnace), DeltaTime::getDelta() and the world given to the constructor (which must outlive
+//    the player), and ends by publishing the eye position and view direction in
+//    vpCameraPosition and vpCameraFront.
 //  - Collision is tested one axis at a time (x, then z, then y) with the box bodySize whose
 //    bottom centre is `position`; a blocked axis keeps its old coordinate (no snapping).
+//  - Keys, buttons, crouch, jump and the eye are handled once per frame; the move and the fall
+//    run in the sub-steps of player/physics_step.h, so a long frame cannot carry the player
+//    through a floor or a ceiling. A frame of at most 1/40 s is a single step.
 //  - While controls are blocked, movement, crouch, jump, break and build are ignored; gravity,
 //    collision, the eye height, the zoom key (C) and mouse look still run.
 //  - Rays probe from the previous update's eye along its view direction, 120 probes 0.1 apart.
@@ -20,10 +24,11 @@
 #include "player/movement.h"
 
 class OpenGLShader;
+class World;
 
 class Player : public FirstPersonPlayerProcessor {
 public:
-    explicit Player(OpenGLShader* shader);
+    Player(OpenGLShader* shader, World& world);
     ~Player() override;
 
     void update() override;
@@ -53,10 +58,20 @@ private:
     // Crouch rule: Ctrl crouches at once; without it the player stands up only when the
     // standing box is free. Returns the eye-height target.
     float updateCrouch(bool crouchKey);
+    // One physics step of h seconds: the held movement keys at `moveSpeed`, gravity, then the
+    // collision of moveAndCollide.
+    void fallAndMove(const PlayerMovement::MoveKeys& keys, vec2 forward, float yawRadians, float moveSpeed, float h);
     // Moves `position` towards n one axis at a time and settles ground contact.
     void moveAndCollide(const vec3& n);
     // Button 0: break the first solid cell along the view (one block per press).
     void breakBlockInView(bool breakDown);
     // A fresh press of button 1: build against the block in view, or open a furnace.
     void buildInView(bool placePressEdge);
+
+    World& world;
+    // Gates both rays. Any probe that breaks nothing disarms it, so holding button 0 breaks one
+    // block per press; releasing button 0 re-arms it.
+    bool interactionArmed = true;
+    // Button 1 as the last update read it, for its press edge.
+    bool lastPlacePressed = false;
 };

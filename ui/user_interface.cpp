@@ -5,8 +5,8 @@
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "engine/texture.h"
+#include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
-#include "ui/craft_recipes.h"
 
 namespace {
 constexpr int KEY_ESCAPE = 27;

@@ -23,25 +23,42 @@ struct Location {
     int x = 0, y = 0, z = 0;
 };
 
+// A horizontal coordinate's chunk coordinate (floor(v / 32)) and its column inside that chunk
+// (0..15, or 16 a hair below the next chunk's edge).
+struct Column {
+    float chunk;
+    int local;
+};
+inline Column ColumnOf(float v) {
+    const float g = std::floor(v * 0.03125f);
+    return Column{g, static_cast<int>((v - g * 32.0f) * 0.5f)};
+}
+
+// The layer the edits and GetBlockTypeAt read: y * 0.5 truncated toward zero, so -2 < y < 0 is
+// layer 0.
+inline float TruncatedLayerOf(float y) { return std::trunc(y * 0.5f); }
+
 inline Location ResolvePosition(const World& world, const vec3& p, LayerRule rule) {
     Location loc;
-    const float gx = std::floor(p.x * 0.03125f);
-    const float gz = std::floor(p.z * 0.03125f);
+    const Column cx = ColumnOf(p.x);
+    const Column cz = ColumnOf(p.z);
+    const float gx = cx.chunk;
+    const float gz = cz.chunk;
     const float column = gx + static_cast<float>(world.halfSize);
     const float row = gz + static_cast<float>(world.halfSize);
     const float sizeF = static_cast<float>(world.size);
     if (!(column >= 0.0f && row >= 0.0f && column < sizeF && row < sizeF)) return loc;
     float layer;
     if (rule == LayerRule::Truncate) {
-        layer = std::trunc(p.y * 0.5f);
+        layer = TruncatedLayerOf(p.y);
         if (!(layer >= 0.0f && layer <= 63.0f)) return loc;
     } else {
         layer = std::floor(p.y * 0.5f);
         if (!(layer >= 0.0f && layer <= 63.0f)) return loc;
     }
     loc.chunk = static_cast<int>(row) * world.size + static_cast<int>(column);
-    loc.x = static_cast<int>((p.x - gx * 32.0f) * 0.5f);
-    loc.z = static_cast<int>((p.z - gz * 32.0f) * 0.5f);
+    loc.x = cx.local;
+    loc.z = cz.local;
     loc.y = static_cast<int>(layer);
     loc.inChunk = loc.x < 16 && loc.z < 16;
     loc.cell = loc.inChunk ? (loc.y * 256 + loc.z * 16 + loc.x) : 0;

@@ -126,6 +126,14 @@ void World::MarkChunkDirtyAt(const vec3& position) {
     if (index != -1) dirtyChunks.insert(index);
 }
 
+vec3 World::CellCentreAt(const vec3& position) {
+    const worldcell::Column x = worldcell::ColumnOf(position.x);
+    const worldcell::Column z = worldcell::ColumnOf(position.z);
+    return vec3(x.chunk * 32.0f + static_cast<float>(x.local * 2 + 1),
+                worldcell::TruncatedLayerOf(position.y) * 2.0f + 1.0f,
+                z.chunk * 32.0f + static_cast<float>(z.local * 2 + 1));
+}
+
 bool World::CheckCollision(const vec3& position, const vec3& extent) const {
     float x0 = std::floor((position.x - extent.x * 0.5f) * 0.5f);
     float x1 = std::floor((position.x + extent.x * 0.5f) * 0.5f);

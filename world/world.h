@@ -38,6 +38,10 @@ public:
     int GetChunkIndexAt(const vec3& position) const;
     void MarkChunkDirtyAt(const vec3& position);
     bool CheckCollision(const vec3& position, const vec3& size) const;
+    // The centre of the cell GetBlockTypeAt and the edits resolve `position` to (trunc for the
+    // layer), whether or not that cell exists in a world. Anything keyed by cell (furnaces) uses
+    // this, so it always names the cell an edit at the same point changed.
+    static vec3 CellCentreAt(const vec3& position);
 
     // Block edits (world/world_edits.cpp).
     bool AddBlockAt(const vec3& position, BLOCK_TYPE type);

@@ -1,20 +1,17 @@
-// Dropped items: falling, the pickup delay and box, where picked items go, and their light.
+// Dropped items: falling, the pickup delay and box, where picked items go, their light, and the
+// end of items lost below the world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
-#include "game/day_night.h"
+#include "flat_world.h"
 #include "inventory/inventory.h"
 #include "player/camera_globals.h"
 #include "player/dropped_item.h"
 #include "world/block.h"
-#include "world/faces.h"
 #include "world/world.h"
-#include "world/world_creation.h"
-#include "flat_world.h"
 
 namespace {
 // The flat world's grass top: layer 24 spans y 48 to 50.
@@ -24,14 +21,11 @@ const vec3 kFarAway(-1000.0f, -1000.0f, -1000.0f);
 
 class DroppedItemTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        makeFlatGameWorld();
-    }
     void SetUp() override {
         DroppedItemHander::droppedItems.clear();
         UserInventoryHandler::clearInventory();
         vpCameraPosition = kFarAway;
-        DeltaTime::setDelta(0.1f);
+        DeltaTime::setDelta(0.025f);
     }
     void TearDown() override {
         DroppedItemHander::droppedItems.clear();
@@ -39,30 +33,38 @@ protected:
         vpCameraPosition = vec3(0.0f);
         DeltaTime::clearOverride();
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) DroppedItemHander::globalUpdate();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) DroppedItemHander::globalUpdate(world);
+    }
+    // Frames of 0.1 s, enough for the 0.2 s pickup delay to pass.
+    void pickupFrames(int n) {
+        DeltaTime::setDelta(0.1f);
+        frames(n);
     }
     static void put(int slot, int id, int count) {
         globalPlayerInventory.slots[slot].id = id;
         globalPlayerInventory.slots[slot].count = count;
     }
+
+    World world = makeFlatWorld();
 };
 }  // namespace
 
 TEST_F(DroppedItemTest, SpeedGrowsBy58PerSecondUpTo35) {
-    // Outside the grid nothing collides, so the item falls freely.
+    // Outside the grid nothing collides, so the item falls freely; 1/40 s is one physics step.
     DroppedItemHander::push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
     float y = 60.0f;
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= 30; ++k) {
         frames(1);
         const DroppedItem& item = DroppedItemHander::droppedItems[0];
-        float expected = k <= 6 ? 5.8f * static_cast<float>(k) : 35.0f;
+        float expected = std::min(1.45f * static_cast<float>(k), 35.0f);
         EXPECT_NEAR(item.getFallSpeed(), expected, 1e-4f) << k;
         EXPECT_LE(item.getFallSpeed(), 35.0f);
-        EXPECT_NEAR(item.getPosition().y, y - item.getFallSpeed() * 0.1f, 1e-4f) << k;
+        EXPECT_NEAR(item.getPosition().y, y - item.getFallSpeed() * 0.025f, 1e-4f) << k;
         y = item.getPosition().y;
         EXPECT_FALSE(item.isOnGround());
     }
+    EXPECT_EQ(DroppedItemHander::droppedItems[0].getFallSpeed(), 35.0f);
 }
 
 TEST_F(DroppedItemTest, ComesToRestOnTheGround) {
@@ -90,7 +92,7 @@ TEST_F(DroppedItemTest, ComesToRestOnTheGround) {
 TEST_F(DroppedItemTest, CollectedOnlyAfterTheDelay) {
     vpCameraPosition = kRestingSpot + vec3(0.0f, 1.0f, 0.0f);
     DroppedItemHander::push(kRestingSpot, LOG);
-    frames(2);  // 0.2 s of age
+    pickupFrames(2);  // 0.2 s of age
     ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
     EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), LOG);
     EXPECT_TRUE(globalPlayerInventory.slots[0].isEmpty());
@@ -104,71 +106,82 @@ TEST_F(DroppedItemTest, CollectedOnlyAfterTheDelay) {
     EXPECT_EQ(globalPlayerInventory.slots[0].count, 1);
 }
 
-TEST_F(DroppedItemTest, PickupBoxLimits) {
-    struct Case {
-        vec3 cameraOffset;
-        bool picked;
-    };
-    // Vertically the camera may be from 2.3 below to 5.3 above; horizontally within 2.8.
-    const Case cases[] = {
-        {{0.0f, 0.0f, 0.0f}, true},      {{0.0f, -2.29f, 0.0f}, true},  {{0.0f, -2.31f, 0.0f}, false},
-        {{0.0f, 5.29f, 0.0f}, true},     {{0.0f, 5.31f, 0.0f}, false},  {{2.79f, 0.0f, 0.0f}, true},
-        {{2.81f, 0.0f, 0.0f}, false},    {{-2.79f, 0.0f, 0.0f}, true},  {{-2.81f, 0.0f, 0.0f}, false},
-        {{0.0f, 0.0f, 2.79f}, true},     {{0.0f, 0.0f, -2.81f}, false}, {{2.79f, 5.29f, -2.79f}, true},
-        {{2.79f, -2.31f, -2.79f}, false},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        vpCameraPosition = kRestingSpot + c.cameraOffset;
-        DroppedItemHander::push(kRestingSpot, STONE);
-        frames(3);
-        ASSERT_EQ(DroppedItemHander::droppedItems[0].getPosition(), kRestingSpot);
-        EXPECT_EQ(DroppedItemHander::droppedItems[0].getId() == -1, c.picked)
-            << c.cameraOffset.x << "," << c.cameraOffset.y << "," << c.cameraOffset.z;
-        EXPECT_EQ(globalPlayerInventory.slots[0].id == STONE, c.picked);
-    }
+namespace {
+struct PickupCase {
+    vec3 cameraOffset;
+    bool picked;
+};
+class DroppedItemPickupBox : public DroppedItemTest, public ::testing::WithParamInterface<PickupCase> {};
+}  // namespace
+
+TEST_P(DroppedItemPickupBox, PicksUpOnlyInsideTheBox) {
+    const PickupCase& c = GetParam();
+    vpCameraPosition = kRestingSpot + c.cameraOffset;
+    DroppedItemHander::push(kRestingSpot, STONE);
+    pickupFrames(3);
+    ASSERT_EQ(DroppedItemHander::droppedItems[0].getPosition(), kRestingSpot);
+    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId() == -1, c.picked);
+    EXPECT_EQ(globalPlayerInventory.slots[0].id == STONE, c.picked);
 }
 
-TEST_F(DroppedItemTest, StorageOrder) {
-    struct Case {
-        const char* name;
-        int fill;          // slots 0..fill-1 hold other ids
-        int sameIdSlots[2];  // -1 for none
-        int expectedSlot;
-        int expectedCount;
-    };
-    const Case cases[] = {
-        {"hotbar same id beats storage same id", 0, {4, 10}, 4, 6},
-        {"storage same id beats empty hotbar", 0, {9, -1}, 9, 6},
-        {"first empty hotbar", 3, {-1, -1}, 3, 1},
-        {"first empty storage", 12, {-1, -1}, 12, 1},
-        {"same id behind other ids", 16, {16, -1}, 16, 6},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        for (int k = 0; k < c.fill; ++k) put(k, DIRT, 1);
-        for (int slot : c.sameIdSlots)
-            if (slot >= 0) put(slot, PLANKS, 5);
-        vpCameraPosition = kRestingSpot;
-        DroppedItemHander::push(kRestingSpot, PLANKS);
-        frames(3);
-        EXPECT_EQ(globalPlayerInventory.slots[c.expectedSlot].id, PLANKS) << c.name;
-        EXPECT_EQ(globalPlayerInventory.slots[c.expectedSlot].count, c.expectedCount) << c.name;
-        int changed = 0;
-        for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k)
-            if (globalPlayerInventory.slots[k].id == PLANKS) changed += globalPlayerInventory.slots[k].count;
-        int before = 0;
-        for (int slot : c.sameIdSlots)
-            if (slot >= 0) before += 5;
-        EXPECT_EQ(changed, before + 1) << c.name;
-    }
+// Vertically the camera may be from 2.3 below to 5.3 above; horizontally within 2.8.
+INSTANTIATE_TEST_SUITE_P(Limits, DroppedItemPickupBox,
+                         ::testing::Values(PickupCase{{0.0f, 0.0f, 0.0f}, true}, PickupCase{{0.0f, -2.29f, 0.0f}, true},
+                                           PickupCase{{0.0f, -2.31f, 0.0f}, false}, PickupCase{{0.0f, 5.29f, 0.0f}, true},
+                                           PickupCase{{0.0f, 5.31f, 0.0f}, false}, PickupCase{{2.79f, 0.0f, 0.0f}, true},
+                                           PickupCase{{2.81f, 0.0f, 0.0f}, false}, PickupCase{{-2.79f, 0.0f, 0.0f}, true},
+                                           PickupCase{{-2.81f, 0.0f, 0.0f}, false}, PickupCase{{0.0f, 0.0f, 2.79f}, true},
+                                           PickupCase{{0.0f, 0.0f, -2.81f}, false},
+                                           PickupCase{{2.79f, 5.29f, -2.79f}, true},
+                                           PickupCase{{2.79f, -2.31f, -2.79f}, false}));
+
+namespace {
+struct StorageCase {
+    const char* name;
+    int fill;            // slots 0..fill-1 hold other ids
+    int sameIdSlots[2];  // -1 for none
+    int expectedSlot;
+    int expectedCount;
+};
+class DroppedItemStorage : public DroppedItemTest, public ::testing::WithParamInterface<StorageCase> {};
+}  // namespace
+
+TEST_P(DroppedItemStorage, GoesToTheRightSlot) {
+    const StorageCase& c = GetParam();
+    for (int k = 0; k < c.fill; ++k) put(k, DIRT, 1);
+    for (int slot : c.sameIdSlots)
+        if (slot >= 0) put(slot, PLANKS, 5);
+    vpCameraPosition = kRestingSpot;
+    DroppedItemHander::push(kRestingSpot, PLANKS);
+    pickupFrames(3);
+    EXPECT_EQ(globalPlayerInventory.slots[c.expectedSlot].id, PLANKS);
+    EXPECT_EQ(globalPlayerInventory.slots[c.expectedSlot].count, c.expectedCount);
+    int changed = 0;
+    for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k)
+        if (globalPlayerInventory.slots[k].id == PLANKS) changed += globalPlayerInventory.slots[k].count;
+    int before = 0;
+    for (int slot : c.sameIdSlots)
+        if (slot >= 0) before += 5;
+    EXPECT_EQ(changed, before + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Order, DroppedItemStorage,
+                         ::testing::Values(StorageCase{"hotbar same id beats storage same id", 0, {4, 10}, 4, 6},
+                                           StorageCase{"storage same id beats empty hotbar", 0, {9, -1}, 9, 6},
+                                           StorageCase{"first empty hotbar", 3, {-1, -1}, 3, 1},
+                                           StorageCase{"first empty storage", 12, {-1, -1}, 12, 1},
+                                           StorageCase{"same id behind other ids", 16, {16, -1}, 16, 6}),
+                         [](const ::testing::TestParamInfo<StorageCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST_F(DroppedItemTest, FullInventoryLeavesTheItemUntilASlotFrees) {
     for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k) put(k, DIRT, 1);
     vpCameraPosition = kRestingSpot;
     DroppedItemHander::push(kRestingSpot, GLASS);
-    frames(10);
+    pickupFrames(10);
     ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
     EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), GLASS);
     globalPlayerInventory.slots[13].clear();
@@ -183,7 +196,7 @@ TEST_F(DroppedItemTest, TwoItemsAtOnePlaceArePickedInOneFrame) {
     vpCameraPosition = kRestingSpot;
     DroppedItemHander::push(kRestingSpot, LEAVES);
     DroppedItemHander::push(kRestingSpot, LEAVES);
-    frames(3);
+    pickupFrames(3);
     EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), -1);
     EXPECT_EQ(DroppedItemHander::droppedItems[1].getId(), -1);
     EXPECT_EQ(globalPlayerInventory.slots[0].count, 2);
@@ -200,7 +213,7 @@ TEST_F(DroppedItemTest, ErasingKeepsTheOrderAndOwnership) {
         DroppedItemHander::push(spot, i % 3 == 0 ? STONE : i % 23);
     }
     vpCameraPosition = kRestingSpot;
-    frames(4);
+    pickupFrames(4);
     ASSERT_EQ(DroppedItemHander::droppedItems.size(), 26u);
     int expected = 1;
     for (const DroppedItem& item : DroppedItemHander::droppedItems) {
@@ -209,46 +222,85 @@ TEST_F(DroppedItemTest, ErasingKeepsTheOrderAndOwnership) {
         ++expected;
     }
     EXPECT_EQ(globalPlayerInventory.slots[0].count, 14);
-    DroppedItemHander::draw();  // no content loaded: advances the bobbing only
+    DroppedItemHander::draw(world, 1.0f);  // no content loaded: advances the bobbing only
 }
 
-namespace {
-std::time_t fakeNow = 1000000;
-std::time_t fakeClock() { return fakeNow; }
-}  // namespace
-
-TEST_F(DroppedItemTest, LightFollowsTheCellAndTheDay) {
-    setSkyClockSource(&fakeClock);
-    resetSkyClock();
-    fakeNow = 1000000;
-    ASSERT_EQ(getSkyFactor(600), 1.0f);
-
+TEST_F(DroppedItemTest, LightFollowsTheCellAndTheSkyFactor) {
     DroppedItem item;
     item.setPosition(vec3(1000.0f, 60.0f, 1000.0f));
-    EXPECT_EQ(item.getLightOverride(), 1.0f);  // outside the world
+    EXPECT_EQ(item.getLightOverride(world, 1.0f), 1.0f);  // outside the world
 
     const vec3 spot(3.0f, 61.0f, 3.0f);
-    WorldBlock* cell = GLOBAL_WORLD.GetBlockAt(spot);
+    WorldBlock* cell = world.GetBlockAt(spot);
     ASSERT_NE(cell, nullptr);
-    const uint8_t savedSky = cell->skyLight, savedBlock = cell->blockLight;
     item.setPosition(spot);
     struct Case {
         uint8_t sky, block;
-        std::time_t elapsed;
+        float skyFactor;  // full day 1, full night 0
         float expected;
     };
     const Case cases[] = {
-        {15, 0, 0, 1.0f},   {0, 0, 0, 0.05f},       {0, 7, 0, 7.0f / 15.0f}, {9, 3, 0, 9.0f / 15.0f},
-        {15, 3, 300, 3.0f / 15.0f}, {15, 0, 300, 0.05f}, {15, 0, 150, 0.5f},
+        {15, 0, 1.0f, 1.0f},        {0, 0, 1.0f, 0.05f},  {0, 7, 1.0f, 7.0f / 15.0f}, {9, 3, 1.0f, 9.0f / 15.0f},
+        {15, 3, 0.0f, 3.0f / 15.0f}, {15, 0, 0.0f, 0.05f}, {15, 0, 0.5f, 0.5f},
     };
     for (const Case& c : cases) {
         cell->skyLight = c.sky;
         cell->blockLight = c.block;
-        fakeNow = 1000000 + c.elapsed;
-        EXPECT_NEAR(item.getLightOverride(), c.expected, 1e-6f) << int(c.sky) << " " << int(c.block) << " " << c.elapsed;
+        EXPECT_NEAR(item.getLightOverride(world, c.skyFactor), c.expected, 1e-6f)
+            << int(c.sky) << " " << int(c.block) << " " << c.skyFactor;
     }
-    cell->skyLight = savedSky;
-    cell->blockLight = savedBlock;
-    resetSkyClock();
-    setSkyClockSource(nullptr);
+}
+
+TEST_F(DroppedItemTest, AnItemLostBelowTheWorldIsRemoved) {
+    // Outside the grid, or under the world's bottom (a hole under a floating island), nothing
+    // ever stops a falling item.
+    DroppedItemHander::push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
+    DroppedItemHander::push(vec3(-1.0f, -10.0f, 1.0f), DIRT);
+    DroppedItemHander::push(kRestingSpot, LOG);  // lying on the ground: stays
+    DeltaTime::setDelta(0.1f);
+    float lowest[2] = {0.0f, 0.0f};
+    for (int frame = 0; frame < 100; ++frame) {
+        frames(1);
+        for (const DroppedItem& item : DroppedItemHander::droppedItems)
+            if (item.getId() != LOG) {
+                float& y = lowest[item.getId() == STONE ? 0 : 1];
+                y = std::min(y, item.getPosition().y);
+            }
+    }
+    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
+    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), LOG);
+    EXPECT_EQ(DroppedItemHander::droppedItems[0].getPosition(), kRestingSpot);
+    // Each crossed the line in one frame's fall (3.5 units) and was gone by the next frame.
+    for (float y : lowest) {
+        EXPECT_LT(y, DroppedItemHander::LOST_BELOW_Y);
+        EXPECT_GT(y, DroppedItemHander::LOST_BELOW_Y - 3.5f);
+    }
+}
+
+TEST_F(DroppedItemTest, AnItemJustAboveTheLineIsKept) {
+    DroppedItemHander::push(vec3(1000.0f, DroppedItemHander::LOST_BELOW_Y + 0.5f, 1000.0f), STONE);
+    DeltaTime::setDelta(0.001f);
+    frames(5);  // about 0.4 mm lower
+    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
+    EXPECT_GE(DroppedItemHander::droppedItems[0].getPosition().y, DroppedItemHander::LOST_BELOW_Y);
+}
+
+TEST_F(DroppedItemTest, NoFrameTimeDropsAnItemThroughAThinFloor) {
+    // A single stone in the air, layer 40 (y 80 to 82), under an item let go at y 100.
+    ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 81.0f, 1.0f), STONE));
+    for (float dt : {0.001f, 1.0f / 60.0f, 0.05f, 0.1f, 0.25f, 0.5f, 1.0f, 2.0f, 10.0f}) {
+        SCOPED_TRACE(dt);
+        DroppedItemHander::droppedItems.clear();
+        DroppedItemHander::push(vec3(1.0f, 100.0f, 1.0f), GLASS);
+        DeltaTime::setDelta(dt);
+        float lowest = 100.0f;
+        for (float t = 0.0f; t < 10.0f; t += dt) {
+            frames(1);
+            ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
+            lowest = std::min(lowest, DroppedItemHander::droppedItems[0].getPosition().y);
+        }
+        // On the stone, at most one physics step (35 units/s for 1/40 s) above it.
+        EXPECT_GE(lowest, 82.0f);
+        EXPECT_LT(DroppedItemHander::droppedItems[0].getPosition().y, 82.0f + 35.0f / 40.0f);
+    }
 }

@@ -2,23 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/input.h"
+#include "flat_world.h"
 #include "inventory/furnace.h"
-#include "player/dropped_item.h"
 #include "world/block.h"
+#include "world/world.h"
 
 namespace {
 class FurnaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FurnaceHandler::furnaces.clear();
-        DroppedItemHander::droppedItems.clear();
         DeltaTime::setDelta(0.25f);
     }
     void TearDown() override {
         FurnaceHandler::furnaces.clear();
-        DroppedItemHander::droppedItems.clear();
         DeltaTime::clearOverride();
     }
     static void fill(UserInventorySlot* slot, int id, int count) {
@@ -192,24 +192,54 @@ TEST_F(FurnaceTest, TerminateDropsOneItemPerUnitFannedOut) {
     fill(f->getResourceSlot(), IRON_ORE, 0);  // id kept with a zero count: nothing drops
     f->getResourceSlot()->count = 0;
     fill(f->getResultSlot(), IRON_INGOT, 2);
-    FurnaceHandler::terminate(centre);
+    const std::vector<FurnaceDrop> items = FurnaceHandler::terminate(centre);
     EXPECT_EQ(FurnaceHandler::getSize(), 0);
-    const auto& items = DroppedItemHander::droppedItems;
     ASSERT_EQ(items.size(), 5u);
     const float offsets[] = {0.0f, 0.2103677f, 0.2273243f, 0.0f, 0.2103677f};
     const int sines[] = {0, 1, 2, 0, 1};
     const int ids[] = {PLANKS, PLANKS, PLANKS, IRON_INGOT, IRON_INGOT};
     for (size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].getId(), ids[i]) << i;
+        EXPECT_EQ(items[i].id, ids[i]) << i;
         // The same offset on every axis: sine in double of the integer j, then single precision.
         float o = 0.25f * static_cast<float>(std::sin(static_cast<double>(sines[i])));
         EXPECT_NEAR(o, offsets[i], 1e-6f) << i;
-        EXPECT_EQ(items[i].getPosition(), centre + vec3(o, o, o)) << i;
+        EXPECT_EQ(items[i].position, centre + vec3(o, o, o)) << i;
     }
 }
 
 TEST_F(FurnaceTest, TerminateWithNoMatchOrNoFurnacesDoesNothing) {
-    FurnaceHandler::terminate(vec3(1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(FurnaceHandler::terminate(vec3(1.0f, 1.0f, 1.0f)).empty());
     EXPECT_EQ(FurnaceHandler::getSize(), 0);
-    EXPECT_TRUE(DroppedItemHander::droppedItems.empty());
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    *FurnaceHandler::get(0)->getFuelSlot() = UserInventorySlot{LOG, 2, {}};
+    EXPECT_TRUE(FurnaceHandler::terminate(vec3(3.0f, 51.0f, 1.0f)).empty());
+    EXPECT_EQ(FurnaceHandler::getSize(), 1);
+}
+
+// A furnace record is keyed by the cell the world's own edit puts the block in, wherever in the
+// cell the position lies, including the lower half of layer 0 (-2 < y < 0), which the world
+// counts as layer 0.
+TEST_F(FurnaceTest, KeysAreTheCellsTheWorldEdits) {
+    World world = makeFlatWorld();
+    const vec3 points[] = {
+        {5.0f, -0.5f, -3.0f},   {4.01f, -1.99f, -3.9f}, {5.0f, 0.5f, -3.0f},   {-0.01f, 1.0f, -0.01f},
+        {-31.9f, 51.3f, 31.9f}, {6.0f, 52.0f, -2.0f},   {-4.0f, 126.9f, 0.0f}, {0.0f, 0.0f, 0.0f},
+    };
+    for (const vec3& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y << "," << p.z);
+        FurnaceHandler::furnaces.clear();
+        world.RemoveBlockAt(p);
+        ASSERT_TRUE(world.AddBlockAt(p, FURNACE));
+        const vec3 key = World::CellCentreAt(p);
+        // The key is the centre the world stores in the cell the edit filled.
+        EXPECT_EQ(world.GetBlockTypeAt(key), FURNACE);
+        ASSERT_NE(world.GetBlockAt(key), nullptr);
+        EXPECT_EQ(world.GetBlockAt(key)->GetPosition(), key);
+        EXPECT_EQ(World::CellCentreAt(key), key);
+        // Any point the world reads as that cell finds the record.
+        FurnaceHandler::push(key);
+        EXPECT_EQ(FurnaceHandler::terminate(p).size(), 0u);
+        EXPECT_EQ(FurnaceHandler::getSize(), 0);
+        ASSERT_TRUE(world.RemoveBlockAt(p));
+    }
 }

@@ -41,12 +41,21 @@ protected:
         g.count = count;
         return g;
     }
+    // A frame with both buttons up and the pointer away from every slot: the next press is a
+    // fresh edge whatever the frames before did.
     // One frame with one anchored slot under the pointer.
     static void frame(UserInventorySlot* s, UserInventoryGrabItem* g, bool grabDown, bool halfDown,
                       vec2 mouse = kInsideAnchored) {
         buttons(grabDown, halfDown);
         UserInventoryHandler::basicSlotLogic(mouse, s, g);
         UserInventoryHandler::applyMouseLogic();
+    }
+    // A frame with both buttons up and the pointer away from every slot: the next press is a
+    // fresh edge whatever the frames before did.
+    static void releaseFrame() {
+        UserInventorySlot away = slot(-1, -1);
+        UserInventoryGrabItem nothing;
+        frame(&away, &nothing, false, false, kNowhere);
     }
 };
 
@@ -78,7 +87,7 @@ TEST_F(InventoryRulesTest, BasicRulesTable) {
         {"different id, half", {X, 4}, Y, 6, false, {X, 4}, Y, 6},
     };
     for (const BasicCase& c : cases) {
-        SetUp();
+        releaseFrame();
         UserInventorySlot s = slot(c.slotId, c.slotCount);
         UserInventoryGrabItem g = c.grabBefore;
         frame(&s, &g, c.grabButton, !c.grabButton);
@@ -205,7 +214,7 @@ TEST_F(InventoryRulesTest, TakeOnlySlotTable) {
         {"empty slot, empty grab", {-1, -1}, -1, -1, true, {-1, -1}, -1, -1},
     };
     for (const Case& c : cases) {
-        SetUp();
+        releaseFrame();
         UserInventorySlot s = slot(c.slotId, c.slotCount);
         UserInventoryGrabItem g = c.grabBefore;
         buttons(c.grabButton, !c.grabButton);
@@ -265,7 +274,7 @@ TEST_F(InventoryRulesTest, CraftTakeRefusedOrMissedConsumesNothing) {
     EXPECT_EQ(craft.cell(0).count, 3);
     EXPECT_EQ(craft.cell(1).count, 1);
     // Pointer outside the result cell.
-    SetUp();
+    releaseFrame();
     UserInventoryGrabItem empty;
     buttons(true, false);
     UserInventoryHandler::resultCraftSlotLogic(vec2(820.0f, 480.0f), &craft, &empty);

@@ -1,9 +1,6 @@
 #include "player_fixture.h"
 
-#include "flat_world.h"
-
 void PlayerWorldTest::SetUp() {
-    makeFlatGameWorld();
     Win32_Keys::releaseAll();
     button(MOUSE_LEFT, false);
     button(MOUSE_RIGHT, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "flat_world.h"
 #include "player/player.h"
 #include "world/world.h"
 
@@ -27,6 +28,7 @@ protected:
         DeltaTime::setDelta(seconds);
     }
 
-    Player player{nullptr};
+    World world = makeFlatWorld();
+    Player player{nullptr, world};
     float dt = 1.0f / 120.0f;
 };

@@ -14,12 +14,12 @@ using namespace PlayerMovement;
 namespace {
 
 // Every solid cell near the player's spot, as centres, to see exactly what an action changed.
-std::vector<vec3> solidCellsAbove(float groundY) {
+std::vector<vec3> solidCellsAbove(const World& world, float groundY) {
     std::vector<vec3> cells;
     for (float x = -15.0f; x <= 15.0f; x += 2.0f)
         for (float y = groundY - 3.0f; y <= groundY + 11.0f; y += 2.0f)
             for (float z = -15.0f; z <= 15.0f; z += 2.0f)
-                if (GLOBAL_WORLD.GetBlockTypeAt(vec3(x, y, z)) != AIR) cells.push_back(vec3(x, y, z));
+                if (world.GetBlockTypeAt(vec3(x, y, z)) != AIR) cells.push_back(vec3(x, y, z));
     return cells;
 }
 
@@ -47,7 +47,7 @@ protected:
     }
     // A furnace in the cell x 4-6, layer 25, in front of the player at yaw 0.
     Furnace* placeFurnace() {
-        EXPECT_TRUE(GLOBAL_WORLD.AddBlockAt(kFurnaceCentre, FURNACE));
+        EXPECT_TRUE(world.AddBlockAt(kFurnaceCentre, FURNACE));
         FurnaceHandler::push(kFurnaceCentre);
         return FurnaceHandler::get(kFurnaceCentre);
     }
@@ -61,10 +61,10 @@ protected:
 
 TEST_F(PlayerInteraction, HoldingButtonZeroBreaksOneBlockPerPress) {
     aim(0.0f, kAtGroundAhead);
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     holdButton(MOUSE_LEFT, 20);
-    EXPECT_EQ(solidCellsAbove(kGroundY).size(), before.size() - 1);
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(5.0f, 49.0f, 1.0f)), AIR);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 1);
+    EXPECT_EQ(world.GetBlockTypeAt(vec3(5.0f, 49.0f, 1.0f)), AIR);
     ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
     EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), GRASS);
     // The item appears at the probe point inside the broken cell.
@@ -74,19 +74,19 @@ TEST_F(PlayerInteraction, HoldingButtonZeroBreaksOneBlockPerPress) {
     EXPECT_LE(at.y, 50.0f);
     // A new press breaks the next block along the ray.
     holdButton(MOUSE_LEFT, 20);
-    EXPECT_EQ(solidCellsAbove(kGroundY).size(), before.size() - 2);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 2);
     EXPECT_EQ(DroppedItemHander::droppedItems.size(), 2u);
 }
 
 TEST_F(PlayerInteraction, AMissDisarmsUntilTheButtonIsReleased) {
     aim(0.0f, 45.0f);  // the sky: nothing within reach
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     button(MOUSE_LEFT);
     step();
     // Still holding: turning onto the ground breaks nothing.
     player.getCamera().setYawPitch(0.0f, kAtGroundAhead);
     step(10);
-    EXPECT_EQ(solidCellsAbove(kGroundY), before);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     // Holding button 0 also keeps a fresh button 1 press from building.
     slot(0) = UserInventorySlot{STONE, 5, {}};
     button(MOUSE_RIGHT);
@@ -96,7 +96,7 @@ TEST_F(PlayerInteraction, AMissDisarmsUntilTheButtonIsReleased) {
     button(MOUSE_LEFT, false);
     step();
     holdButton(MOUSE_LEFT, 2);
-    EXPECT_EQ(solidCellsAbove(kGroundY).size(), before.size() - 1);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 1);
 }
 
 TEST_F(PlayerInteraction, BuildingSpendsOnePerPressAndTheLastItemEmptiesTheSlot) {
@@ -104,16 +104,16 @@ TEST_F(PlayerInteraction, BuildingSpendsOnePerPressAndTheLastItemEmptiesTheSlot)
     aim(0.0f, kAtGroundAhead);
     holdButton(MOUSE_RIGHT, 20);
     // Built on top of the grass the ray hit, in the last free cell before it.
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(5.0f, 51.0f, 1.0f)), STONE);
+    EXPECT_EQ(world.GetBlockTypeAt(vec3(5.0f, 51.0f, 1.0f)), STONE);
     EXPECT_EQ(slot(0).id, STONE);
     EXPECT_EQ(slot(0).count, 1);
     holdButton(MOUSE_RIGHT, 1);
     EXPECT_EQ(slot(0).id, -1);
     EXPECT_EQ(slot(0).count, -1);
     // With the slot empty a press builds nothing.
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     holdButton(MOUSE_RIGHT, 1);
-    EXPECT_EQ(solidCellsAbove(kGroundY), before);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
 }
 
 TEST_F(PlayerInteraction, BuildsFromTheSelectedHotbarSlot) {
@@ -122,7 +122,7 @@ TEST_F(PlayerInteraction, BuildsFromTheSelectedHotbarSlot) {
     player.setSelectedBlock(4);
     aim(0.0f, kAtGroundAhead);
     holdButton(MOUSE_RIGHT, 1);
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(5.0f, 51.0f, 1.0f)), PLANKS);
+    EXPECT_EQ(world.GetBlockTypeAt(vec3(5.0f, 51.0f, 1.0f)), PLANKS);
     EXPECT_EQ(slot(4).count, 2);
     EXPECT_EQ(slot(0).count, 3);
 }
@@ -130,9 +130,9 @@ TEST_F(PlayerInteraction, BuildsFromTheSelectedHotbarSlot) {
 TEST_F(PlayerInteraction, NeverBuildsInsideThePlayer) {
     slot(0) = UserInventorySlot{STONE, 3, {}};
     aim(0.0f, -89.0f);  // straight down through the player's own cell
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     holdButton(MOUSE_RIGHT, 1);
-    EXPECT_EQ(solidCellsAbove(kGroundY), before);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
 }
 
@@ -141,11 +141,11 @@ TEST_F(PlayerInteraction, ButtonOneOpensAFurnaceAndBuildsNothing) {
     ASSERT_NE(furnace, nullptr);
     slot(0) = UserInventorySlot{STONE, 3, {}};
     aim(0.0f, kAtFurnace);
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     holdButton(MOUSE_RIGHT, 1);
     EXPECT_TRUE(FurnaceHandler::get(kFurnaceCentre)->getState());
     EXPECT_TRUE(player.controlsBlocked);
-    EXPECT_EQ(solidCellsAbove(kGroundY), before);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
 }
 
@@ -153,13 +153,13 @@ TEST_F(PlayerInteraction, CtrlClickOnAFurnaceDoesNothing) {
     placeFurnace();
     slot(0) = UserInventorySlot{STONE, 3, {}};
     aim(0.0f, kAtFurnace);
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     // Ctrl and the click in the same frame: the ray still starts from the standing eye.
     press(kKeyCrouch);
     holdButton(MOUSE_RIGHT, 1);
     EXPECT_FALSE(FurnaceHandler::get(kFurnaceCentre)->getState());
     EXPECT_FALSE(player.controlsBlocked);
-    EXPECT_EQ(solidCellsAbove(kGroundY), before);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
 }
 
@@ -167,7 +167,7 @@ TEST_F(PlayerInteraction, BuildingAFurnaceRegistersIt) {
     slot(0) = UserInventorySlot{FURNACE, 1, {}};
     aim(0.0f, kAtGroundAhead);
     holdButton(MOUSE_RIGHT, 1);
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(kFurnaceCentre), FURNACE);
+    EXPECT_EQ(world.GetBlockTypeAt(kFurnaceCentre), FURNACE);
     EXPECT_EQ(FurnaceHandler::getSize(), 1);
     EXPECT_NE(FurnaceHandler::get(kFurnaceCentre), nullptr);
     EXPECT_EQ(slot(0).id, -1);
@@ -180,7 +180,7 @@ TEST_F(PlayerInteraction, BreakingAFurnaceDropsItsContentsThenTheFurnace) {
     *furnace->getResourceSlot() = UserInventorySlot{IRON_ORE, 1, {}};
     aim(0.0f, kAtFurnace);
     holdButton(MOUSE_LEFT, 1);
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(kFurnaceCentre), AIR);
+    EXPECT_EQ(world.GetBlockTypeAt(kFurnaceCentre), AIR);
     EXPECT_EQ(FurnaceHandler::getSize(), 0);
     std::vector<int> ids;
     for (const DroppedItem& item : DroppedItemHander::droppedItems) ids.push_back(item.getId());
@@ -190,13 +190,65 @@ TEST_F(PlayerInteraction, BreakingAFurnaceDropsItsContentsThenTheFurnace) {
 TEST_F(PlayerInteraction, BlockedControlsLeaveTheWorldAlone) {
     slot(0) = UserInventorySlot{STONE, 3, {}};
     aim(0.0f, kAtGroundAhead);
-    const std::vector<vec3> before = solidCellsAbove(kGroundY);
+    const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     player.blockControlActions(true);
     holdButton(MOUSE_LEFT, 3);
     holdButton(MOUSE_RIGHT, 3);
-    EXPECT_EQ(solidCellsAbove(kGroundY), before);
+    EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
     EXPECT_TRUE(DroppedItemHander::droppedItems.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Below the middle of layer 0 (-2 < y < 0) the world still reads layer 0, as when building under
+// the bottom of a floating island. The player hangs just under the world, its eye at `eyeY`, at
+// x -7 looking along +x through two emptied layer-0 cells at the side of the bottom layer.
+class BuildingUnderTheWorld : public PlayerInteraction {
+protected:
+    void SetUp() override {
+        PlayerInteraction::SetUp();
+        for (float x : {-7.0f, -5.0f, -3.0f}) ASSERT_TRUE(world.RemoveBlockAt(vec3(x, 1.0f, 1.0f)));
+    }
+    void lookFrom(float eyeY) {
+        player.SetPosition(vec3(-7.0f, eyeY - player.eyeHeight, 1.0f));
+        player.verticalSpeed = 0.0f;
+        player.onGround = false;
+        aim(0.0f, 0.0f);
+        player.SetPosition(vec3(-7.0f, eyeY - player.eyeHeight, 1.0f));
+        player.verticalSpeed = 0.0f;
+    }
+    static constexpr vec3 kCell{-3.0f, 1.0f, 1.0f};  // the layer-0 cell next to the solid column
+};
+
+TEST_F(BuildingUnderTheWorld, AFurnaceBuiltBelowLayerZerosMiddleIsFoundFromAnyHeightInItsCell) {
+    slot(0) = UserInventorySlot{FURNACE, 1, {}};
+    lookFrom(-0.5f);
+    holdButton(MOUSE_RIGHT, 1);
+    ASSERT_EQ(world.GetBlockTypeAt(kCell), FURNACE);
+    ASSERT_EQ(FurnaceHandler::getSize(), 1);
+    EXPECT_EQ(FurnaceHandler::get(0)->getPosition(), kCell);
+
+    // Opened from the upper half of the same cell.
+    lookFrom(0.5f);
+    holdButton(MOUSE_RIGHT, 1);
+    ASSERT_NE(FurnaceHandler::get(kCell), nullptr);
+    EXPECT_TRUE(FurnaceHandler::get(kCell)->getState());
+
+    // Broken from there too: the record goes and what it held falls out.
+    // Closing the screen gives the controls back; a frame with button 0 up re-arms the rays.
+    player.blockControlActions(false);
+    FurnaceHandler::get(kCell)->setState(false);
+    step();
+    *FurnaceHandler::get(kCell)->getFuelSlot() = UserInventorySlot{PLANKS, 2, {}};
+    holdButton(MOUSE_LEFT, 1);
+    EXPECT_EQ(world.GetBlockTypeAt(kCell), AIR);
+    EXPECT_EQ(FurnaceHandler::getSize(), 0);
+    std::vector<int> ids;
+    for (const DroppedItem& item : DroppedItemHander::droppedItems) ids.push_back(item.getId());
+    EXPECT_EQ(ids, (std::vector<int>{PLANKS, PLANKS, FURNACE}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "player_fixture.h"
@@ -65,23 +64,24 @@ TEST_F(PlayerPhysics, KeysGiveWalkSprintAndCrouchSpeeds) {
         const char* name;
         std::vector<int> keys;
         float yawDegrees;
+        float pitchDegrees;
         vec2 velocity;  // expected (x, z) units per second once the speed has settled
     } cases[] = {
-        {"walk", {kKeyForward}, 0.0f, {7.5f, 0.0f}},
-        {"sprint", {kKeyForward, kKeySprint}, 0.0f, {10.0f, 0.0f}},
-        {"crouch", {kKeyForward, kKeyCrouch}, 0.0f, {4.0f, 0.0f}},
-        {"crouch beats sprint", {kKeyForward, kKeySprint, kKeyCrouch}, 0.0f, {4.0f, 0.0f}},
-        {"back", {kKeyBack}, 90.0f, {0.0f, -7.5f}},
-        {"strafe left", {kKeyLeft}, 0.0f, {0.0f, -7.5f}},
-        {"diagonal is sqrt(2) faster", {kKeyForward, kKeyRight}, 0.0f, {7.5f, 7.5f}},
-        {"forward and back cancel", {kKeyForward, kKeyBack}, 0.0f, {0.0f, 0.0f}},
-        {"looking 89 degrees down still walks at full speed", {kKeyForward}, 0.0f, {7.5f, 0.0f}},
+        {"walk", {kKeyForward}, 0.0f, 0.0f, {7.5f, 0.0f}},
+        {"sprint", {kKeyForward, kKeySprint}, 0.0f, 0.0f, {10.0f, 0.0f}},
+        {"crouch", {kKeyForward, kKeyCrouch}, 0.0f, 0.0f, {4.0f, 0.0f}},
+        {"crouch beats sprint", {kKeyForward, kKeySprint, kKeyCrouch}, 0.0f, 0.0f, {4.0f, 0.0f}},
+        {"back", {kKeyBack}, 90.0f, 0.0f, {0.0f, -7.5f}},
+        {"strafe left", {kKeyLeft}, 0.0f, 0.0f, {0.0f, -7.5f}},
+        {"diagonal is sqrt(2) faster", {kKeyForward, kKeyRight}, 0.0f, 0.0f, {7.5f, 7.5f}},
+        {"forward and back cancel", {kKeyForward, kKeyBack}, 0.0f, 0.0f, {0.0f, 0.0f}},
+        {"looking 89 degrees down still walks at full speed", {kKeyForward}, 0.0f, -89.0f, {7.5f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Win32_Keys::releaseAll();
         standAt(-15.0f, -15.0f);  // room to move in every direction inside the 64 x 64 world
-        player.getCamera().setYawPitch(c.yawDegrees, std::string(c.name).find("89") != std::string::npos ? -89.0f : 0.0f);
+        player.getCamera().setYawPitch(c.yawDegrees, c.pitchDegrees);
         for (int key : c.keys) press(key);
         step();  // the first frame still moves at the previous frame's speed
         const vec3 before = player.position;
@@ -117,7 +117,7 @@ TEST_F(PlayerPhysics, HangsUnderALowCeilingUntilGravityTurnsTheJump) {
     setDt(1.0f / 240.0f);
     standAt(1.0f, 1.0f);
     // The standing box spans layers 25-26; a block in layer 27 leaves 0.4 units of headroom.
-    ASSERT_TRUE(GLOBAL_WORLD.AddBlockAt(vec3(1.0f, 55.0f, 1.0f), STONE));
+    ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 55.0f, 1.0f), STONE));
     const float groundY = player.position.y;
     press(kKeyJump);
     step();
@@ -148,7 +148,7 @@ TEST_F(PlayerPhysics, StaysCrouchedUnderACeilingUntilThereIsRoom) {
     EXPECT_EQ(player.bodySize.y, player.crouchEyeHeight);
     EXPECT_NEAR(player.eyeHeight, 1.4f, 0.01f);
     // A block in layer 26 fits over the crouching box (layer 25) but not the standing one.
-    ASSERT_TRUE(GLOBAL_WORLD.AddBlockAt(vec3(1.0f, 53.0f, 1.0f), STONE));
+    ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 53.0f, 1.0f), STONE));
     press(kKeyCrouch, false);
     press(kKeySprint);
     step(120);
@@ -156,7 +156,7 @@ TEST_F(PlayerPhysics, StaysCrouchedUnderACeilingUntilThereIsRoom) {
     EXPECT_EQ(player.speed, kCrouchSpeed);
     EXPECT_EQ(player.bodySize.y, player.crouchEyeHeight);
     EXPECT_NEAR(player.eyeHeight, 1.4f, 0.01f);
-    ASSERT_TRUE(GLOBAL_WORLD.RemoveBlockAt(vec3(1.0f, 53.0f, 1.0f)));
+    ASSERT_TRUE(world.RemoveBlockAt(vec3(1.0f, 53.0f, 1.0f)));
     step();
     EXPECT_FALSE(player.isCrouching);
     EXPECT_EQ(player.bodySize.y, player.standEyeHeight);
@@ -166,14 +166,14 @@ TEST_F(PlayerPhysics, StaysCrouchedUnderACeilingUntilThereIsRoom) {
 }
 
 TEST_F(PlayerPhysics, WallsBlockOneAxisAtATimeWithoutSnapping) {
-    setDt(0.1f);  // 0.75 units per step at walking speed
+    setDt(1.0f / 40.0f);  // the longest single physics step: 0.1875 units at walking speed
     standAt(1.0f, 1.0f);
     // A wall two blocks high in cell x 2 (x 4 to 6), across the whole z range walked.
     for (float z = -1.0f; z <= 11.0f; z += 2.0f)
-        for (float y : {51.0f, 53.0f}) ASSERT_TRUE(GLOBAL_WORLD.AddBlockAt(vec3(5.0f, y, z), STONE));
+        for (float y : {51.0f, 53.0f}) ASSERT_TRUE(world.AddBlockAt(vec3(5.0f, y, z), STONE));
     press(kKeyForward);
     press(kKeyRight);  // yaw 0: forward is +x, right is +z
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const vec3 before = player.position;
         step();
         // Never inside the wall, whichever axis was blocked.
@@ -181,8 +181,8 @@ TEST_F(PlayerPhysics, WallsBlockOneAxisAtATimeWithoutSnapping) {
         // The z move is tested on its own, so the player slides along the wall.
         EXPECT_GT(player.position.z, before.z);
     }
-    // The x step that would have entered the wall was refused whole: 1 + 0.75 + 0.75, not 3.2.
-    EXPECT_FLOAT_EQ(player.position.x, 2.5f);
+    // The x step that would have entered the wall was refused whole: 1 + 11 * 0.1875, not 3.2.
+    EXPECT_NEAR(player.position.x, 3.0625f, 1e-4f);
     EXPECT_GE(player.position.y, kGroundY);
 }
 

@@ -42,7 +42,7 @@ vec2 hotbarCentre(int k) { return vec2(472.0f + 42.0f * static_cast<float>(k), 6
 class FrameRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeFlatGameWorld();
+        GLOBAL_WORLD = makeFlatWorld();  // the frame loop plays in the game world
         reset();
         DeltaTime::setDelta(1.0f / 60.0f);
     }
@@ -100,7 +100,7 @@ protected:
         }
     }
 
-    Player player{nullptr};
+    Player player{nullptr, GLOBAL_WORLD};
     UserInterface ui;
     FrameRules rules{nullptr};
 };

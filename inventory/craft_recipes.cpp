@@ -1,4 +1,4 @@
-#include "ui/craft_recipes.h"
+#include "inventory/craft_recipes.h"
 
 #include <cstdint>
 

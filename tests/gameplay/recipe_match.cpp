@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "inventory/craft_recipes.h"
 #include "inventory/inventory.h"
-#include "ui/craft_recipes.h"
 #include "world/block.h"
 
 namespace {
