@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "ui/world_size_rule.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
@@ -106,15 +105,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Cells take 320 KB per chunk and their meshes up to about as much again: refuse a world that
-    // cannot fit in this machine's memory rather than let it be killed half-way.
-    const double neededBytes = static_cast<double>(size) * static_cast<double>(size) * 640.0 * 1024.0;
-    const double physicalBytes =
-        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
-    if (physicalBytes > 0 && neededBytes > physicalBytes)
-        fail("a world of size " + std::to_string(size) + " needs about " +
-             std::to_string(static_cast<long long>(neededBytes / (1 << 30)) + 1) + " GB; this machine has " +
-             std::to_string(static_cast<long long>(physicalBytes / (1 << 30))) + " GB");
+    // The game's own rule: a world that does not fit in the memory available (the cgroup's
+    // included) is refused rather than let the process be killed half-way.
+    const std::string refusal = worldSizeRefusal(size, availableMemoryForWorlds().value_or(UINT64_MAX));
+    if (!refusal.empty()) fail(refusal);
 
     std::vector<bool> results;
     double editsMs = 0.0, createMs = 0.0;

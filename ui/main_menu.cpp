@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -9,6 +11,7 @@
 #include "engine/imgui_bridge.h"
 #include "engine/math.h"
 #include "engine/texture.h"
+#include "ui/typed_integer.h"
 #include "ui/world_size_rule.h"
 #include "world/block.h"
 #include "world/world.h"
@@ -37,7 +40,44 @@ constexpr WorldTypeEntry kWorldTypes[] = {
 // Why the last Create was refused; shown under the button until the next press.
 std::string createRefusal;
 
+// The fields' texts as typed, read at Create. Long enough for any 64-bit number and then some.
+char seedText[32] = "0";
+char sizeText[32] = "16";
+
 void centreNextItem() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kItemWidth) / 2.0f); }
+
+// A whole-number field laid out as ImGui::InputInt lays out a field with steps (the text, "-",
+// "+", the label), but keeping the text as typed: InputInt wraps a number beyond 32 bits into
+// another value. `value` follows the text whenever it reads as a 32-bit number.
+void integerField(const char* label, char (&text)[32], int32_t& value, int32_t step, int32_t fastStep) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float buttonSize = ImGui::GetFrameHeight();
+    ImGui::BeginGroup();  // so that the caller's IsItemHovered() covers the whole field
+    ImGui::PushID(label);
+    ImGui::SetNextItemWidth(std::max(1.0f, ImGui::CalcItemWidth() - (buttonSize + style.ItemInnerSpacing.x) * 2.0f));
+    if (ImGui::InputText("", text, sizeof text, ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll)) {
+        const std::optional<int64_t> typed = readTypedInteger(text);
+        if (typed && fitsInt32(*typed)) value = static_cast<int32_t>(*typed);
+    }
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.y, style.FramePadding.y));
+    ImGui::PushButtonRepeat(true);
+    const int32_t amount = ImGui::GetIO().KeyCtrl ? fastStep : step;
+    int32_t delta = 0;
+    ImGui::SameLine(0.0f, style.ItemInnerSpacing.x);
+    if (ImGui::Button("-", ImVec2(buttonSize, buttonSize))) delta = -amount;
+    ImGui::SameLine(0.0f, style.ItemInnerSpacing.x);
+    if (ImGui::Button("+", ImVec2(buttonSize, buttonSize))) delta = amount;
+    ImGui::PopButtonRepeat();
+    ImGui::PopStyleVar();
+    if (delta != 0) {
+        value = stepTypedInteger(readTypedInteger(text).value_or(value), delta);
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    }
+    ImGui::SameLine(0.0f, style.ItemInnerSpacing.x);
+    ImGui::TextUnformatted(label);
+    ImGui::PopID();
+    ImGui::EndGroup();
+}
 }  // namespace
 
 bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal) {
@@ -50,10 +90,21 @@ bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availabl
     } catch (const std::bad_alloc&) {
         // The new world is moved in only once complete, so the game world is as it was.
         GLOBAL_WORLD_SEED = previousSeed;
-        refusal = worldCreationOutOfMemoryMessage(size, availablePhysicalMemory().value_or(UINT64_MAX));
+        refusal = worldCreationOutOfMemoryMessage(size, availableMemoryForWorlds().value_or(UINT64_MAX));
         return false;
     }
     return true;
+}
+
+bool CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
+                               uint64_t availableBytes, std::string& refusal) {
+    refusal = worldSizeTextRefusal(sizeText, availableBytes);
+    if (refusal.empty()) refusal = seedRefusal(seedText);
+    if (!refusal.empty()) return false;
+    // Both read as 32-bit numbers now.
+    const auto seed = static_cast<int32_t>(*readTypedInteger(seedText));
+    const auto size = static_cast<int32_t>(*readTypedInteger(sizeText));
+    return CreateGameWorld(seed, size, type, availableBytes, refusal);
 }
 
 CMainMenu::CMainMenu() {
@@ -115,8 +166,8 @@ void CMainMenu::Render(int* gameState) {
     if (world_creation_menu) {
         ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);
         ImGui::Text("Whooaaa new world?");
-        ImGui::InputInt("Seed", &seed_value, 1, 100, 0);
-        ImGui::InputInt("World size (XZ)", &world_size, 1, 100, 0);
+        integerField("Seed", seedText, seed_value, 1, 100);
+        integerField("World size (XZ)", sizeText, world_size, 1, 100);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("!! If the world is too big, the game WILL unstable !!");
 
         if (ImGui::BeginCombo("World Type", kWorldTypes[current_world_type].label, 0)) {
@@ -131,8 +182,8 @@ void CMainMenu::Render(int* gameState) {
 
         if (ImGui::Button("Create", kButtonSize)) {
             // Measured now, with the menu world and everything else already in memory.
-            const uint64_t available = availablePhysicalMemory().value_or(UINT64_MAX);
-            if (CreateGameWorld(seed_value, world_size, current_world_type, available, createRefusal))
+            const uint64_t available = availableMemoryForWorlds().value_or(UINT64_MAX);
+            if (CreateGameWorldFromFields(seedText, sizeText, current_world_type, available, createRefusal))
                 *gameState = 1;
         }
         if (!createRefusal.empty()) {

@@ -8,17 +8,21 @@
 //    Dear ImGui context and allocators current. It never creates a context or a back end.
 //  - Render(gameState) draws one menu frame; it writes 1 to *gameState once the game world has
 //    been created, and Exit ends the process with status 0 at once.
+//  - The seed and size fields keep their text as typed: a number that a signed 32-bit value
+//    cannot hold is refused at Create, never wrapped into another seed or size.
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
-//    pressed; any other size, or running out of memory while creating, leaves the dialog open
-//    with the reason shown under the button and *gameState unchanged.
+//    pressed; any other size or seed, or running out of memory while creating, leaves the dialog
+//    open with the reason shown under the button and *gameState unchanged.
 //  - TerminateWorld() releases the background world; called once at shutdown.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class World;
 
-// The dialog's edited values; they survive closing and reopening the dialog.
+// The dialog's edited values, as last typed in range; they survive closing and reopening the
+// dialog.
 extern int32_t seed_value;
 extern int32_t world_size;
 
@@ -26,6 +30,10 @@ extern int32_t world_size;
 // creation runs out of memory. Returns true when GLOBAL_WORLD holds the new world; otherwise
 // `refusal` says why and which sizes would be accepted.
 bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal);
+// The same from the fields' texts: a seed or a size that is not a whole number in range is
+// refused with the reason, the size with the size rule's own message.
+bool CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
+                               uint64_t availableBytes, std::string& refusal);
 
 class CMainMenu {
 public:

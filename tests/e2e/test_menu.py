@@ -41,11 +41,15 @@ class MenuTest(GameTestCase):
         reopened = game.screenshot("dialog-reopened")
         self.assertNotEqual(pixel(reopened, *CREATE), pixel(menu, *CREATE))
 
-        for refused in (0, -3, 2000000000):
+        # Sizes out of range, also those a 32-bit field would wrap into small ones (4294967297
+        # once made a 1 x 1 world), and a seed out of range with a good size: refused, not wrapped.
+        for refused, seed in ((0, 4242), (-3, 4242), (2000000000, 4242), (4294967297, 4242), (99999999999, 4242),
+                              (2, 4294967296)):
+            set_field(game, SEED_FIELD, seed)
             set_field(game, SIZE_FIELD, refused)
             game.click(*CREATE)
             time.sleep(0.5)
-            shot = game.screenshot("refused-%s" % refused)
+            shot = game.screenshot("refused-%s-%s" % (refused, seed))
             row = [pixel(shot, x, REFUSAL_ROW + 5) for x in range(450, 700, 3)]
             self.assertTrue(any(is_reddish(p) for p in row), "no refusal text for size %s" % refused)
             # Nothing was created: the title still shows the menu's zeros.

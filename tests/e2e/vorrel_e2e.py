@@ -25,7 +25,9 @@ def xdotool(*args, check=True):
 class Game:
     """One run of the game in its own copy of the run folder."""
 
-    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False):
+    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=()):
+        # A launcher runs before the game and must exec it in its own process (same pid).
+        self.launcher = list(launcher)
         self.dir = run_dir or tempfile.mkdtemp(prefix="vorrel-e2e-")
         if run_dir is None:
             shutil.rmtree(self.dir)
@@ -51,7 +53,7 @@ class Game:
 
     def start(self, timeout=60):
         self.output = open(os.path.join(self.dir, "game-output.txt"), "wb")
-        self.process = subprocess.Popen([BIN], cwd=self.dir, env=self.env, stdout=self.output,
+        self.process = subprocess.Popen([*self.launcher, BIN], cwd=self.dir, env=self.env, stdout=self.output,
                                         stderr=subprocess.STDOUT)
         deadline = time.time() + timeout
         while time.time() < deadline:

@@ -16,11 +16,13 @@ namespace {
 class CreateGameWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitBlockFaces(); }
-    void SetUp() override {
+    void SetUp() override { makeSmallWorld(); }
+    // The game world every case starts from: one flat chunk with seed 0.
+    static void makeSmallWorld() {
         CurrentGlobalWorld::SetGlobalWorldSeed(0);
         CurrentGlobalWorld::GenerateWorld(1, 0);
     }
-    static constexpr uint64_t kRoomFor16 = 256 * kWorldBytesPerChunk;
+    static constexpr uint64_t kRoomFor16 = kWorldMemoryShare * 256 * kWorldBytesPerChunk;
 };
 
 TEST_F(CreateGameWorldTest, AcceptedSizeReplacesTheGameWorldWithTheSeedSignExtended) {
@@ -52,6 +54,36 @@ TEST_F(CreateGameWorldTest, RefusedSizesLeaveTheGameWorldAndSeedAlone) {
         EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
         EXPECT_EQ(GLOBAL_WORLD.size, 1);
         EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
+    }
+}
+
+TEST_F(CreateGameWorldTest, FieldTextsAreCreatedAsTypedOrRefusedWithoutWrapping) {
+    const std::string tooLarge = "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available";
+    const std::string badSeed = "Seed must be a whole number from -2147483648 to 2147483647";
+    struct Case {
+        const char* seed;
+        const char* size;
+        std::string refusal;
+        int64_t seedMade;
+        int sizeMade;
+    } cases[] = {
+        {"-5", "2", "", -5, 2},
+        {" 2147483647", "+3 ", "", 2147483647, 3},
+        {"0", "4294967297", tooLarge, 0, 1},  // once a 1 x 1 world
+        {"0", "99999999999", tooLarge, 0, 1},
+        {"0", "-4294967295", "World size must be from 1 to 16 chunks: a world needs at least 1 chunk per side", 0, 1},
+        {"0", "", "World size must be from 1 to 16 chunks: type a whole number", 0, 1},
+        {"4294967296", "2", badSeed, 0, 1},  // once seed 0
+        {"-2147483649", "2", badSeed, 0, 1},
+        {"", "2", badSeed, 0, 1},
+    };
+    for (const Case& c : cases) {
+        makeSmallWorld();
+        std::string refusal = "stale";
+        EXPECT_EQ(CreateGameWorldFromFields(c.seed, c.size, 0, kRoomFor16, refusal), c.refusal.empty()) << c.size;
+        EXPECT_EQ(refusal, c.refusal) << c.seed << " " << c.size;
+        EXPECT_EQ(GLOBAL_WORLD_SEED, c.seedMade) << c.seed;
+        EXPECT_EQ(GLOBAL_WORLD.size, c.sizeMade) << c.size;
     }
 }
 
