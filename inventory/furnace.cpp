@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "content/vorrel_content.h"
 #include "engine/input.h"
+#include "inventory/slot_hit.h"
 #include "world/block_properties.h"
 #include "world/world.h"
 
@@ -64,33 +64,16 @@ void Furnace::update() {
     }
 }
 
-void Furnace::drawInterface() {
+void Furnace::drawInterface(Overlay& overlay) const {
     if (!state) return;
-    // Content is loaded once the window exists; headless runs have nothing to draw with.
-    if (VorrelContent::shaders == nullptr || VorrelContent::shaderUniforms == nullptr ||
-        VorrelContent::textures_items == nullptr || VorrelContent::sideTextures == nullptr)
-        return;
-    const OpenGLShader& shader = VorrelContent::shaders[1];
-    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
-    mat4 projection = Math::ortho(0.0f, 1280.0f, 720.0f, 0.0f, -1.0f, 1.0f);
-    shader.bind();
-    shader.setMat4(uniforms.uiProjection, projection);
-    shader.setVec4(uniforms.uiColor, vec4(1.0f, 1.0f, 1.0f, 1.0f));
-
-    auto quad = [&](vec2 anchor, float z, float size, const GLTexture& texture) {
-        mat4 model = Math::translate(Math::identity(), vec3(anchor.x, anchor.y, z));
-        model = Math::scale(model, vec3(size, size, 1.0f));
-        shader.setMat4(uniforms.uiModel, model);
-        texture.bind();
-        GLImmediateRender::drawElements(rectangle.getNativeBuffers(), 6);
-    };
-
+    overlay.beginQuads();
+    const vec2 cell(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE);
+    const vec2 icon(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE);
+    const vec2 inset(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
     for (const UserInventorySlot* slot : {&resourceSlot, &fuelSlot, &resultSlot})
-        quad(slot->position, 0.11f, 49.0f, VorrelContent::textures_items[TILE_TEXTURE]);
-    for (const UserInventorySlot* slot : {&resultSlot, &fuelSlot, &resourceSlot}) {
-        if (slot->isEmpty()) continue;
-        quad(slot->position + vec2(12.5f, 12.5f), 0.12f, 25.0f, VorrelContent::sideTextures[slot->id]);
-    }
+        overlay.quad(slot->position, 0.11f, cell, TILE_TEXTURE, -1);
+    for (const UserInventorySlot* slot : {&resultSlot, &fuelSlot, &resourceSlot})
+        if (!slot->isEmpty()) overlay.quad(slot->position + inset, 0.12f, icon, -1, slot->id);
 }
 
 void FurnaceHandler::push(vec3 position) {

@@ -13,8 +13,8 @@
 //    (World::CellCentreAt), so a record always names the cell the block was placed in.
 #include <vector>
 
+#include "content/overlay.h"
 #include "engine/math.h"
-#include "engine/rectangle.h"
 #include "inventory/inventory.h"
 
 class Furnace {
@@ -32,8 +32,9 @@ public:
     int getInterval() const { return static_cast<int>(interval); }
 
     void update();
-    // Draws the three slot cells and their icons, only while the screen is open.
-    void drawInterface();
+    // Draws the three slot cells and their icons through the overlay, only while the screen is
+    // open; the counts and seconds beside them are the inventory screen's.
+    void drawInterface(Overlay& overlay) const;
 
     float getProgressSeconds() const { return interval; }
     float getBurnTime() const { return burnTime; }
@@ -43,7 +44,6 @@ public:
 private:
     friend class FurnaceHandler;
 
-    GLManualRectangle rectangle;
     UserInventorySlot fuelSlot;
     UserInventorySlot resourceSlot;
     UserInventorySlot resultSlot;

@@ -4,10 +4,8 @@
 
 namespace SlotHit {
 namespace {
-constexpr int ROW_CELLS = 9;
-
-float cellLeft(int index) { return ROW_LEFT + ROW_PITCH * static_cast<float>(index); }
-float cellCentreX(int index) { return cellLeft(index) + CELL_SIZE * 0.5f; }
+float cellLeft(int index) { return hotbarCell(index).x; }
+float centreX(int index) { return cellCentreX(cellLeft(index)); }
 
 bool insideCellX(float x, int index) {
     if (index < 0 || index >= ROW_CELLS) return false;
@@ -19,9 +17,9 @@ bool insideCellX(float x, int index) {
 bool insideRowCell(vec2 point, int index, float top) {
     if (point.y < top || point.y > top + CELL_SIZE) return false;
     if (!insideCellX(point.x, index)) return false;
-    float own = std::fabs(point.x - cellCentreX(index));
-    if (insideCellX(point.x, index - 1) && std::fabs(point.x - cellCentreX(index - 1)) <= own) return false;
-    if (insideCellX(point.x, index + 1) && std::fabs(point.x - cellCentreX(index + 1)) < own) return false;
+    float own = std::fabs(point.x - centreX(index));
+    if (insideCellX(point.x, index - 1) && std::fabs(point.x - centreX(index - 1)) <= own) return false;
+    if (insideCellX(point.x, index + 1) && std::fabs(point.x - centreX(index + 1)) < own) return false;
     return true;
 }
 }  // namespace

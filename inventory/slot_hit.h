@@ -1,5 +1,6 @@
 #pragma once
-// Hit rectangles of the inventory slots, in the 1280 x 720 drawing space.
+// Where the inventory's cells are drawn and hit, in the 1280 x 720 drawing space: the one
+// source of the cell layout for the screens that draw them and the rules that hit them.
 // Contract: each slot is hit exactly on the 49 x 49 cell drawn for it, bounds inclusive.
 // Hotbar cell i spans x 447.5 + 42i .. 496.5 + 42i, y 656 .. 705; storage cell i the same x,
 // y 603 .. 652; a slot with anchor (sx, sy) spans sx .. sx + 49, sy .. sy + 49. The hotbar and
@@ -14,6 +15,17 @@ constexpr float ROW_LEFT = 447.5f;
 constexpr float ROW_PITCH = 42.0f;
 constexpr float HOTBAR_TOP = 656.0f;
 constexpr float STORAGE_TOP = 603.0f;
+constexpr int ROW_CELLS = 9;
+// Icons are 25 x 25, 12.5 units in from their cell's corner; the hotbar's icons (where its
+// slots are anchored) sit 13 right and 12 down from their cell's corner.
+constexpr float ICON_SIZE = 25.0f;
+constexpr float ICON_INSET = 12.5f;
+constexpr vec2 HOTBAR_ICON_OFFSET{13.0f, 12.0f};
+
+// Top left corners of the row cells, index 0..8.
+constexpr vec2 hotbarCell(int index) { return vec2(ROW_LEFT + ROW_PITCH * static_cast<float>(index), HOTBAR_TOP); }
+constexpr vec2 storageCell(int index) { return vec2(ROW_LEFT + ROW_PITCH * static_cast<float>(index), STORAGE_TOP); }
+constexpr float cellCentreX(float left) { return left + CELL_SIZE / 2.0f; }
 
 bool insideHotbarSlot(vec2 point, int index);   // index 0..8
 bool insideStorageSlot(vec2 point, int index);  // index 0..8 (slot 9 + index)

@@ -4,9 +4,9 @@
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
-#include "engine/texture.h"
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
+#include "inventory/slot_hit.h"
 
 namespace {
 constexpr int KEY_ESCAPE = 27;
@@ -14,22 +14,20 @@ constexpr int KEY_E = 69;
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
+const vec2 ICON_INSET(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
 
-bool contentLoaded() {
-    return VorrelContent::shaders != nullptr && VorrelContent::shaderUniforms != nullptr &&
-           VorrelContent::textures_items != nullptr && VorrelContent::sideTextures != nullptr;
-}
-
-float hotbarCellLeft(int k) { return 447.5f + 42.0f * static_cast<float>(k); }
-float rowLabelCentre(int k) { return 472.0f + 42.0f * static_cast<float>(k); }
+// The hotbar strip spans the nine cells at their pitch.
+const vec2 HOTBAR_STRIP_SIZE(SlotHit::ROW_PITCH * (SlotHit::ROW_CELLS - 1) + SlotHit::CELL_SIZE, SlotHit::CELL_SIZE);
+// Count labels name their height below their row's cells (the overlay raises them into it).
+constexpr float HOTBAR_LABEL_Y = SlotHit::HOTBAR_TOP + 61.0f;
+constexpr float STORAGE_LABEL_Y = SlotHit::STORAGE_TOP + 54.0f;
 }  // namespace
 
 UserInterface::UserInterface() {
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-        globalPlayerInventory.slots[k].position = vec2(460.5f + 42.0f * static_cast<float>(k), 668.0f);
+        globalPlayerInventory.slots[k].position = SlotHit::hotbarCell(k) + SlotHit::HOTBAR_ICON_OFFSET;
     for (int k = INVENTORY_STORAGE_FIRST; k < INVENTORY_SLOT_COUNT; ++k)
-        globalPlayerInventory.slots[k].position =
-            vec2(447.5f + 42.0f * static_cast<float>(k - INVENTORY_STORAGE_FIRST), 603.0f);
+        globalPlayerInventory.slots[k].position = SlotHit::storageCell(k - INVENTORY_STORAGE_FIRST);
     craft.cell(0).position = vec2(699.5f, 480.5f);
     craft.cell(1).position = vec2(699.5f, 531.5f);
     craft.cell(2).position = vec2(750.5f, 480.5f);
@@ -39,55 +37,12 @@ UserInterface::UserInterface() {
     (void)globalText.loadFromFile("vorrel/fonts/dp.otf", 8);
 }
 
-void UserInterface::beginQuadPass() {
-    if (!contentLoaded()) return;
-    const OpenGLShader& shader = VorrelContent::shaders[1];
-    shader.bind();
-    shader.setMat4(VorrelContent::shaderUniforms->uiProjection, projection);
-    shader.setVec4(VorrelContent::shaderUniforms->uiColor, WHITE);
+void UserInterface::drawIcon(vec2 anchor, float z, int iconId) {
+    overlay.quad(anchor, z, vec2(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE), -1, iconId);
 }
 
-void UserInterface::drawQuad(vec2 anchor, float z, vec2 size, int uiTexture, int iconId) {
-    if (recorder != nullptr) {
-        OverlayRecord record;
-        record.kind = OverlayRecord::Kind::Quad;
-        record.position = vec3(anchor.x, anchor.y, z);
-        record.size = size;
-        record.uiTexture = uiTexture;
-        record.iconId = iconId;
-        recorder->push_back(record);
-    }
-    if (!contentLoaded()) return;
-    mat4 model = Math::translate(Math::identity(), vec3(anchor.x, anchor.y, z));
-    model = Math::scale(model, vec3(size.x, size.y, 1.0f));
-    VorrelContent::shaders[1].setMat4(VorrelContent::shaderUniforms->uiModel, model);
-    if (iconId >= 0)
-        VorrelContent::sideTextures[iconId].bind();
-    else
-        VorrelContent::textures_items[uiTexture].bind();
-    GLImmediateRender::drawElements(rectangle.getNativeBuffers(), 6);
-}
-
-void UserInterface::setTextColour(vec4 colour) {
-    textColour = colour;
-    if (contentLoaded()) VorrelContent::shaders[2].setVec4(VorrelContent::shaderUniforms->tuiColor, colour);
-}
-
-void UserInterface::drawLabel(int value, float centreX, float y, float z) {
-    globalText.setString(std::to_string(value));
-    float width = globalText.getTextWidth(1.0f);
-    vec3 origin(centreX - width / 2.0f, y + LABEL_Y_OFFSET, z);
-    if (recorder != nullptr) {
-        OverlayRecord record;
-        record.kind = OverlayRecord::Kind::Label;
-        record.position = origin;
-        record.text = globalText.getString();
-        record.colour = textColour;
-        recorder->push_back(record);
-    }
-    if (!contentLoaded()) return;
-    VorrelContent::shaders[2].setMat4(VorrelContent::shaderUniforms->tuiModel, Math::translate(Math::identity(), origin));
-    globalText.draw(0.0f, 0.0f, 1.0f);
+void UserInterface::drawTile(vec2 anchor, float z) {
+    overlay.quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), TILE_TEXTURE, -1);
 }
 
 void UserInterface::runFurnaceScreens() {
@@ -97,7 +52,7 @@ void UserInterface::runFurnaceScreens() {
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getFuelSlot(), &grabItem);
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getResourceSlot(), &grabItem);
         UserInventoryHandler::resultSlotLogic(mousePosition, furnace->getResultSlot(), &grabItem);
-        furnace->drawInterface();
+        furnace->drawInterface(overlay);
         if (Win32_Keys::isKeyPressed(KEY_E) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
             furnace->setState(false);
             inventoryState = false;
@@ -107,11 +62,10 @@ void UserInterface::runFurnaceScreens() {
 
 void UserInterface::draw() {
     GLNative::clearDepthBufffer();
-    projection = Math::ortho(0.0f, 1280.0f, 720.0f, 0.0f, -1.0f, 1.0f);
-    beginQuadPass();
+    overlay.beginQuads();
 
-    drawQuad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
-    drawQuad(vec2(447.5f, 656.0f), 0.0f, vec2(385.0f, 49.0f), HOTBAR_TEXTURE, -1);
+    overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
+    overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = globalPlayerInventory.slots[k];
         if (!slot.isEmpty()) drawIcon(slot.position, 0.01f, slot.id);
@@ -120,7 +74,7 @@ void UserInterface::draw() {
         for (int k = INVENTORY_STORAGE_FIRST; k < INVENTORY_SLOT_COUNT; ++k) {
             const UserInventorySlot& slot = globalPlayerInventory.slots[k];
             drawTile(slot.position, 0.0f);
-            if (!slot.isEmpty()) drawIcon(slot.position + vec2(12.5f, 12.5f), 0.01f, slot.id);
+            if (!slot.isEmpty()) drawIcon(slot.position + ICON_INSET, 0.01f, slot.id);
         }
     }
 
@@ -132,7 +86,8 @@ void UserInterface::draw() {
     else if (selection < 0)
         selection = SELECTOR_LAST;
     selectorIndex = selection;
-    drawQuad(vec2(hotbarCellLeft(selectorIndex), 656.0f), 0.1f, vec2(49.0f, 49.0f), SELECTOR_TEXTURE, -1);
+    overlay.quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE),
+                 SELECTOR_TEXTURE, -1);
 
     if (inventoryState) {
         matchCraftRecipe(&craft);
@@ -144,11 +99,11 @@ void UserInterface::draw() {
             UserInventorySlot& cell = craft.cell(k);
             UserInventoryHandler::basicSlotLogic(mousePosition, &cell, &grabItem);
             drawTile(cell.position, 0.1f);
-            if (!cell.isEmpty()) drawIcon(cell.position + vec2(12.5f, 12.5f), 0.11f, cell.id);
+            if (!cell.isEmpty()) drawIcon(cell.position + ICON_INSET, 0.11f, cell.id);
         }
         drawTile(craft.result.position, 0.01f);
         if (!craft.result.isEmpty()) {
-            drawIcon(craft.result.position + vec2(12.5f, 12.5f), 0.1f, craft.result.id);
+            drawIcon(craft.result.position + ICON_INSET, 0.1f, craft.result.id);
             UserInventoryHandler::resultCraftSlotLogic(mousePosition, &craft, &grabItem);
         }
         if (!grabItem.isEmpty()) drawIcon(mousePosition - vec2(12.0f, 12.0f), 0.11f, grabItem.id);
@@ -161,20 +116,15 @@ void UserInterface::draw() {
     for (int j = 0; j < FurnaceHandler::getSize(); ++j)
         if (FurnaceHandler::get(j)->getState()) inventoryState = true;
 
-    if (contentLoaded()) {
-        const OpenGLShader& text = VorrelContent::shaders[2];
-        text.bind();
-        text.setMat4(VorrelContent::shaderUniforms->tuiProjection, projection);
-    }
-    setTextColour(WHITE);
+    overlay.beginLabels();
 
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = globalPlayerInventory.slots[k];
         if (slot.isEmpty()) continue;
-        setTextColour(k == selectorIndex ? YELLOW : WHITE);
-        drawLabel(slot.count, rowLabelCentre(k), 717.0f, 0.01f);
+        overlay.labelColour(k == selectorIndex ? YELLOW : WHITE);
+        overlay.label(slot.count, SlotHit::cellCentreX(SlotHit::hotbarCell(k).x), HOTBAR_LABEL_Y, 0.01f);
     }
-    setTextColour(WHITE);
+    overlay.labelColour(WHITE);
 
     if (!inventoryState) return;
     for (int j = 0; j < FurnaceHandler::getSize(); ++j) {
@@ -182,23 +132,24 @@ void UserInterface::draw() {
         if (!furnace->getState()) continue;
         for (const UserInventorySlot* slot :
              {furnace->getFuelSlot(), furnace->getResourceSlot(), furnace->getResultSlot()}) {
-            if (slot->id != -1) drawLabel(slot->count, slot->position.x + 24.5f, slot->position.y + 49.0f, 0.13f);
+            if (slot->id != -1) overlay.label(slot->count, SlotHit::cellCentreX(slot->position.x), slot->position.y + SlotHit::CELL_SIZE, 0.13f);
         }
         const UserInventorySlot* output = furnace->getResultSlot();
-        drawLabel(furnace->getInterval(), output->position.x - 24.5f, output->position.y + 28.5f, 0.13f);
+        overlay.label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f, 0.13f);
     }
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + k];
-        if (!slot.isEmpty()) drawLabel(slot.count, rowLabelCentre(k), 657.0f, 0.01f);
+        if (!slot.isEmpty())
+            overlay.label(slot.count, SlotHit::cellCentreX(SlotHit::storageCell(k).x), STORAGE_LABEL_Y, 0.01f);
     }
-    if (!grabItem.isEmpty()) drawLabel(grabItem.count, mousePosition.x, mousePosition.y + 25.0f, 0.11f);
+    if (!grabItem.isEmpty()) overlay.label(grabItem.count, mousePosition.x, mousePosition.y + 25.0f, 0.11f);
     for (int k = 0; k < 4; ++k) {
         const UserInventorySlot& cell = craft.cell(k);
         if (cell.count == -1) continue;
         float tx = std::trunc(cell.position.x);
         float ty = std::trunc(cell.position.y);
-        drawLabel(cell.count, tx + 24.5f, ty + 54.0f, 0.11f);
+        overlay.label(cell.count, SlotHit::cellCentreX(tx), ty + 54.0f, 0.11f);
     }
     if (!craft.result.isEmpty())
-        drawLabel(craft.result.count, craft.result.position.x + 24.5f, craft.result.position.y + 64.0f, 0.11f);
+        overlay.label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x), craft.result.position.y + 64.0f, 0.11f);
 }

@@ -10,33 +10,19 @@
 //    result, the stack on the pointer and the open furnaces' slots.
 //  - An open furnace keeps the screen open; E or Escape in its screen closes both.
 //  - The grabbed stack and the grid persist while the screen is closed.
-//  - Without loaded content nothing reaches the GPU, but all logic runs; an optional recorder
-//    receives every quad and label the frame would draw, for tests and diagnostics.
-#include <string>
+//  - Everything, the furnace screens included, is drawn through one Overlay: without loaded
+//    content nothing reaches the GPU, but all logic runs; an optional recorder receives every
+//    quad and label the frame would draw, for tests and diagnostics.
+//  - Cells are drawn where the slot rules hit them (inventory/slot_hit.h).
 #include <vector>
 
+#include "content/overlay.h"
 #include "engine/math.h"
-#include "engine/rectangle.h"
 #include "inventory/inventory.h"
-
-struct OverlayRecord {
-    enum class Kind { Quad, Label };
-    Kind kind = Kind::Quad;
-    vec3 position{0.0f, 0.0f, 0.0f};    // model translation (labels: after centring and offset)
-    vec2 size{0.0f, 0.0f};              // quads only
-    int uiTexture = -1;                 // VorrelContent::textures_items index, quads only
-    int iconId = -1;                    // VorrelContent::sideTextures index, quads only
-    std::string text;                   // labels only
-    vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
-};
 
 class UserInterface {
 public:
-    // The layout names each count's height by a point at or below the bottom of its cell, but
-    // GLText draws its 8-unit glyphs from the top of the line downwards. One constant raise puts
-    // every count inside its cell: hotbar and result counts in the strip under the icon, storage
-    // and grid counts over the icon's lower edge, furnace counts over the icon's middle.
-    static constexpr float LABEL_Y_OFFSET = -23.0f;
+    static constexpr float LABEL_Y_OFFSET = Overlay::LABEL_Y_OFFSET;
 
     UserInterface();
 
@@ -50,15 +36,11 @@ public:
     // The stack on the pointer and the crafting grid, for the furnace screen, tests and tools.
     UserInventoryGrabItem& getGrabItem() { return grabItem; }
     UserInventoryCraft& getCraft() { return craft; }
-    void setRecorder(std::vector<OverlayRecord>* sink) { recorder = sink; }
+    void setRecorder(std::vector<OverlayRecord>* sink) { overlay.setRecorder(sink); }
 
 private:
-    void drawQuad(vec2 anchor, float z, vec2 size, int uiTexture, int iconId);
-    void drawIcon(vec2 anchor, float z, int iconId) { drawQuad(anchor, z, vec2(25.0f, 25.0f), -1, iconId); }
-    void drawTile(vec2 anchor, float z) { drawQuad(anchor, z, vec2(49.0f, 49.0f), TILE_TEXTURE, -1); }
-    void drawLabel(int value, float x, float y, float z);  // x is the centre
-    void setTextColour(vec4 colour);
-    void beginQuadPass();
+    void drawIcon(vec2 anchor, float z, int iconId);
+    void drawTile(vec2 anchor, float z);
     void runFurnaceScreens();
 
     static constexpr int CROSS_TEXTURE = 12;
@@ -66,14 +48,10 @@ private:
     static constexpr int SELECTOR_TEXTURE = 14;
     static constexpr int TILE_TEXTURE = 15;
 
-    GLManualRectangle rectangle;
+    Overlay overlay;
     int selectorIndex = 0;
     vec2 mousePosition{0.0f, 0.0f};
     bool inventoryState = false;
     UserInventoryGrabItem grabItem;
     UserInventoryCraft craft;
-
-    mat4 projection{1.0f};
-    vec4 textColour{1.0f, 1.0f, 1.0f, 1.0f};
-    std::vector<OverlayRecord>* recorder = nullptr;
 };

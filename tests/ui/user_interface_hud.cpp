@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/input.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
+#include "inventory/slot_hit.h"
 #include "ui/user_interface.h"
 #include "world/block.h"
 
@@ -261,10 +263,97 @@ TEST_F(UserInterfaceTest, FurnaceOpenedFromTheWorldShowsOnlyLabelsFirst) {
 
     // Next frame, the button still held, the screen's rules run and see the press.
     frame();
-    EXPECT_EQ(quads(TILE).size(), 14u);
+    EXPECT_EQ(quads(TILE).size(), 9u + 4u + 1u + 3u);
     EXPECT_EQ(FurnaceHandler::get(0)->getResourceSlot()->id, IRON_ORE);
     EXPECT_EQ(FurnaceHandler::get(0)->getResourceSlot()->count, 4);
     EXPECT_TRUE(ui.getGrabItem().isEmpty());
+}
+
+TEST_F(UserInterfaceTest, FurnaceCellsAndIconsAreDrawnThroughTheOverlay) {
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    Furnace* furnace = FurnaceHandler::get(0);
+    furnace->setState(true);
+    *furnace->getFuelSlot() = UserInventorySlot{PLANKS, 2, furnace->getFuelSlot()->position};
+    *furnace->getResultSlot() = UserInventorySlot{TIN_INGOT, 1, furnace->getResultSlot()->position};
+    ui.setInventoryState(true);
+    frame();
+    // The furnace's quads come between the grid's and the inventory's last ones, in its order:
+    // cells input, fuel, output at z 0.11, then icons output, fuel (the input is empty) at 0.12.
+    std::vector<OverlayRecord> furnaceQuads;
+    for (const OverlayRecord& r : records)
+        if (r.kind == OverlayRecord::Kind::Quad && (r.position.z == 0.11f || r.position.z == 0.12f) &&
+            r.position.x < 650.0f)
+            furnaceQuads.push_back(r);
+    struct Expected {
+        vec3 position;
+        vec2 size;
+        int uiTexture;
+        int iconId;
+    } expected[] = {
+        {{489.5f, 480.5f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
+        {{489.5f, 531.5f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
+        {{589.5f, 506.0f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
+        {{602.0f, 518.5f, 0.12f}, {25.0f, 25.0f}, -1, TIN_INGOT},
+        {{502.0f, 544.0f, 0.12f}, {25.0f, 25.0f}, -1, PLANKS},
+    };
+    ASSERT_EQ(furnaceQuads.size(), std::size(expected));
+    for (size_t i = 0; i < furnaceQuads.size(); ++i) {
+        EXPECT_EQ(furnaceQuads[i].position, expected[i].position) << i;
+        EXPECT_EQ(furnaceQuads[i].size, expected[i].size) << i;
+        EXPECT_EQ(furnaceQuads[i].uiTexture, expected[i].uiTexture) << i;
+        EXPECT_EQ(furnaceQuads[i].iconId, expected[i].iconId) << i;
+    }
+    // Its counts and seconds are labels beside those cells.
+    std::vector<std::string> texts;
+    for (const OverlayRecord& r : labels()) texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "1", "0"}));  // fuel, output, seconds
+
+    // Closed, it draws nothing.
+    furnace->setState(false);
+    frame();
+    EXPECT_EQ(quads(TILE).size(), 9u + 4u + 1u);
+}
+
+TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
+    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    FurnaceHandler::get(0)->setState(true);
+    ui.setInventoryState(true);
+    for (int selected = 0; selected < INVENTORY_HOTBAR_SLOTS; ++selected) {
+        frame(selected == 0 ? 0.0f : -1.0f);
+        ASSERT_EQ(ui.getSelectorIndex(), selected);
+        // Every drawn cell's corners and centre hit exactly the slot it was drawn for.
+        std::vector<OverlayRecord> cells = quads(TILE);
+        for (const OverlayRecord& s : quads(14)) cells.push_back(s);
+        ASSERT_EQ(cells.size(), 9u + 4u + 1u + 3u + 1u);
+        for (const OverlayRecord& cell : cells) {
+            const vec2 corner(cell.position.x, cell.position.y);
+            ASSERT_EQ(cell.size, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE));
+            const vec2 centre = corner + cell.size * 0.5f;
+            int hits = 0;
+            for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
+                if (SlotHit::insideHotbarSlot(centre, k)) {
+                    ++hits;
+                    EXPECT_EQ(cell.uiTexture, 14);
+                    EXPECT_EQ(k, selected);
+                }
+                if (SlotHit::insideStorageSlot(centre, k)) {
+                    ++hits;
+                    EXPECT_EQ(corner, globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + k].position);
+                }
+            }
+            std::vector<const UserInventorySlot*> anchored = {&craftOf(ui).result, FurnaceHandler::get(0)->getFuelSlot(),
+                                                              FurnaceHandler::get(0)->getResourceSlot(),
+                                                              FurnaceHandler::get(0)->getResultSlot()};
+            for (int k = 0; k < 4; ++k) anchored.push_back(&craftOf(ui).cell(k));
+            for (const UserInventorySlot* slot : anchored) {
+                if (!SlotHit::insideAnchoredSlot(centre, slot->position)) continue;
+                ++hits;
+                EXPECT_EQ(corner, slot->position);
+                EXPECT_TRUE(SlotHit::insideAnchoredSlot(corner + cell.size, slot->position));
+            }
+            EXPECT_EQ(hits, 1) << corner.x << "," << corner.y;
+        }
+    }
 }
 
 TEST_F(UserInterfaceTest, OpenFurnaceForcesTheScreenOpen) {
