@@ -34,11 +34,13 @@ const wchar_t* const kSplashTexts[27] = {
     L"You still can fall down. heh.",
 };
 
-int chooseSplashIndex(std::random_device& source) {
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(source()));
+int chooseSplashIndex(uint32_t seed) {
+    std::mt19937 generator(seed);
     std::uniform_int_distribution<int> pick(0, kSplashCount - 1);
     return pick(generator);
 }
+
+int chooseSplashIndex(std::random_device& source) { return chooseSplashIndex(static_cast<uint32_t>(source())); }
 
 std::wstring buildSplashPart(int splashIndex) { return std::wstring(kSplashTexts[splashIndex]) + L" | FPS: "; }
 

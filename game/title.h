@@ -1,6 +1,7 @@
 #pragma once
 // The window title: product name and version, a splash text drawn at random once per run,
 // the frame count of the last second and the eye position in blocks.
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -10,8 +11,9 @@ extern const wchar_t* const kTitlePrefix;
 extern const wchar_t* const kSplashTexts[27];
 constexpr int kSplashCount = 27;
 
-// Index of the splash text, drawn uniformly from a 32-bit Mersenne Twister seeded with one
-// value of the non-deterministic source.
+// Index of the splash text, drawn uniformly from a 32-bit Mersenne Twister seeded with `seed`;
+// the game seeds it with one value of the non-deterministic source.
+int chooseSplashIndex(uint32_t seed);
 int chooseSplashIndex(std::random_device& source);
 
 // The part fixed for the run: the splash text followed by " | FPS: ".

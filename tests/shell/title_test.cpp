@@ -1,6 +1,8 @@
 // The window title text and the splash choice.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <set>
 
 #include "game/title.h"
@@ -28,20 +30,53 @@ TEST(TitleTest, FullTitleShowsFramesAndTheEyeInBlocks) {
 }
 
 TEST(TitleTest, SplashTextsAreTheFixedList) {
-    EXPECT_STREQ(kSplashTexts[0], L"Also try fenmarsh");
-    EXPECT_STREQ(kSplashTexts[26], L"You still can fall down. heh.");
-    std::set<std::wstring> distinct(kSplashTexts, kSplashTexts + kSplashCount);
-    EXPECT_EQ(distinct.size(), 27u);
+    const wchar_t* const expected[] = {
+        L"Also try fenmarsh",
+        L"1000 and 1 bug",
+        L"Powered by solvane",
+        L"Feels like pre-alpha",
+        L"Elephants are a lie",
+        L"Contains only 0.1% of gameplay!",
+        L"No content - no problem",
+        L"Wake up, mr. Brumbel",
+        L"Magic trees are literally include magic",
+        L"How was your day? :>",
+        L"Solvane Batch power >:D",
+        L"Every next day will look like this->",
+        L"Sometimes I'm dreaming about... sleep...",
+        L"Ayo, mr Brumbel! We need to mine!",
+        L"Haii!! Wanna hangout? :3",
+        L"Multiplayer soon!",
+        L"Hey! Make me a lamp!",
+        L"Optimizations!!!",
+        L"Infinity Update Forever <3",
+        L"Meow :3",
+        L"Vorrel is boring without you :(",
+        L"You're my sunshine, my only sunshine",
+        L"Vorrel is a lie",
+        L"Extreme Vorrel Edition",
+        L"Also try Drevenholt",
+        L"Mothz9000",
+        L"You still can fall down. heh.",
+    };
+    static_assert(std::size(expected) == kSplashCount);
+    for (int i = 0; i < kSplashCount; ++i) EXPECT_STREQ(kSplashTexts[i], expected[i]) << i;
 }
 
 TEST(TitleTest, EverySplashCanBeChosenAndNoneOutsideTheList) {
-    std::random_device source;
+    // Seeds stand in for the non-deterministic source, so a run that misses a text is repeatable.
     std::set<int> seen;
-    for (int i = 0; i < 5000 && seen.size() < 27; ++i) {
-        const int index = chooseSplashIndex(source);
-        ASSERT_GE(index, 0);
-        ASSERT_LT(index, kSplashCount);
+    for (uint32_t seed = 0; seed < 2000; ++seed) {
+        const int index = chooseSplashIndex(seed);
+        ASSERT_GE(index, 0) << seed;
+        ASSERT_LT(index, kSplashCount) << seed;
+        EXPECT_EQ(chooseSplashIndex(seed), index) << seed;  // the seed alone decides
         seen.insert(index);
     }
-    EXPECT_EQ(seen.size(), 27u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kSplashCount));
+    // The extremes of the seed range draw inside the list too.
+    for (uint32_t seed : {0xffffffffu, 0x80000000u}) {
+        EXPECT_GE(chooseSplashIndex(seed), 0);
+        EXPECT_LT(chooseSplashIndex(seed), kSplashCount);
+    }
 }
