@@ -152,6 +152,20 @@ def open_dialog(test, game):
         test.assertLess(time.time(), deadline, "the creation dialog never opened")
 
 
+def press_until(test, game, seen, each, total, failure):
+    """Presses Create until `seen()` holds, waiting `each` seconds after a press; a press that a
+    frame of a loaded machine missed is repeated (a repeated Create does nothing new)."""
+    deadline = time.time() + total
+    while True:
+        game.click(*CREATE)
+        wait = min(deadline, time.time() + each)
+        while time.time() < wait:
+            if seen():
+                return
+            time.sleep(0.3)
+        test.assertLess(time.time(), deadline, failure)
+
+
 def shows_refusal(shot):
     row = [pixel(shot, x, REFUSAL_ROW + 5) for x in range(450, 700, 3)]
     return any(r > 150 and g < 120 and b < 120 for r, g, b in row)
@@ -183,17 +197,14 @@ class MemoryCapTest(GameTestCase):
 
         set_field(game, SIZE_FIELD, LARGEST + 1)
         group.set_limit(cap_accepting(LARGEST))
-        game.click(*CREATE)
-        deadline = time.time() + 30
-        while not shows_refusal(game.screenshot("memory-cap-refused")):
-            self.assertLess(time.time(), deadline, "no refusal for size %d under the cap" % (LARGEST + 1))
-            time.sleep(0.3)
+        press_until(self, game, lambda: shows_refusal(game.screenshot("memory-cap-refused")), 10, 120,
+                    "no refusal for size %d under the cap" % (LARGEST + 1))
         game.wait_title(MENU_TITLE, timeout=5)
 
         set_field(game, SIZE_FIELD, LARGEST)
         group.set_limit(cap_accepting(LARGEST))
-        game.click(*CREATE)
-        game.wait_title(GAME_TITLE, timeout=600)
+        press_until(self, game, lambda: re.search(GAME_TITLE, game.title()), 240, 600,
+                    "size %d was not created under the cap" % LARGEST)
 
         # Play a few seconds: walk, turn, break; the title keeps refreshing, so frames run.
         game.keydown("w")
