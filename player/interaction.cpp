@@ -25,8 +25,10 @@ void Player::breakBlockInView(bool breakDown) {
         const BLOCK_TYPE k = world.GetBlockTypeAt(p);
         if (k != AIR && world.RemoveBlockAt(p)) {
             // The furnace's contents fall out before the furnace itself drops.
-            if (k == FURNACE)
-                for (const FurnaceDrop& drop : FurnaceHandler::terminate(p)) DroppedItemHander::push(drop.position, drop.id);
+            if (k == FURNACE) {
+                for (const FurnaceDrop& drop : FurnaceHandler::terminate(p))
+                    DroppedItemHander::push(drop.position, drop.id);
+            }
             DroppedItemHander::push(p, k);
             return;
         }

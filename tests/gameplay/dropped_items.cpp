@@ -126,11 +126,16 @@ TEST_P(DroppedItemPickupBox, PicksUpOnlyInsideTheBox) {
 
 // Vertically the camera may be from 2.3 below to 5.3 above; horizontally within 2.8.
 INSTANTIATE_TEST_SUITE_P(Limits, DroppedItemPickupBox,
-                         ::testing::Values(PickupCase{{0.0f, 0.0f, 0.0f}, true}, PickupCase{{0.0f, -2.29f, 0.0f}, true},
-                                           PickupCase{{0.0f, -2.31f, 0.0f}, false}, PickupCase{{0.0f, 5.29f, 0.0f}, true},
-                                           PickupCase{{0.0f, 5.31f, 0.0f}, false}, PickupCase{{2.79f, 0.0f, 0.0f}, true},
-                                           PickupCase{{2.81f, 0.0f, 0.0f}, false}, PickupCase{{-2.79f, 0.0f, 0.0f}, true},
-                                           PickupCase{{-2.81f, 0.0f, 0.0f}, false}, PickupCase{{0.0f, 0.0f, 2.79f}, true},
+                         ::testing::Values(PickupCase{{0.0f, 0.0f, 0.0f}, true},
+                                           PickupCase{{0.0f, -2.29f, 0.0f}, true},
+                                           PickupCase{{0.0f, -2.31f, 0.0f}, false},
+                                           PickupCase{{0.0f, 5.29f, 0.0f}, true},
+                                           PickupCase{{0.0f, 5.31f, 0.0f}, false},
+                                           PickupCase{{2.79f, 0.0f, 0.0f}, true},
+                                           PickupCase{{2.81f, 0.0f, 0.0f}, false},
+                                           PickupCase{{-2.79f, 0.0f, 0.0f}, true},
+                                           PickupCase{{-2.81f, 0.0f, 0.0f}, false},
+                                           PickupCase{{0.0f, 0.0f, 2.79f}, true},
                                            PickupCase{{0.0f, 0.0f, -2.81f}, false},
                                            PickupCase{{2.79f, 5.29f, -2.79f}, true},
                                            PickupCase{{2.79f, -2.31f, -2.79f}, false}));
