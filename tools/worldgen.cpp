@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/available_memory.h"
 #include "ui/world_size_rule.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
 
     // The game's own rule: a world that does not fit in the memory available (the cgroup's
     // included) is refused rather than let the process be killed half-way.
-    const std::string refusal = worldSizeRefusal(size, availableMemoryForWorlds().value_or(UINT64_MAX));
+    const std::string refusal = worldSizeRefusal(size, availableMemory().value_or(UINT64_MAX));
     if (!refusal.empty()) fail(refusal);
 
     std::vector<bool> results;

@@ -11,6 +11,7 @@
 #include "engine/imgui_bridge.h"
 #include "engine/math.h"
 #include "engine/texture.h"
+#include "ui/available_memory.h"
 #include "ui/typed_integer.h"
 #include "ui/world_size_rule.h"
 #include "world/block.h"
@@ -90,7 +91,7 @@ bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availabl
     } catch (const std::bad_alloc&) {
         // The new world is moved in only once complete, so the game world is as it was.
         GLOBAL_WORLD_SEED = previousSeed;
-        refusal = worldCreationOutOfMemoryMessage(size, availableMemoryForWorlds().value_or(UINT64_MAX));
+        refusal = worldCreationOutOfMemoryMessage(size, availableMemory().value_or(UINT64_MAX));
         return false;
     }
     return true;
@@ -182,7 +183,7 @@ void CMainMenu::Render(int* gameState) {
 
         if (ImGui::Button("Create", kButtonSize)) {
             // Measured now, with the menu world and everything else already in memory.
-            const uint64_t available = availableMemoryForWorlds().value_or(UINT64_MAX);
+            const uint64_t available = availableMemory().value_or(UINT64_MAX);
             if (CreateGameWorldFromFields(seedText, sizeText, current_world_type, available, createRefusal))
                 *gameState = 1;
         }
