@@ -72,6 +72,7 @@ void Overlay::label(int value, float centreX, float y, float z) {
         recorder->push_back(record);
     }
     if (!contentLoaded()) return;
-    VorrelContent::shaders[2].setMat4(VorrelContent::shaderUniforms->tuiModel, Math::translate(Math::identity(), origin));
+    const mat4 model = Math::translate(Math::identity(), origin);
+    VorrelContent::shaders[2].setMat4(VorrelContent::shaderUniforms->tuiModel, model);
     globalText.draw(0.0f, 0.0f, 1.0f);
 }

@@ -115,8 +115,9 @@ std::optional<std::string> cgroupPathOf(std::string_view procSelfCgroup, bool v1
 void appendFolders(std::vector<std::string>& out, const Mount& mount, std::string path) {
     // A mount of a sub-tree (a container's view) shows the groups below its own root.
     const std::string& root = mount.root;
-    if (root != "/" && path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/'))
-        path.erase(0, root.size());
+    const bool below = path.compare(0, root.size(), root) == 0 &&
+                       (path.size() == root.size() || path[root.size()] == '/');
+    if (root != "/" && below) path.erase(0, root.size());
     while (!path.empty() && path.back() == '/') path.pop_back();
     const std::string base = mount.point == "/" ? "" : mount.point;
     for (;;) {
@@ -194,7 +195,8 @@ std::optional<uint64_t> availableMemory(const std::string& root) {
             files.current = readFile(at + "memory.usage_in_bytes");
         }
         files.stat = readFile(at + "memory.stat");
-        if (const std::optional<uint64_t> room = cgroupRoom(files)) available = std::min(available.value_or(*room), *room);
+        if (const std::optional<uint64_t> room = cgroupRoom(files))
+            available = std::min(available.value_or(*room), *room);
     }
     return available;
 }

@@ -132,10 +132,13 @@ void UserInterface::draw() {
         if (!furnace->getState()) continue;
         for (const UserInventorySlot* slot :
              {furnace->getFuelSlot(), furnace->getResourceSlot(), furnace->getResultSlot()}) {
-            if (slot->id != -1) overlay.label(slot->count, SlotHit::cellCentreX(slot->position.x), slot->position.y + SlotHit::CELL_SIZE, 0.13f);
+            if (slot->id == -1) continue;
+            overlay.label(slot->count, SlotHit::cellCentreX(slot->position.x), slot->position.y + SlotHit::CELL_SIZE,
+                          0.13f);
         }
         const UserInventorySlot* output = furnace->getResultSlot();
-        overlay.label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f, 0.13f);
+        overlay.label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f,
+                      0.13f);
     }
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + k];
@@ -151,5 +154,6 @@ void UserInterface::draw() {
         overlay.label(cell.count, SlotHit::cellCentreX(tx), ty + 54.0f, 0.11f);
     }
     if (!craft.result.isEmpty())
-        overlay.label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x), craft.result.position.y + 64.0f, 0.11f);
+        overlay.label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x),
+                      craft.result.position.y + 64.0f, 0.11f);
 }

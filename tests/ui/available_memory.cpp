@@ -60,7 +60,8 @@ TEST(AvailableMemory, CgroupRoomIsTheLimitLessWhatCannotBeReclaimed) {
 }
 
 TEST(AvailableMemory, FindsTheCgroupFoldersFromTheProcessUpwards) {
-    const char* v2Mount = "30 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev,noexec shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const char* v2Mount =
+        "30 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev,noexec shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
     const char* hybrid =
         "25 24 0:22 / /sys/fs/cgroup ro,nosuid shared:9 - tmpfs tmpfs ro,mode=755\n"
         "26 25 0:23 / /sys/fs/cgroup/unified rw,nosuid shared:10 - cgroup2 cgroup2 rw\n"

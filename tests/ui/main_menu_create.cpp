@@ -58,7 +58,8 @@ TEST_F(CreateGameWorldTest, RefusedSizesLeaveTheGameWorldAndSeedAlone) {
 }
 
 TEST_F(CreateGameWorldTest, FieldTextsAreCreatedAsTypedOrRefusedWithoutWrapping) {
-    const std::string tooLarge = "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available";
+    const std::string tooLarge =
+        "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available";
     const std::string badSeed = "Seed must be a whole number from -2147483648 to 2147483647";
     struct Case {
         const char* seed;

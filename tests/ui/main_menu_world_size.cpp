@@ -76,7 +76,8 @@ TEST(WorldSizeRule, AcceptsOnlyFromOneToTheLargestThatFits) {
 
 TEST(WorldSizeRule, RefusalNamesTheRangeAndTheReason) {
     const std::string tooSmall = "World size must be from 1 to 16 chunks: a world needs at least 1 chunk per side";
-    const std::string tooLarge = "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available";
+    const std::string tooLarge =
+        "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available";
     EXPECT_EQ(worldSizeRefusal(0, kRoomFor16), tooSmall);
     EXPECT_EQ(worldSizeRefusal(-7, kRoomFor16), tooSmall);
     EXPECT_EQ(worldSizeRefusal(17, kRoomFor16), tooLarge);

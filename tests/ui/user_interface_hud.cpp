@@ -341,9 +341,9 @@ TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
                     EXPECT_EQ(corner, globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + k].position);
                 }
             }
-            std::vector<const UserInventorySlot*> anchored = {&craftOf(ui).result, FurnaceHandler::get(0)->getFuelSlot(),
-                                                              FurnaceHandler::get(0)->getResourceSlot(),
-                                                              FurnaceHandler::get(0)->getResultSlot()};
+            Furnace* furnace = FurnaceHandler::get(0);
+            std::vector<const UserInventorySlot*> anchored = {&craftOf(ui).result, furnace->getFuelSlot(),
+                                                              furnace->getResourceSlot(), furnace->getResultSlot()};
             for (int k = 0; k < 4; ++k) anchored.push_back(&craftOf(ui).cell(k));
             for (const UserInventorySlot* slot : anchored) {
                 if (!SlotHit::insideAnchoredSlot(centre, slot->position)) continue;
