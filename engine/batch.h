@@ -1,19 +1,18 @@
 #pragma once
-// BatchHandler: collects meshes into one vertex/index batch and uploads it.
+// BatchHandler: collects meshes into one vertex/index batch, on the CPU only.
 // Contract:
 //  - All-zero (default-constructed) is a valid empty batch: index count 0, nothing to draw.
 //  - PushMesh appends the mesh's vertices moved by `offset` and its indices rebased onto them.
-//  - Build() uploads when a GL context is current (then the CPU copy is released, only the
-//    index count is kept); with no context the pushed data stays readable, so meshes can be
-//    counted and inspected in tests and benchmarks.
+//  - Build() seals the batch: its index count is kept from then on. It never touches the GPU, so
+//    batches can be built on any thread and with no GL context; whoever draws them uploads the
+//    data on the thread that owns the context and may then ReleaseCpuCopy().
 //  - GetNativeIndexCount() answers the index count of the last Build (or of what has been
-//    pushed since the last Clear, when no Build happened yet).
-//  - Move-only, like the GL buffers it owns.
+//    pushed since the last Clear, when no Build happened yet), also after ReleaseCpuCopy().
+//  - Move-only: a copy of a world's meshes is never wanted.
 #include <cstdint>
 #include <vector>
 
 #include "engine/batch_memory.h"
-#include "engine/gl_buffers.h"
 #include "engine/model.h"
 
 class BatchHandler {
@@ -73,12 +72,18 @@ public:
         }
     }
 
-    void Build();
+    void Build() { builtIndexCount_ = static_cast<int>(indices_.size()); }
+
+    // Frees the vertex and index data (it is on the GPU now); the index count stays.
+    void ReleaseCpuCopy() {
+        builtIndexCount_ = GetNativeIndexCount();
+        VertexList().swap(vertices_);
+        IndexList().swap(indices_);
+    }
 
     int GetNativeIndexCount() const {
         return builtIndexCount_ >= 0 ? builtIndexCount_ : static_cast<int>(indices_.size());
     }
-    GLManualBuffers& GetManualBuffers() { return buffers_; }
 
     using VertexList = std::vector<ModelVertex, BatchAllocator<ModelVertex>>;
     using IndexList = std::vector<uint32_t, BatchAllocator<uint32_t>>;
@@ -89,5 +94,4 @@ private:
     VertexList vertices_;
     IndexList indices_;
     int builtIndexCount_ = -1;
-    GLManualBuffers buffers_;
 };

@@ -1,25 +1,74 @@
 #include "engine/batch_memory.h"
 
+#include <atomic>
+
 #include "engine/huge_pages.h"
 
 namespace {
 // Hands out whole huge-page regions; the pool in front of it carves them up and recycles them.
 class HugePageResource final : public std::pmr::memory_resource {
-    void* do_allocate(size_t bytes, size_t) override { return mapHugePages(bytes); }
-    void do_deallocate(void* p, size_t bytes, size_t) override { unmapHugePages(p, bytes); }
+public:
+    std::atomic<size_t> mapped{0};
+
+private:
+    void* do_allocate(size_t bytes, size_t) override {
+        void* region = mapHugePages(bytes);
+        mapped += bytes;
+        return region;
+    }
+    void do_deallocate(void* p, size_t bytes, size_t) override {
+        unmapHugePages(p, bytes);
+        mapped -= bytes;
+    }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
+
+// The pool, counting what its users hold, so that it is only emptied when nothing lives in it.
+class CountingPool final : public std::pmr::memory_resource {
+public:
+    CountingPool() {
+        std::pmr::pool_options options;
+        options.largest_required_pool_block = size_t(1) << 20;
+        options.max_blocks_per_chunk = 256;
+        pool_ = new std::pmr::unsynchronized_pool_resource(options, &pages_);
+    }
+    size_t releaseIfIdle() {
+        if (live_.load() != 0) return 0;
+        const size_t before = pages_.mapped.load();
+        pool_->release();
+        return before - pages_.mapped.load();
+    }
+
+private:
+    void* do_allocate(size_t bytes, size_t alignment) override {
+        void* p = pool_->allocate(bytes, alignment);
+        live_ += bytes;
+        return p;
+    }
+    void do_deallocate(void* p, size_t bytes, size_t alignment) override {
+        pool_->deallocate(p, bytes, alignment);
+        live_ -= bytes;
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    HugePageResource pages_;
+    std::pmr::unsynchronized_pool_resource* pool_;
+    std::atomic<size_t> live_{0};
+};
+
+CountingPool* pool() {
+    // Never destroyed: global worlds release their batches after every local static is gone.
+    static CountingPool* instance = new CountingPool();
+    return instance;
+}
 }  // namespace
 
 std::pmr::memory_resource* batchMemory() {
     if constexpr (!kHugePagesAvailable) return std::pmr::new_delete_resource();
-    // Never destroyed: global worlds release their batches after every local static is gone.
-    static std::pmr::memory_resource* pool = [] {
-        auto* upstream = new HugePageResource();
-        std::pmr::pool_options options;
-        options.largest_required_pool_block = size_t(1) << 20;
-        options.max_blocks_per_chunk = 256;
-        return static_cast<std::pmr::memory_resource*>(new std::pmr::unsynchronized_pool_resource(options, upstream));
-    }();
-    return pool;
+    return pool();
+}
+
+size_t ReleaseIdleBatchMemory() {
+    if constexpr (!kHugePagesAvailable) return 0;
+    return pool()->releaseIfIdle();
 }

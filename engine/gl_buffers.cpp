@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "engine/batch.h"
 #include "engine/gl_state.h"
 
 GLManualBuffers::~GLManualBuffers() { release(); }
@@ -79,13 +78,3 @@ void drawElements(GLBuffers buffers, int count) {
     glBindVertexArray(0);
 }
 }  // namespace GLImmediateRender
-
-void BatchHandler::Build() {
-    builtIndexCount_ = static_cast<int>(indices_.size());
-    if (!GLNative::hasContext()) return;
-    buffers_.upload(reinterpret_cast<const float*>(vertices_.data()), vertices_.size(), 10, indices_.data(),
-                    indices_.size());
-    // The GPU holds the mesh now; a whole world's CPU copy would double its memory.
-    VertexList().swap(vertices_);
-    IndexList().swap(indices_);
-}

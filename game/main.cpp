@@ -17,6 +17,7 @@
 #include "log/file_logger.h"
 #include "player/camera_globals.h"
 #include "player/player.h"
+#include "render/world_renderer.h"
 #include "ui/main_menu.h"
 #include "ui/user_interface.h"
 #include "world/faces.h"
@@ -62,6 +63,7 @@ int main() {
 
     VorrelContent::initializeContent();
     InitBlockFaces();
+    WorldRenderer::Install();
 
     auto player = std::make_unique<Player>(&VorrelContent::shaders[0], GLOBAL_WORLD);
     player->getCamera().setFov(Trygonometry::radians(75.0f));

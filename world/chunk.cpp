@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "world/draw_hooks.h"
+
 namespace {
 WorldBlock* allocateZeroedCells() {
     // Zeroed raw storage is a valid array of cells without light (WorldBlock is an implicit-lifetime
@@ -25,12 +27,16 @@ WorldChunk::WorldChunk() : blocks(allocateZeroedCells()) {}
 
 WorldChunk::WorldChunk(const vec3& position) : blocks(allocateZeroedCells()), position(position) {}
 
-WorldChunk::~WorldChunk() { releaseCells(); }
+WorldChunk::~WorldChunk() {
+    if (GetWorldDrawHooks().forgetChunk != nullptr) GetWorldDrawHooks().forgetChunk(this);
+    releaseCells();
+}
 
 WorldChunk::WorldChunk(WorldChunk&& other) noexcept
     : blocks(std::exchange(other.blocks, nullptr)),
       position(other.position),
       batches(std::move(other.batches)),
+      meshVersion(std::exchange(other.meshVersion, 0)),
       world(other.world),
       ownsBlocks_(other.ownsBlocks_) {}
 
@@ -41,6 +47,7 @@ WorldChunk& WorldChunk::operator=(WorldChunk&& other) noexcept {
         ownsBlocks_ = other.ownsBlocks_;
         position = other.position;
         batches = std::move(other.batches);
+        meshVersion = std::exchange(other.meshVersion, 0);
         world = other.world;
     }
     return *this;

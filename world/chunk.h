@@ -1,5 +1,5 @@
 #pragma once
-// WorldChunk: a 16 x 64 x 16 column of cells and the 15 render batches built from it.
+// WorldChunk: a 16 x 64 x 16 column of cells and the 15 mesh batches built from it.
 // Contract:
 //  - Cell index of local (x, y, z) is y*256 + z*16 + x; x = i & 15, z = (i >> 4) & 15, y = i >> 8.
 //  - Local coordinates are whole numbers carried as floats; each is range-checked as a float
@@ -8,6 +8,9 @@
 //  - A cell's world position is (x*2 + p.x*32 + 1, y*2 + 1, z*2 + p.z*32 + 1) for chunk position p.
 //  - A chunk owns its cells and batches (or, inside a World, borrows its slice of the world's one
 //    cell allocation); it is movable, never copied.
+//  - The batches are CPU mesh data only (GenerateBatch never touches the GPU, so it may run on any
+//    thread); each rebuild gives meshVersion a new, process-wide unique value. DebugShow hands the
+//    chunk to the installed drawing code (world/draw_hooks.h).
 //  - Freshly allocated cells are all-zero: no light, position 0, type 0. Generation writes every
 //    cell before anything reads it.
 #include <array>
@@ -50,7 +53,7 @@ public:
     void AddLocalBlock(const vec3& local, BLOCK_TYPE type);
     void RemoveBlockLocal(const vec3& local);
 
-    // Meshing and drawing (world/faces.cpp).
+    // Meshing (world/faces.cpp) and drawing through the installed hooks (world/draw_hooks.cpp).
     void GenerateBatch();
     void DebugShow();
 
@@ -70,6 +73,7 @@ public:
     WorldBlock* blocks = nullptr;  // kCellCount cells in index order
     vec3 position{0.0f};           // chunk units (cx, 0, cz)
     std::array<BatchHandler, kBatchCount> batches;
+    uint64_t meshVersion = 0;  // 0: never meshed
     World* world = nullptr;  // not owned
 
 private:

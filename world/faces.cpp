@@ -1,4 +1,4 @@
-// Face templates, face textures, the chunk mesher and drawing.
+// Face templates, face textures and the chunk mesher.
 //
 // The mesher decides which faces exist with row bitmasks (16 cells per row, neighbours in the
 // chunk by index arithmetic, the four neighbouring chunks only at the borders) and emits them in
@@ -7,13 +7,11 @@
 // world's array, or non-quad face templates take the plain lookup through the world instead.
 #include "world/faces.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "content/vorrel_content.h"
-#include "engine/gl_buffers.h"
-#include "engine/texture.h"
 #include "world/block_properties.h"
 #include "world/chunk.h"
 #include "world/world.h"
@@ -333,30 +331,8 @@ void WorldChunk::GenerateBatch() {
         }
     }
     for (BatchHandler& batch : batches) batch.Build();
-}
-
-void WorldChunk::DebugShow() {
-    // Without loaded content (tests, tools) there is nothing to draw with.
-    if (VorrelContent::shaders == nullptr || VorrelContent::shaderUniforms == nullptr ||
-        VorrelContent::textures == nullptr)
-        return;
-    const OpenGLShader& shader = VorrelContent::shaders[0];
-    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
-    shader.setMat4(uniforms.basicModel, Math::identity());
-    shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
-    shader.setInt(uniforms.basicUsingSecondTexture, 0);
-    shader.setFloat(uniforms.basicLightOverride, -1.0f);
-    // Glass last, so the blocks behind it are already in the depth buffer.
-    static constexpr int kDrawOrder[kBatchCount] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
-    for (int i : kDrawOrder) {
-        GLNative::setActiveTexture(0);
-        VorrelContent::textures[i].bind();
-        BatchHandler& batch = batches[static_cast<size_t>(i)];
-        const int count = batch.GetNativeIndexCount();
-        GLImmediateRender::drawElements(batch.GetManualBuffers().getNativeBuffers(), count);
-    }
-}
-
-void World::DebugShow() {
-    for (int i = 0; i < chunkCount && static_cast<size_t>(i) < chunks.size(); ++i) chunks[static_cast<size_t>(i)].DebugShow();
+    // Unique across chunks and worlds, so a chunk moved into another world is never mistaken for
+    // the one whose mesh was uploaded before.
+    static std::atomic<uint64_t> lastVersion{0};
+    meshVersion = ++lastVersion;
 }

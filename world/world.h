@@ -48,7 +48,7 @@ public:
     bool RemoveBlockAt(const vec3& position);
     void RebatchDirtyChunks();
 
-    // Draws every chunk in index order (world/faces.cpp).
+    // Draws the world through the installed drawing code (world/draw_hooks.h); nothing without it.
     void DebugShow();
 
     // World creation (world/world_creation.cpp): `noiseSeed` seeds the noise field, all 64 bits of

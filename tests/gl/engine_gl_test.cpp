@@ -1,7 +1,8 @@
 // Engine objects with a real GL context: uploads, ownership, and the .ico reader.
 #include <epoxy/gl.h>
 
-#include "engine/batch.h"
+#include "engine/gl_buffers.h"
+#include "engine/model.h"
 #include "engine/image.h"
 #include "engine/rectangle.h"
 #include "engine/text.h"
@@ -10,24 +11,20 @@
 
 using EngineGLTest = GLContextTest;
 
-TEST_F(EngineGLTest, BatchUploadKeepsTheCountAndReleasesTheCpuCopy) {
+TEST_F(EngineGLTest, ManualBuffersUploadAndAreReleasedExactlyOnce) {
     ModelMesh quad;
     quad.vertices.resize(4);
     quad.indices = {0, 1, 2, 0, 2, 3};
-    BatchHandler batch;
-    batch.PushMesh(quad, vec3(1.0f));
-    batch.PushMesh(quad, vec3(3.0f));
-    batch.Build();
-    EXPECT_EQ(batch.GetNativeIndexCount(), 12);
-    EXPECT_TRUE(batch.GetVertices().empty());
-    EXPECT_NE(batch.GetManualBuffers().getNativeBuffers().vao, 0u);
+    GLManualBuffers buffers;
+    buffers.upload(reinterpret_cast<const float*>(quad.vertices.data()), 4, 10, quad.indices.data(), 6);
+    EXPECT_NE(buffers.getNativeBuffers().vao, 0u);
 
-    // Moving hands the GL names over; the moved-from batch owns nothing.
-    BatchHandler moved = std::move(batch);
-    const GLuint vao = moved.GetManualBuffers().getNativeBuffers().vao;
-    EXPECT_EQ(batch.GetManualBuffers().getNativeBuffers().vao, 0u);
+    // Moving hands the GL names over; the moved-from buffers own nothing.
+    GLManualBuffers moved = std::move(buffers);
+    const GLuint vao = moved.getNativeBuffers().vao;
+    EXPECT_EQ(buffers.getNativeBuffers().vao, 0u);
     EXPECT_TRUE(glIsVertexArray(vao));
-    moved = BatchHandler();  // releases exactly once
+    moved = GLManualBuffers();  // releases exactly once
     EXPECT_FALSE(glIsVertexArray(vao));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

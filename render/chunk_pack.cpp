@@ -1,0 +1,93 @@
+// Packing a chunk's batches into the compact vertex.
+#include "render/chunk_pack.h"
+
+#include <cstring>
+
+#include "world/chunk.h"
+
+namespace {
+// The order the plain path draws the batches in: glass last.
+constexpr int kDrawOrder[WorldChunk::kBatchCount] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Level 0..15 whose value level / 15 is exactly `value`, or -1.
+int lightLevel(float value) {
+    static const struct Levels {
+        float values[16];
+        Levels() {
+            for (int i = 0; i < 16; ++i) values[i] = static_cast<float>(i) / 15.0f;
+        }
+    } levels;
+    const float scaled = value * 15.0f;
+    if (!(scaled >= 0.0f && scaled <= 15.5f)) return -1;
+    const int level = static_cast<int>(scaled + 0.5f);
+    return level <= 15 && sameBits(levels.values[level], value) ? level : -1;
+}
+
+int directionOf(const vec3& normal) {
+    static const vec3 kNormals[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
+                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
+    for (int d = 0; d < 6; ++d)
+        if (sameBits(normal.x, kNormals[d].x) && sameBits(normal.y, kNormals[d].y) && sameBits(normal.z, kNormals[d].z))
+            return d;
+    return -1;
+}
+
+int texBit(float value) {
+    if (sameBits(value, 0.0f)) return 0;
+    if (sameBits(value, 1.0f)) return 1;
+    return -1;
+}
+
+bool isQuadBatch(const BatchHandler& batch) {
+    const auto& indices = batch.GetIndices();
+    const size_t vertices = batch.GetVertices().size();
+    if (vertices % 4 != 0 || indices.size() != vertices / 4 * 6) return false;
+    static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] != (i / 6) * 4 + kQuad[i % 6]) return false;
+    return true;
+}
+
+bool packFace(const ModelVertex* corners, uint32_t texture, PackedVertex* out) {
+    for (int i = 0; i < 4; ++i) {
+        const ModelVertex& v = corners[i];
+        const int u = texBit(v.texture.x), t = texBit(v.texture.y);
+        const int sky = lightLevel(v.light.x), block = lightLevel(v.light.y);
+        const int direction = directionOf(v.normal);
+        if (u < 0 || t < 0 || sky < 0 || block < 0 || direction < 0) return false;
+        out[i] = PackedVertex{v.position.x, v.position.y, v.position.z,
+                              static_cast<uint32_t>(u) | static_cast<uint32_t>(t) << 1 |
+                                  static_cast<uint32_t>(direction) << 2 | texture << 5 |
+                                  static_cast<uint32_t>(sky) << 9 | static_cast<uint32_t>(block) << 13};
+    }
+    return true;
+}
+}  // namespace
+
+bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
+    out = PackedChunk();
+    size_t faces = 0;
+    for (const BatchHandler& batch : chunk.batches) {
+        if (!isQuadBatch(batch)) return false;
+        faces += batch.GetVertices().size() / 4;
+    }
+    out.vertices.resize(faces * 4);
+    PackedVertex* write = out.vertices.data();
+    for (int texture : kDrawOrder) {
+        if (texture == kGlassTexture) out.solidCount = static_cast<uint32_t>((write - out.vertices.data()) / 4);
+        const auto& vertices = chunk.batches[static_cast<size_t>(texture)].GetVertices();
+        for (size_t q = 0; q < vertices.size() / 4; ++q, write += 4)
+            if (!packFace(vertices.data() + q * 4, static_cast<uint32_t>(texture), write)) return false;
+    }
+    out.glassCount = static_cast<uint32_t>(faces) - out.solidCount;
+    if (!out.vertices.empty()) {
+        out.boundsMin = out.boundsMax = vec3(out.vertices[0].x, out.vertices[0].y, out.vertices[0].z);
+        for (const PackedVertex& v : out.vertices) {
+            out.boundsMin = glm::min(out.boundsMin, vec3(v.x, v.y, v.z));
+            out.boundsMax = glm::max(out.boundsMax, vec3(v.x, v.y, v.z));
+        }
+    }
+    return true;
+}

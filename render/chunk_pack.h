@@ -1,0 +1,41 @@
+#pragma once
+// The compact form a chunk's mesh takes on the GPU, built from its 15 batches on the CPU.
+// Contract:
+//  - PackChunk converts every quad of the batches into four 16-byte vertices: the position as
+//    three floats (copied bit for bit) and one word holding texture coordinate bits u and v, the face
+//    direction, the texture index and the two light levels. It succeeds only when that is exact: every
+//    batch is made of quads (indices 0 1 2 0 2 3 per four vertices), every texture coordinate is 0 or 1,
+//    every normal is one of the six face directions, every light value is level / 15 for a level 0..15.
+//    Otherwise it answers false and the chunk is
+//    drawn the plain way.
+//  - Faces keep the order the plain path draws them in: the batches in the texture order 0..5, 7..14
+//    and each batch in its own order, then the glass batch. Depth ties between faces (a back face
+//    meeting a front face on one edge) are decided by that order, so it is kept exactly: sorting the
+//    faces by direction and dropping those that face away changes hundreds of pixels, and thousands
+//    through holes in the leaves, where the inside of the blocks behind them shows.
+//  - Index data is implicit: face f uses vertices 4f + (0 1 2 0 2 3).
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+
+class WorldChunk;
+
+struct PackedVertex {
+    float x, y, z;
+    uint32_t bits;  // u | v << 1 | direction << 2 | texture << 5 | sky << 9 | block << 13
+};
+static_assert(sizeof(PackedVertex) == 16, "uploaded as three floats and one 32-bit word");
+
+struct PackedChunk {
+    std::vector<PackedVertex> vertices;  // four per face
+    uint32_t solidCount = 0;             // faces before the glass
+    uint32_t glassCount = 0;
+    vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every vertex; empty chunk: both 0
+    uint32_t faceCount() const { return static_cast<uint32_t>(vertices.size() / 4); }
+};
+
+// The texture drawn last, with blending.
+constexpr int kGlassTexture = 6;
+
+bool PackChunk(const WorldChunk& chunk, PackedChunk& out);

@@ -1,0 +1,32 @@
+#pragma once
+// The fast path's shader and texture array.
+// Contract:
+//  - The shader is the basic shader's arithmetic, line for line, reading the compact vertex of
+//    render/chunk_pack.h and sampling a texture array layer instead of one 2-D texture; the light
+//    levels come in as uniforms holding level / 15 computed on the CPU, so every value reaching the
+//    arithmetic is bit-identical to the reference path's. The GL test compares the two images.
+//  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
+//    textures. Ready() is false when the shader does not build or a texture is missing or of
+//    another size; the renderer then draws the reference way.
+//  - binaryAlpha(): every layer except glass has only alpha 0 or 1, so those faces may be drawn
+//    without blending and in any order.
+#include <cstdint>
+
+#include "engine/math.h"
+
+class WorldProgram {
+public:
+    bool prepare();  // once, with a context and the content loaded; answers Ready()
+    bool ready() const { return ready_; }
+    bool binaryAlpha() const { return binaryAlpha_; }
+    unsigned program() const { return program_; }
+    unsigned textureArray() const { return array_; }
+    // Binds the program and sets every uniform for this frame.
+    void use(const mat4& view, const mat4& projection, float skyFactor) const;
+
+private:
+    bool tried_ = false, ready_ = false, binaryAlpha_ = false;
+    unsigned program_ = 0, array_ = 0;
+    int model_ = -1, view_ = -1, projection_ = -1, sky_ = -1, color_ = -1, override_ = -1, levels_ = -1,
+        sampler_ = -1;
+};

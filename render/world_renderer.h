@@ -1,0 +1,44 @@
+#pragma once
+// WorldRenderer: draws worlds and chunks for World::DebugShow and WorldChunk::DebugShow.
+// Contract:
+//  - Install() plugs the renderer into the world's draw hooks (world/draw_hooks.h); call it once on
+//    the thread that owns the GL context, after the content registry is loaded. The world never
+//    depends on this library: includes point from here down to world/, content/ and engine/.
+//  - GPU buffers are the renderer's. A chunk's mesh is uploaded at draw time, on the drawing thread,
+//    the first time the chunk is drawn with a new meshVersion; then the chunk's CPU copy is freed
+//    (BatchHandler::ReleaseCpuCopy) and, once no batch holds pool memory, the idle batch pool is
+//    given back (ReleaseIdleBatchMemory). Meshing itself never touches the GPU, so worlds can be
+//    created on any thread.
+//  - Path::Reference draws as the world always has: every chunk in index order, 15 batches each in
+//    the texture order 0..5, 7..14, 6, with the basic shader and blending on. It is kept for tests
+//    and benchmarks, and used whenever the fast path cannot reproduce it exactly.
+//  - Path::Fast (the default) produces the same image cheaper: chunks outside the view are skipped,
+//    the rest drawn front to back (in index order when any visible chunk holds glass, because glass
+//    blends over what was drawn before it), each with one draw over a texture array and a 16-byte
+//    vertex, blending off except for glass (when every other texture's alpha is 0 or 1), and, with
+//    back-face culling on, only the opaque faces whose plane the eye lies in front of. Leaves and
+//    glass are never culled; culling is off for a frame whose eye is in or next to a non-empty cell.
+//    A chunk whose mesh the compact vertex cannot hold exactly is drawn the reference way in its turn.
+//  - Choose the path before a world is first drawn: only the layout of the current path is uploaded
+//    (both with SetUploadBothPaths(true), for tests and benchmarks that compare them).
+//  - The view, projection and sky factor are read from the shader bound by the caller (the basic
+//    shader, as the frame loop and the menu leave it); that shader is bound again afterwards, with the
+//    uniforms the reference path sets and texture 6 on unit 0, as the reference path leaves them.
+#include <cstddef>
+
+namespace WorldRenderer {
+enum class Path { Reference, Fast };
+
+void Install();
+void SetPath(Path path);
+Path GetPath();
+void SetUploadBothPaths(bool enabled);
+
+struct FrameStats {
+    int chunksDrawn = 0;      // chunks with anything drawn
+    int drawCalls = 0;
+    long facesSubmitted = 0;  // quads handed to GL
+};
+const FrameStats& LastFrameStats();
+size_t GpuBytes();  // vertex and index bytes the renderer has uploaded and still holds
+}  // namespace WorldRenderer

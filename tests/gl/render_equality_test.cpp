@@ -1,0 +1,71 @@
+// The world renderer's fast path against the reference path, pixel for pixel, from fixed poses; and
+// the renderer's handling of meshes (lazy upload, CPU copy released, rebuilt chunks uploaded again).
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/batch.h"
+#include "gl/frame_scene.h"
+#include "gl/gl_fixture.h"
+#include "world/draw_hooks.h"
+
+namespace {
+class RenderTest : public GLContextTest {
+protected:
+    static void SetUpTestSuite() {
+        GLContextTest::SetUpTestSuite();
+        if (window_ == nullptr) return;
+        const fs::path original = fs::current_path();
+        fs::current_path(VORREL_RUN_DIR);
+        const bool loaded = VorrelContent::loadAll();
+        fs::current_path(original);
+        if (!loaded) return;
+        InitBlockFaces();
+        WorldRenderer::Install();
+        WorldRenderer::SetUploadBothPaths(true);
+        scene_ = new FrameScene();
+    }
+    static void TearDownTestSuite() {
+        delete scene_;
+        scene_ = nullptr;
+        SetWorldDrawHooks(WorldDrawHooks());
+        GLContextTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        GLContextTest::SetUp();
+        if (!IsSkipped() && (scene_ == nullptr || !scene_->complete())) FAIL() << "content or framebuffer missing";
+    }
+    static std::vector<unsigned char> render(const FramePose& pose, WorldRenderer::Path path) {
+        WorldRenderer::SetPath(path);
+        scene_->draw(pose);
+        std::vector<unsigned char> image = scene_->pixels();
+        WorldRenderer::SetPath(WorldRenderer::Path::Fast);
+        return image;
+    }
+    static long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        long count = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+        return count;
+    }
+    static FrameScene* scene_;
+};
+FrameScene* RenderTest::scene_ = nullptr;
+}  // namespace
+
+TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
+    ASSERT_GE(scene_->poses().size(), 8u) << "no tree found for the glass and leaf poses";
+    for (const FramePose& pose : scene_->poses()) {
+        const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
+        const long referenceFaces = WorldRenderer::LastFrameStats().facesSubmitted;
+        const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
+        const WorldRenderer::FrameStats stats = WorldRenderer::LastFrameStats();
+        const long differing = differingPixels(reference, fast);
+        std::printf("%-13s differing pixels: %ld; faces %ld of %ld, %d chunks, %d draws\n", pose.name.c_str(),
+                    differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn, stats.drawCalls);
+        EXPECT_EQ(differing, 0) << pose.name;
+        // A frame that shows nothing proves nothing.
+        EXPECT_GT(differingPixels(reference, std::vector<unsigned char>(reference.size(), 0)), 0) << pose.name;
+    }
+}
