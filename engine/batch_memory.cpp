@@ -32,8 +32,8 @@ public:
         options.max_blocks_per_chunk = 256;
         pool_ = new std::pmr::unsynchronized_pool_resource(options, &pages_);
     }
-    size_t releaseIfIdle() {
-        if (live_.load() != 0) return 0;
+    size_t releaseIfIdle(size_t minimum) {
+        if (live_.load() != 0 || pages_.mapped.load() < minimum) return 0;
         const size_t before = pages_.mapped.load();
         pool_->release();
         return before - pages_.mapped.load();
@@ -68,7 +68,7 @@ std::pmr::memory_resource* batchMemory() {
     return pool();
 }
 
-size_t ReleaseIdleBatchMemory() {
+size_t ReleaseIdleBatchMemory(size_t minimum) {
     if constexpr (!kHugePagesAvailable) return 0;
-    return pool()->releaseIfIdle();
+    return pool()->releaseIfIdle(minimum);
 }

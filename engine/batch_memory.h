@@ -5,14 +5,15 @@
 // Contract: BatchAllocator<T> is a stateless allocator over one process-wide pool that is never
 // destroyed, so batches owned by globals may be released at any time during exit. Builds with
 // the address sanitizer use plain new/delete so that every overflow is still caught.
-// ReleaseIdleBatchMemory() gives the pool's memory back to the system when no batch holds any of
-// it (every mesh uploaded and its CPU copy freed); it answers the bytes given back.
+// ReleaseIdleBatchMemory(minimum) gives the pool's memory back to the system when no batch holds any
+// of it (every mesh uploaded and its CPU copy freed) and it holds at least `minimum` bytes; it
+// answers the bytes given back.
 #include <cstddef>
 #include <memory_resource>
 #include <new>
 
 std::pmr::memory_resource* batchMemory();
-size_t ReleaseIdleBatchMemory();
+size_t ReleaseIdleBatchMemory(size_t minimum = 0);
 
 template <typename T>
 struct BatchAllocator {

@@ -368,8 +368,10 @@ void drawWorld(World& world) {
         drawWorldFast(s, world, uploaded);
     else
         drawWorldReference(s, world, uploaded);
-    // Every mesh drawn so far is on the GPU now; the batch pool's memory may be idle.
-    if (uploaded) ReleaseIdleBatchMemory();
+    // Every mesh drawn so far is on the GPU now; the batch pool's memory may be idle. Only a world's
+    // worth is given back: the few megabytes an edit uses are kept for the next one, since fresh
+    // huge pages can take the kernel a long time to find.
+    if (uploaded) ReleaseIdleBatchMemory(size_t(16) << 20);
 }
 
 void drawChunk(WorldChunk& chunk) {

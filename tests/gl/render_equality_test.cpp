@@ -69,3 +69,26 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
         EXPECT_GT(differingPixels(reference, std::vector<unsigned char>(reference.size(), 0)), 0) << pose.name;
     }
 }
+
+TEST_F(RenderTest, EditedChunksAreUploadedAgainAndDrawnTheSameOnBothPaths) {
+    World& world = scene_->gameWorld();
+    const FramePose& pose = scene_->pose("feet");
+    const std::vector<unsigned char> before = render(pose, WorldRenderer::Path::Fast);
+    // Dig out the blocks under the feet and fill one back with glass.
+    const vec3 below(1.0f, pose.eye.y - 5.6f, 1.0f);
+    ASSERT_TRUE(world.RemoveBlockAt(below));
+    ASSERT_TRUE(world.RemoveBlockAt(below - vec3(0.0f, 2.0f, 0.0f)));
+    ASSERT_TRUE(world.AddBlockAt(below - vec3(0.0f, 2.0f, 0.0f), GLASS));
+    const int slot = world.GetChunkIndexAt(below);
+    ASSERT_GE(slot, 0);
+    // Meshed on the CPU; the draw uploads it and frees the CPU copy.
+    EXPECT_FALSE(world.chunks[static_cast<size_t>(slot)].batches[2].GetVertices().empty());
+    const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
+    EXPECT_TRUE(world.chunks[static_cast<size_t>(slot)].batches[2].GetVertices().empty());
+    EXPECT_GT(world.chunks[static_cast<size_t>(slot)].batches[2].GetNativeIndexCount(), 0);
+    const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
+    EXPECT_EQ(differingPixels(reference, fast), 0);
+    EXPECT_GT(differingPixels(before, fast), 1000) << "the hole does not show";
+    // Nothing but the edit changed: most of the frame is as it was.
+    EXPECT_LT(differingPixels(before, fast), FrameScene::kWidth * FrameScene::kHeight / 2);
+}
