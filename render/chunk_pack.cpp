@@ -1,6 +1,7 @@
 // Packing a chunk's batches into the compact vertex.
 #include "render/chunk_pack.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "world/chunk.h"
@@ -64,6 +65,25 @@ bool packFace(const ModelVertex* corners, uint32_t texture, PackedVertex* out) {
     }
     return true;
 }
+// The section of a face: its block's layer, found from the face's centre stepped back along its normal.
+int sectionOf(const ModelVertex* corners) {
+    const float centreY = (corners[0].position.y + corners[2].position.y) * 0.5f - corners[0].normal.y;
+    const float layer = std::floor(centreY * 0.5f);
+    if (!(layer >= 0.0f)) return 0;
+    return layer >= 64.0f ? kSections - 1 : static_cast<int>(layer) / kSectionLayers;
+}
+
+void extend(PackedChunk& out, int section, const PackedVertex* face) {
+    for (int i = 0; i < 4; ++i) {
+        const vec3 p(face[i].x, face[i].y, face[i].z);
+        if (!(out.sectionsWithFaces & (1u << section))) {
+            out.sectionMin[section] = out.sectionMax[section] = p;
+            out.sectionsWithFaces = static_cast<uint8_t>(out.sectionsWithFaces | (1u << section));
+        }
+        out.sectionMin[section] = glm::min(out.sectionMin[section], p);
+        out.sectionMax[section] = glm::max(out.sectionMax[section], p);
+    }
+}
 }  // namespace
 
 bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
@@ -75,13 +95,34 @@ bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
     }
     out.vertices.resize(faces * 4);
     PackedVertex* write = out.vertices.data();
-    for (int texture : kDrawOrder) {
-        if (texture == kGlassTexture) out.solidCount = static_cast<uint32_t>((write - out.vertices.data()) / 4);
+    bool layered = true;
+    for (int k = 0; k < WorldChunk::kBatchCount; ++k) {
+        const int texture = kDrawOrder[k];
+        const uint32_t first = static_cast<uint32_t>((write - out.vertices.data()) / 4);
+        if (texture == kGlassTexture) out.solidCount = first;
         const auto& vertices = chunk.batches[static_cast<size_t>(texture)].GetVertices();
-        for (size_t q = 0; q < vertices.size() / 4; ++q, write += 4)
+        int section = 0;
+        out.sectionStart[k][0] = first;
+        for (size_t q = 0; q < vertices.size() / 4; ++q, write += 4) {
             if (!packFace(vertices.data() + q * 4, static_cast<uint32_t>(texture), write)) return false;
+            const int s = sectionOf(vertices.data() + q * 4);
+            if (s < section) layered = false;
+            for (; section < s; ++section) out.sectionStart[k][section + 1] = first + static_cast<uint32_t>(q);
+            extend(out, s, write);
+        }
+        for (; section < kSections; ++section)
+            out.sectionStart[k][section + 1] = first + static_cast<uint32_t>(vertices.size() / 4);
     }
     out.glassCount = static_cast<uint32_t>(faces) - out.solidCount;
+    if (!layered) {
+        // One section holding everything, with the whole chunk's bounds.
+        for (int k = 0; k < WorldChunk::kBatchCount; ++k) {
+            const uint32_t end = out.sectionStart[k][kSections];
+            for (int i = 1; i <= kSections; ++i) out.sectionStart[k][i] = end;
+        }
+        out.sectionsWithFaces = 0;
+        for (const PackedVertex* v = out.vertices.data(); v < write; v += 4) extend(out, 0, v);
+    }
     if (!out.vertices.empty()) {
         out.boundsMin = out.boundsMax = vec3(out.vertices[0].x, out.vertices[0].y, out.vertices[0].z);
         for (const PackedVertex& v : out.vertices) {

@@ -13,6 +13,11 @@
 //    meeting a front face on one edge) are decided by that order, so it is kept exactly: sorting the
 //    faces by direction and dropping those that face away changes hundreds of pixels, and thousands
 //    through holes in the leaves, where the inside of the blocks behind them shows.
+//  - Sections: the mesher emits each batch's faces in cell order, layer by layer, so the faces of a
+//    horizontal slab of layers (a section, 8 layers) are one stretch of each batch. sectionStart[k][i]
+//    is the first face of section i in the k-th batch of the draw order; drawing the stretches of
+//    some sections batch by batch skips the others without reordering the rest. A chunk whose faces
+//    are not in layer order (blocks stored away from their cells) is packed as one section.
 //  - Index data is implicit: face f uses vertices 4f + (0 1 2 0 2 3).
 #include <cstdint>
 #include <vector>
@@ -27,8 +32,14 @@ struct PackedVertex {
 };
 static_assert(sizeof(PackedVertex) == 16, "uploaded as three floats and one 32-bit word");
 
+constexpr int kSections = 8;
+constexpr int kSectionLayers = 64 / kSections;
+
 struct PackedChunk {
     std::vector<PackedVertex> vertices;  // four per face
+    uint32_t sectionStart[15][kSections + 1] = {};  // batches in draw order, glass last
+    vec3 sectionMin[kSections], sectionMax[kSections];  // bounds of each section's faces
+    uint8_t sectionsWithFaces = 0;                       // bit i: section i has faces
     uint32_t solidCount = 0;             // faces before the glass
     uint32_t glassCount = 0;
     vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every vertex; empty chunk: both 0

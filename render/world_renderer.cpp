@@ -17,6 +17,7 @@
 #include "engine/gl_buffers.h"
 #include "engine/gl_state.h"
 #include "render/chunk_pack.h"
+#include "render/occlusion.h"
 #include "render/world_program.h"
 #include "world/draw_hooks.h"
 #include "world/world.h"
@@ -67,7 +68,9 @@ struct State {
     std::mutex mutex;  // guards chunks and retired against chunks destroyed on other threads
     std::unordered_map<const WorldChunk*, ChunkGpu> chunks;
     std::vector<ChunkGpu> retired;  // forgotten off the drawing thread; freed at the next draw
+    bool occlusion = true;
     WorldProgram program;
+    OcclusionTester occluder;
     // Element buffers shared by every chunk: the index pattern of face f is always 4f + 0 1 2 0 2 3.
     GLuint shortIndices = 0, longIndices = 0;
     uint32_t longFaces = 0;
@@ -219,7 +222,7 @@ void drawWorldReference(State& s, World& world, bool& uploaded) {
             drawReferenceChunk(s, *gpu);
         } else {
             // Never meshed: the texture binds still happen, as they always have.
-            static const ChunkGpu kEmpty;
+            static const ChunkGpu kEmpty{};
             drawReferenceChunk(s, kEmpty);
             --s.stats.chunksDrawn;
         }
@@ -272,16 +275,71 @@ vec3 eyeOf(const mat4& view) {
     return vec3(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]));
 }
 
+// Whether anything around the eye (as far as the near plane's corners reach) is not empty. Then the
+// inside of blocks is in view, back faces with it, and depth ties between chunks become possible: the
+// chunks keep the reference order.
+bool eyeTouchesBlocks(const World& world, const vec3& eye) {
+    constexpr float kReach = 0.3f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const vec3 probe = eye + vec3(corner & 1 ? kReach : -kReach, corner & 2 ? kReach : -kReach,
+                                      corner & 4 ? kReach : -kReach);
+        const BLOCK_TYPE type = world.GetBlockTypeAt(probe);
+        if (type != AIR && type != GLASS) return true;
+    }
+    return false;
+}
+
 struct Visible {
     ChunkGpu* gpu;
     int index;
     float distance;
+    uint8_t sections;  // bit i: section i has faces in view
 };
 
 GLenum indexType(const ChunkGpu& gpu) { return gpu.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT; }
 const void* faceOffset(const ChunkGpu& gpu, uint32_t face) {
     return reinterpret_cast<const void*>(static_cast<size_t>(face) * 6 * (gpu.shortIndices ? 2 : 4));
 }
+
+// Draws the solid batches' stretches of the given sections, in the batches' own order, in one call.
+void drawSections(State& s, const ChunkGpu& gpu, uint8_t sections) {
+    GLsizei counts[(WorldChunk::kBatchCount - 1) * kSections];
+    const void* offsets[(WorldChunk::kBatchCount - 1) * kSections];
+    int ranges = 0;
+    uint32_t rangeEnd = 0;
+    const PackedChunk& layout = gpu.layout;
+    for (int k = 0; k + 1 < WorldChunk::kBatchCount; ++k) {
+        for (int section = 0; section < kSections; ++section) {
+            if (!(sections & (1u << section))) continue;
+            const uint32_t first = layout.sectionStart[k][section], end = layout.sectionStart[k][section + 1];
+            if (first == end) continue;
+            if (ranges > 0 && rangeEnd == first) {
+                counts[ranges - 1] += static_cast<GLsizei>((end - first) * 6);
+            } else {
+                counts[ranges] = static_cast<GLsizei>((end - first) * 6);
+                offsets[ranges] = faceOffset(gpu, first);
+                ++ranges;
+            }
+            rangeEnd = end;
+            s.stats.facesSubmitted += end - first;
+        }
+    }
+    if (ranges == 0) return;
+    glMultiDrawElements(GL_TRIANGLES, counts, indexType(gpu), offsets, ranges);
+    ++s.stats.drawCalls;
+}
+
+bool depthKeepsNearest() {
+    GLint func = 0;
+    GLboolean writes = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+    return glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && writes == GL_TRUE && (func == GL_LEQUAL || func == GL_LESS);
+}
+
+// Chunks drawn before any is tested for occlusion.
+constexpr size_t kNearChunks = 4;
+constexpr float kNearDistance = 64.0f;
 
 void drawWorldFast(State& s, World& world, bool& uploaded) {
     mat4 view(1.0f), projection(1.0f);
@@ -304,17 +362,24 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
         if (gpu == nullptr) continue;
         if (gpu->packed) {
             if (gpu->vao == 0 || !frustum.mayContain(gpu->layout.boundsMin, gpu->layout.boundsMax)) continue;
+            uint8_t sections = 0;
+            for (int k = 0; k < kSections; ++k)
+                if ((gpu->layout.sectionsWithFaces & (1u << k)) &&
+                    frustum.mayContain(gpu->layout.sectionMin[k], gpu->layout.sectionMax[k]))
+                    sections = static_cast<uint8_t>(sections | (1u << k));
+            if (sections == 0 && gpu->layout.glassCount == 0) continue;
             anyGlass = anyGlass || gpu->layout.glassCount != 0;
             const vec3 centre = (gpu->layout.boundsMin + gpu->layout.boundsMax) * 0.5f;
-            visible.push_back(Visible{gpu, i, glm::length(centre - eye)});
+            visible.push_back(Visible{gpu, i, glm::length(centre - eye), sections});
         } else {
             anyGlass = true;  // drawn the reference way, blending included: keep the reference order
-            visible.push_back(Visible{gpu, i, 0.0f});
+            visible.push_back(Visible{gpu, i, 0.0f, 0xFF});
         }
     }
     // Front to back lets the depth test reject hidden fragments before they are shaded. Glass blends
     // over whatever was drawn before it, so with glass in view the reference order is kept.
-    if (!anyGlass)
+    const bool keepOrder = anyGlass || eyeTouchesBlocks(world, eye);
+    if (!keepOrder)
         std::sort(visible.begin(), visible.end(),
                   [](const Visible& a, const Visible& b) { return a.distance < b.distance || (a.distance == b.distance && a.index < b.index); });
 
@@ -324,7 +389,7 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.program.textureArray());
     if (blendOff) glDisable(GL_BLEND);
-    for (const Visible& v : visible) {
+    auto drawOne = [&](const Visible& v, uint8_t sections) {
         const ChunkGpu& gpu = *v.gpu;
         if (!gpu.packed) {
             glUseProgram(caller);
@@ -332,14 +397,10 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
             drawReferenceChunk(s, gpu);
             s.program.use(view, projection, sky);
             if (blendOff) glDisable(GL_BLEND);
-            continue;
+            return;
         }
         glBindVertexArray(gpu.vao);
-        if (gpu.layout.solidCount != 0) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.layout.solidCount * 6), indexType(gpu), nullptr);
-            ++s.stats.drawCalls;
-            s.stats.facesSubmitted += gpu.layout.solidCount;
-        }
+        drawSections(s, gpu, sections);
         if (gpu.layout.glassCount != 0) {
             if (blendWasOn) glEnable(GL_BLEND);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.layout.glassCount * 6), indexType(gpu),
@@ -349,6 +410,59 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
             if (blendOff) glDisable(GL_BLEND);
         }
         ++s.stats.chunksDrawn;
+    };
+    // Occlusion culling is exact only when the image is the nearest opaque fragment at each pixel:
+    // no glass, no partial alpha, and a depth test that keeps the nearest (or first equal) fragment.
+    const bool occlusion =
+        s.occlusion && !keepOrder && blendOff && depthKeepsNearest() && s.occluder.prepare() && visible.size() > 1;
+    if (!occlusion) {
+        for (const Visible& v : visible) drawOne(v, v.sections);
+    } else {
+        // The nearest chunks first: they fill the depth buffer the others are tested against.
+        std::vector<OcclusionTester::Box> boxes;
+        struct TestedSection {
+            const Visible* chunk;
+            int section;
+        };
+        std::vector<TestedSection> tested;
+        for (size_t i = 0; i < visible.size(); ++i) {
+            const Visible& v = visible[i];
+            const vec3 lo = v.gpu->layout.boundsMin, hi = v.gpu->layout.boundsMax;
+            // Padding grows with the square of the distance, as depth precision shrinks with it.
+            const float far = v.distance + glm::length(hi - lo) * 0.5f;
+            const float pad = 2.0f + 4e-5f * far * far;
+            const vec3 plo = lo - vec3(pad), phi = hi + vec3(pad);  // the whole chunk, for the eye test
+            const bool aroundEye = glm::all(glm::greaterThan(eye, plo - vec3(1.0f))) &&
+                                   glm::all(glm::lessThan(eye, phi + vec3(1.0f)));
+            if (i < kNearChunks || v.distance < kNearDistance || aroundEye) {
+                drawOne(v, v.sections);
+                continue;
+            }
+            // Each section with faces in view is tested on its own box.
+            for (int k = 0; k < kSections; ++k) {
+                if (!(v.sections & (1u << k))) continue;
+                const vec3 slo = v.gpu->layout.sectionMin[k] - vec3(pad), shi = v.gpu->layout.sectionMax[k] + vec3(pad);
+                boxes.push_back(OcclusionTester::Box{slo, shi});
+                tested.push_back(TestedSection{&v, k});
+            }
+        }
+        std::vector<char> seen;
+        s.occluder.run(projection * view, boxes, seen);
+        s.stats.sectionsTested += static_cast<int>(boxes.size());
+        s.program.use(view, projection, sky);
+        // Draw the chunks in the same order, each with the sections that may be seen.
+        for (size_t i = 0; i < tested.size();) {
+            const Visible* v = tested[i].chunk;
+            uint8_t sections = 0;
+            for (; i < tested.size() && tested[i].chunk == v; ++i) {
+                if (seen[i]) sections = static_cast<uint8_t>(sections | (1u << tested[i].section));
+                else ++s.stats.sectionsOccluded;
+            }
+            if (sections != 0)
+                drawOne(*v, sections);
+            else
+                ++s.stats.chunksOccluded;
+        }
     }
     glBindVertexArray(0);
     if (blendWasOn) glEnable(GL_BLEND);
@@ -381,7 +495,7 @@ void drawChunk(WorldChunk& chunk) {
     beginFrame(s);
     bool uploaded = false;
     ChunkGpu* gpu = prepareChunk(s, chunk, uploaded);
-    static const ChunkGpu kEmpty;
+    static const ChunkGpu kEmpty{};
     drawReferenceChunk(s, gpu != nullptr && gpu->hasReference ? *gpu : kEmpty);
 }
 
@@ -408,6 +522,7 @@ void Install() {
 void SetPath(Path path) { state().path = path; }
 Path GetPath() { return state().path; }
 void SetUploadBothPaths(bool enabled) { state().uploadBoth = enabled; }
+void SetOcclusionCulling(bool enabled) { state().occlusion = enabled; }
 const FrameStats& LastFrameStats() { return state().stats; }
 
 size_t GpuBytes() {

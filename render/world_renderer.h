@@ -33,9 +33,13 @@ void Install();
 void SetPath(Path path);
 Path GetPath();
 void SetUploadBothPaths(bool enabled);
+void SetOcclusionCulling(bool enabled);
 
 struct FrameStats {
     int chunksDrawn = 0;      // chunks with anything drawn
+    int chunksOccluded = 0;   // in view but found hidden behind nearer chunks
+    int sectionsTested = 0;   // chunk sections tested for occlusion
+    int sectionsOccluded = 0; // of those, found hidden
     int drawCalls = 0;
     long facesSubmitted = 0;  // quads handed to GL
 };

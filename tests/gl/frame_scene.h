@@ -3,8 +3,8 @@
 // test and the frame benchmark. Needs a current GL 3.3 context and the run folder as the working
 // directory (for the content registry).
 // Contract:
-//  - FrameScene() builds a default 16 x 16 world (seed 0) with a small cave dug under the surface and
-//    a glass pane in front of a tree, and the menu's 6 x 6 background world (seed 13738, with its
+//  - FrameScene() builds a default 16 x 16 world (seed 0) with a small cave dug under the surface, a
+//    copy of it with a glass pane in front of a tree, and the menu's 6 x 6 background world (seed 13738, with its
 //    furnace). Pose() answers the named camera: "spawn", "feet", "corner", "cave", "menu",
 //    "glass_leaves", "leaf_holes", "inside_block".
 //  - draw(pose) clears the frame to the daytime sky and draws the pose's world the way the frame
@@ -28,6 +28,7 @@ struct FramePose {
     vec3 eye, target;
     float fovDegrees = 75.0f, aspect = 1280.0f / 720.0f, nearPlane = 0.1f, farPlane = 1250.0f;
     bool menuWorld = false;
+    bool glassWorld = false;  // the default world with a glass pane, kept apart so no other pose sees it
 };
 
 class FrameScene {
@@ -53,6 +54,8 @@ public:
 
         game_ = std::make_unique<World>(16);
         game_->GenerateTestWorld(CHUNK_DEFAULT, 0);
+        glass_ = std::make_unique<World>(16);
+        glass_->GenerateTestWorld(CHUNK_DEFAULT, 0);
         menu_ = std::make_unique<World>(6);
         menu_->GenerateTestWorld(CHUNK_DEFAULT, 13738);
         menu_->AddBlockAt(vec3(-25.0f, 38.0f, 8.0f), FURNACE);
@@ -86,7 +89,7 @@ public:
         shader.setMat4(u.basicProjection, Math::perspective(glm::radians(pose.fovDegrees), pose.aspect, pose.nearPlane,
                                                              pose.farPlane));
         shader.setMat4(u.basicView, Math::lookAt(pose.eye, pose.target, vec3(0.0f, 1.0f, 0.0f)));
-        (pose.menuWorld ? *menu_ : *game_).DebugShow();
+        (pose.menuWorld ? *menu_ : pose.glassWorld ? *glass_ : *game_).DebugShow();
     }
     // Waits for the GPU by reading one pixel back.
     void finish() {
@@ -153,8 +156,10 @@ private:
             // A pane of glass between the eye and the canopy.
             const vec3 from = leaves + vec3(-14.0f, 2.0f, -3.0f);
             for (int dy = -2; dy <= 2; ++dy)
-                for (int dz = -2; dz <= 2; ++dz) game_->AddBlockAt(leaves + vec3(-6.0f, dy * 2.0f, dz * 2.0f), GLASS);
-            poses_.push_back({"glass_leaves", from, leaves});
+                for (int dz = -2; dz <= 2; ++dz) glass_->AddBlockAt(leaves + vec3(-6.0f, dy * 2.0f, dz * 2.0f), GLASS);
+            FramePose glassPose{"glass_leaves", from, leaves};
+            glassPose.glassWorld = true;
+            poses_.push_back(glassPose);
             poses_.push_back({"leaf_holes", leaves + vec3(3.0f, 2.5f, 2.2f), leaves - vec3(0.0f, 6.0f, 0.0f)});
         }
         const vec3 buried(5.0f, static_cast<float>(ground) * 2.0f - 3.0f, 3.0f);
@@ -163,6 +168,6 @@ private:
 
     GLuint framebuffer_ = 0, renderbuffers_[2] = {0, 0};
     bool complete_ = false;
-    std::unique_ptr<World> game_, menu_;
+    std::unique_ptr<World> game_, glass_, menu_;
     std::vector<FramePose> poses_;
 };

@@ -62,8 +62,10 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
         const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
         const WorldRenderer::FrameStats stats = WorldRenderer::LastFrameStats();
         const long differing = differingPixels(reference, fast);
-        std::printf("%-13s differing pixels: %ld; faces %ld of %ld, %d chunks, %d draws\n", pose.name.c_str(),
-                    differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn, stats.drawCalls);
+        std::printf("%-13s differing pixels: %ld; faces %ld of %ld, %d chunks drawn, %d hidden, %d of %d sections "
+                    "hidden, %d draws\n",
+                    pose.name.c_str(), differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn,
+                    stats.chunksOccluded, stats.sectionsOccluded, stats.sectionsTested, stats.drawCalls);
         EXPECT_EQ(differing, 0) << pose.name;
         // A frame that shows nothing proves nothing.
         EXPECT_GT(differingPixels(reference, std::vector<unsigned char>(reference.size(), 0)), 0) << pose.name;

@@ -1,0 +1,114 @@
+#include "render/occlusion.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+namespace {
+const char* kVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uMin;
+uniform vec3 uMax;
+void main() {
+    gl_Position = uViewProjection * vec4(mix(uMin, uMax, aCorner), 1.0);
+}
+)";
+const char* kFragmentSource = R"(#version 330 core
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
+}
+)";
+
+GLuint compile(GLenum stage, const char* source) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+}  // namespace
+
+bool OcclusionTester::prepare() {
+    if (tried_) return ready_;
+    tried_ = true;
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentSource);
+    if (vs == 0 || fs == 0) {
+        if (vs != 0) glDeleteShader(vs);
+        if (fs != 0) glDeleteShader(fs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) return false;
+    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
+    min_ = glGetUniformLocation(program_, "uMin");
+    max_ = glGetUniformLocation(program_, "uMax");
+
+    // A unit cube; its twelve triangles cover every side whichever way it faces.
+    static const float kCorners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    static const uint8_t kIndices[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                                         3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kIndices, kIndices, GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& boxes, std::vector<char>& mayBeSeen) {
+    mayBeSeen.assign(boxes.size(), 1);
+    if (!ready_ || boxes.empty()) return;
+    if (queries_.size() < boxes.size()) {
+        const size_t first = queries_.size();
+        queries_.resize(boxes.size());
+        glGenQueries(static_cast<GLsizei>(boxes.size() - first), queries_.data() + first);
+    }
+    GLboolean colourMask[4], depthMask = GL_TRUE;
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLboolean cullFace = glIsEnabled(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program_);
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glBindVertexArray(vao_);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        glUniform3fv(min_, 1, &boxes[i].min[0]);
+        glUniform3fv(max_, 1, &boxes[i].max[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, queries_[i]);
+        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
+        glEndQuery(GL_SAMPLES_PASSED);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        GLuint samples = 1;
+        glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &samples);
+        mayBeSeen[i] = samples != 0;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glDepthMask(depthMask);
+    if (cullFace) glEnable(GL_CULL_FACE);
+}
