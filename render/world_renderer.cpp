@@ -69,6 +69,7 @@ struct State {
     std::unordered_map<const WorldChunk*, ChunkGpu> chunks;
     std::vector<ChunkGpu> retired;  // forgotten off the drawing thread; freed at the next draw
     bool occlusion = true;
+    int occlusionRest = 0;  // frames left before occlusion is tested again
     WorldProgram program;
     OcclusionTester occluder;
     // Element buffers shared by every chunk: the index pattern of face f is always 4f + 0 1 2 0 2 3.
@@ -340,6 +341,7 @@ bool depthKeepsNearest() {
 // Chunks drawn before any is tested for occlusion.
 constexpr size_t kNearChunks = 4;
 constexpr float kNearDistance = 64.0f;
+constexpr int kOcclusionRestFrames = 8;
 
 void drawWorldFast(State& s, World& world, bool& uploaded) {
     mat4 view(1.0f), projection(1.0f);
@@ -413,8 +415,11 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     };
     // Occlusion culling is exact only when the image is the nearest opaque fragment at each pixel:
     // no glass, no partial alpha, and a depth test that keeps the nearest (or first equal) fragment.
-    const bool occlusion =
-        s.occlusion && !keepOrder && blendOff && depthKeepsNearest() && s.occluder.prepare() && visible.size() > 1;
+    // Testing costs the rasterizer a pause; when the last test found almost nothing hidden (a view
+    // across open land), the next few frames skip it. This only ever chooses what is cheaper.
+    const bool worthTesting = s.occlusionRest == 0 || --s.occlusionRest == 0;
+    const bool occlusion = s.occlusion && worthTesting && !keepOrder && blendOff && depthKeepsNearest() &&
+                           s.occluder.prepare() && visible.size() > 1;
     if (!occlusion) {
         for (const Visible& v : visible) drawOne(v, v.sections);
     } else {
@@ -449,6 +454,9 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
         std::vector<char> seen;
         s.occluder.run(projection * view, boxes, seen);
         s.stats.sectionsTested += static_cast<int>(boxes.size());
+        size_t hidden = 0;
+        for (char mayBeSeen : seen) hidden += mayBeSeen ? 0 : 1;
+        s.occlusionRest = boxes.size() >= 16 && hidden * 10 < boxes.size() ? kOcclusionRestFrames : 0;
         s.program.use(view, projection, sky);
         // Draw the chunks in the same order, each with the sections that may be seen.
         for (size_t i = 0; i < tested.size();) {

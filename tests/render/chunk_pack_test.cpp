@@ -1,0 +1,117 @@
+// Packing chunk meshes into the renderer's compact vertex, with no display: exactness, order and
+// sections, and the chunks that must be drawn the plain way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "render/chunk_pack.h"
+#include "world/faces.h"
+#include "world/world.h"
+
+namespace {
+// A 2 x 2 world of air with a few blocks; chunk 0 is meshed.
+class ChunkPackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitBlockFaces();
+        for (int i = 0; i < world.chunkCount; ++i) {
+            WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
+            chunk.world = &world;
+            chunk.SetPosition(vec3(i % 2 - 1, 0, i / 2 - 1));
+            for (int c = 0; c < WorldChunk::kCellCount; ++c) {
+                chunk.AddLocalBlock(vec3(c & 15, c >> 8, (c >> 4) & 15), AIR);
+                chunk.blocks[c].skyLight = 15;
+            }
+        }
+    }
+    WorldChunk& chunk() { return world.chunks[0]; }
+    void put(int x, int y, int z, BLOCK_TYPE type) { chunk().AddLocalBlock(vec3(x, y, z), type); }
+    World world{2};
+};
+
+// The vertex the packed one stands for, as the reference path's shader would receive it.
+ModelVertex unpack(const PackedVertex& v) {
+    ModelVertex out;
+    out.position = vec3(v.x, v.y, v.z);
+    out.texture = vec2(static_cast<float>(v.bits & 1u), static_cast<float>((v.bits >> 1) & 1u));
+    out.normal = face_block_offsets[(v.bits >> 2) & 7u];
+    out.light = vec2(static_cast<float>((v.bits >> 9) & 15u) / 15.0f, static_cast<float>((v.bits >> 13) & 15u) / 15.0f);
+    return out;
+}
+}  // namespace
+
+TEST_F(ChunkPackTest, EveryVertexComesBackBitForBitInTheReferenceDrawOrder) {
+    put(3, 2, 3, GRASS);
+    put(3, 20, 3, GLASS);
+    put(5, 40, 5, LEAVES);
+    put(7, 10, 7, FURNACE);
+    chunk().blocks[2 * 256 + 3 * 16 + 4].skyLight = 7;  // the grass's +x neighbour
+    chunk().GenerateBatch();
+    PackedChunk packed;
+    ASSERT_TRUE(PackChunk(chunk(), packed));
+
+    // The reference order: textures 0..5, 7..14, glass last, each batch in its own order.
+    std::vector<ModelVertex> expected;
+    for (int texture : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6}) {
+        const auto& vertices = chunk().batches[static_cast<size_t>(texture)].GetVertices();
+        expected.insert(expected.end(), vertices.begin(), vertices.end());
+    }
+    ASSERT_EQ(packed.vertices.size(), expected.size());
+    EXPECT_EQ(packed.vertices.size(), 4u * 6 * 4);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const ModelVertex got = unpack(packed.vertices[i]);
+        EXPECT_EQ(std::memcmp(&got, &expected[i], sizeof got), 0) << "vertex " << i;
+    }
+    EXPECT_EQ(packed.solidCount, 18u);
+    EXPECT_EQ(packed.glassCount, 6u);
+    // Sections by layer: the grass in section 0, the furnace in 1, the glass in 2, the leaves in 5.
+    EXPECT_EQ(packed.sectionsWithFaces, (1u << 0) | (1u << 1) | (1u << 2) | (1u << 5));
+    EXPECT_EQ(packed.sectionMin[0].y, 4.0f);
+    EXPECT_EQ(packed.sectionMax[0].y, 6.0f);
+    // Leaves (texture 5, draw slot 5) sit in section 5 only.
+    EXPECT_EQ(packed.sectionStart[5][6] - packed.sectionStart[5][5], 6u);
+    EXPECT_EQ(packed.sectionStart[5][5], packed.sectionStart[5][0]);
+}
+
+TEST_F(ChunkPackTest, WhatTheCompactVertexCannotHoldIsLeftToThePlainPath) {
+    put(3, 2, 3, STONE);
+    struct Case {
+        const char* what;
+        void (*spoil)(ModelVertex&);
+    };
+    const Case cases[] = {
+        {"texture coordinate 0.5", [](ModelVertex& v) { v.texture.x = 0.5f; }},
+        {"light not a level / 15", [](ModelVertex& v) { v.light.y = 0.3f; }},
+        {"normal not a face direction", [](ModelVertex& v) { v.normal = vec3(0.0f, 0.0f, 0.0f); }},
+    };
+    for (const Case& c : cases) {
+        chunk().GenerateBatch();
+        PackedChunk packed;
+        ASSERT_TRUE(PackChunk(chunk(), packed)) << c.what;
+        ModelMesh face = block_faces[0];
+        c.spoil(face.vertices[2]);
+        chunk().batches[2].PushMesh(face, vec3(1.0f));
+        EXPECT_FALSE(PackChunk(chunk(), packed)) << c.what;
+    }
+    // A batch that is not made of quads.
+    chunk().GenerateBatch();
+    ModelMesh triangle;
+    triangle.vertices.resize(3);
+    triangle.indices = {0, 1, 2};
+    chunk().batches[4].PushMesh(triangle, vec3(0.0f));
+    PackedChunk packed;
+    EXPECT_FALSE(PackChunk(chunk(), packed));
+}
+
+TEST_F(ChunkPackTest, BlocksOutOfLayerOrderMakeOneSection) {
+    put(3, 2, 3, STONE);
+    put(3, 30, 3, STONE);
+    // A block that says it stands far above its cell: its faces come first but belong high up.
+    chunk().blocks[2 * 256 + 3 * 16 + 3].position.y = 101.0f;
+    chunk().GenerateBatch();
+    PackedChunk packed;
+    ASSERT_TRUE(PackChunk(chunk(), packed));
+    EXPECT_EQ(packed.sectionsWithFaces, 1u);
+    EXPECT_EQ(packed.sectionStart[2][1], packed.sectionStart[2][0] + 12);
+    EXPECT_EQ(packed.sectionMax[0].y, 102.0f);
+}
