@@ -11,7 +11,9 @@ std::string range(int max) { return "World size must be from 1 to " + std::to_st
 }  // namespace
 
 int maxWorldSize(uint64_t availableBytes) {
-    const uint64_t chunks = availableBytes / kWorldMemoryShare / kWorldBytesPerChunk;
+    const uint64_t share = availableBytes / kWorldMemoryShare;
+    if (share < kWorldFixedBytes) return 0;
+    const uint64_t chunks = (share - kWorldFixedBytes) / kWorldBytesPerChunk;
     // Start from the floating-point root and correct it, so the result is exact for any input.
     uint64_t side = static_cast<uint64_t>(std::sqrt(static_cast<double>(chunks)));
     while (side > 0 && side * side > chunks) --side;

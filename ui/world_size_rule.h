@@ -1,22 +1,24 @@
 #pragma once
 // Which world sizes the creation dialog (and the world tool) accept.
-// Contract: a world is size x size chunks, and each chunk costs kWorldBytesPerChunk of resident
-// memory once the world is created and drawn. A size is accepted when it is at least 1 and its
-// chunks fit in half the memory available when Create is pressed (ui/available_memory.h): the
-// other half is left for the creation's own peaks, the graphics driver and play, since on Linux
-// an overshoot ends in the out-of-memory killer, not in an allocation failure the game could
-// catch. Anything else is refused with a message that names the accepted range and the reason.
-// Everything here is pure.
+// Contract: a world is size x size chunks; creating and drawing it costs kWorldFixedBytes plus
+// kWorldBytesPerChunk per chunk of resident memory at its peak. A size is accepted when it is at
+// least 1 and that cost fits in half the memory available when Create is pressed
+// (ui/available_memory.h): the other half is left for what the measurements missed, the graphics
+// driver and play, since on Linux an overshoot ends in the out-of-memory killer, not in an
+// allocation failure the game could catch. Anything else is refused with a message that names
+// the accepted range and the reason. Everything here is pure.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 // One chunk's cells: 16 x 64 x 16 cells of 20 bytes each.
 inline constexpr uint64_t kWorldCellBytesPerChunk = 16384ull * 20ull;
-// Resident memory per chunk of a created and drawn world: its cells, its meshes and the graphics
-// driver's copies of them. Measured as peak resident memory over sizes 16 to 64 (the README's
-// "World size limit" section), rounded up.
-inline constexpr uint64_t kWorldBytesPerChunk = 704ull * 1024ull;
+// Peak resident memory of creating and drawing a world: a part that grows with the chunks
+// (cells, meshes and the graphics driver's copies of them, which exist together until the CPU
+// copies are released after upload) and a part that does not (the renderer's buffers and mesh
+// pools). Measured over sizes 16 to 64 (the README's "World size limit" section), rounded up.
+inline constexpr uint64_t kWorldBytesPerChunk = 736ull * 1024ull;
+inline constexpr uint64_t kWorldFixedBytes = 192ull * 1024ull * 1024ull;
 // A world may take 1 / kWorldMemoryShare of the memory available.
 inline constexpr uint64_t kWorldMemoryShare = 2;
 // Keeps size * size (the chunk count, a signed 32-bit value in the world) from overflowing.

@@ -24,14 +24,16 @@ GAME_TITLE = r"FPS: \d+ X: (?!0\.000000 Y: 0\.000000 Z: 0\.000000$)"
 
 
 def rule_constants():
-    """The size rule's cost per chunk (bytes) and share, as the game is built with them."""
+    """The size rule's cost per chunk and fixed cost (bytes) and its share, as the game is built
+    with them."""
     with open(os.path.join(SOURCE, "ui", "world_size_rule.h")) as f:
         text = f.read()
     per_chunk = re.search(r"kWorldBytesPerChunk = (\d+)ull \* 1024ull;", text)
+    fixed = re.search(r"kWorldFixedBytes = (\d+)ull \* 1024ull \* 1024ull;", text)
     share = re.search(r"kWorldMemoryShare = (\d+);", text)
-    if not per_chunk or not share:
+    if not per_chunk or not fixed or not share:
         raise AssertionError("the size rule's constants are no longer written as this test reads them")
-    return int(per_chunk.group(1)) * 1024, int(share.group(1))
+    return int(per_chunk.group(1)) << 10, int(fixed.group(1)) << 20, int(share.group(1))
 
 
 def read(path):
@@ -178,12 +180,12 @@ class MemoryCapTest(GameTestCase):
             self.skipTest("no memory cgroup can be made here (needs root and a writable cgroup hierarchy "
                           "with the memory controller)")
         self.addCleanup(group.remove)
-        per_chunk, share = rule_constants()
+        per_chunk, fixed, share = rule_constants()
 
         def cap_accepting(size):
             # Half way between the rooms for `size` and `size + 1`, so the few pages the menu
             # allocates between this reading and the press cannot change the answer.
-            return group.held() + share * per_chunk * (size * size + size)
+            return group.held() + share * (fixed + per_chunk * (size * size + size))
 
         group.set_limit(4 << 30)  # room to start in; lowered before each Create
         game = self.launch(launcher=group.launcher())

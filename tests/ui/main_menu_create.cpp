@@ -22,7 +22,7 @@ protected:
         CurrentGlobalWorld::SetGlobalWorldSeed(0);
         CurrentGlobalWorld::GenerateWorld(1, 0);
     }
-    static constexpr uint64_t kRoomFor16 = kWorldMemoryShare * 256 * kWorldBytesPerChunk;
+    static constexpr uint64_t kRoomFor16 = kWorldMemoryShare * (kWorldFixedBytes + 256 * kWorldBytesPerChunk);
 };
 
 TEST_F(CreateGameWorldTest, AcceptedSizeReplacesTheGameWorldWithTheSeedSignExtended) {

@@ -11,8 +11,10 @@ namespace {
 constexpr uint64_t kChunk = kWorldBytesPerChunk;
 constexpr uint64_t kKiB = 1024ull;
 constexpr uint64_t kGiB = 1024ull * 1024ull * kKiB;
+// The memory in which exactly a world of `chunks` chunks fits.
+constexpr uint64_t room(uint64_t chunks) { return kWorldMemoryShare * (kWorldFixedBytes + chunks * kChunk); }
 // The memory in which exactly the default 16 x 16 world is accepted.
-constexpr uint64_t kRoomFor16 = kWorldMemoryShare * 256 * kChunk;
+constexpr uint64_t kRoomFor16 = room(256);
 
 TEST(WorldSizeRule, LargestSizeIsTheSquareRootOfTheChunksThatFitInTheShare) {
     static_assert(kWorldMemoryShare >= 2, "a world may take at most half the memory available");
@@ -21,10 +23,11 @@ TEST(WorldSizeRule, LargestSizeIsTheSquareRootOfTheChunksThatFitInTheShare) {
         int expected;
     } cases[] = {
         {0, 0},
-        {2 * kChunk - 1, 0},
-        {2 * kChunk, 1},
-        {8 * kChunk - 1, 1},
-        {8 * kChunk, 2},
+        {kWorldMemoryShare * kWorldFixedBytes, 0},  // the part every world needs, and no chunk
+        {room(1) - 1, 0},
+        {room(1), 1},
+        {room(4) - 1, 1},
+        {room(4), 2},
         {kRoomFor16, 16},
         {kRoomFor16 - 1, 15},
         {std::numeric_limits<uint64_t>::max(), kWorldSizeHardLimit},
@@ -32,21 +35,22 @@ TEST(WorldSizeRule, LargestSizeIsTheSquareRootOfTheChunksThatFitInTheShare) {
     for (const Case& c : cases) EXPECT_EQ(maxWorldSize(c.available), c.expected) << c.available;
 }
 
-TEST(WorldSizeRule, CostPerChunkCoversTheMeasuredWorlds) {
+TEST(WorldSizeRule, CostCoversTheMeasuredWorlds) {
     // Peak resident memory measured with a default world (README, "World size limit"): the
-    // game's above its menu once the world is drawn, and the world tool's growth between sizes.
+    // game's above its menu once the world is created and drawn, and the world tool's.
     struct Measured {
         const char* what;
         uint64_t chunks;
         uint64_t bytes;
     } measured[] = {
-        {"game, size 16", 256, 163464 * kKiB},
-        {"game, size 32", 1024, 640776 * kKiB},
-        {"game, size 64", 4096, 2155440 * kKiB},
-        {"tool, 16 to 32", 1024 - 256, (874232 - 348908) * kKiB},
-        {"tool, 32 to 64", 4096 - 1024, (2930008 - 874232) * kKiB},
+        {"game, size 16", 256, (483984 - 126096) * kKiB},
+        {"game, size 32", 1024, (1053252 - 126336) * kKiB},
+        {"game, size 64", 4096, (3281328 - 126084) * kKiB},
+        {"tool, size 16", 256, 346632 * kKiB},
+        {"tool, size 32", 1024, 871696 * kKiB},
+        {"tool, size 64", 4096, 2927204 * kKiB},
     };
-    for (const Measured& m : measured) EXPECT_GE(kChunk * m.chunks, m.bytes) << m.what;
+    for (const Measured& m : measured) EXPECT_GE(kWorldFixedBytes + kChunk * m.chunks, m.bytes) << m.what;
     // The size once accepted in a 4 GiB group, and ended by the out-of-memory killer.
     EXPECT_LT(maxWorldSize(4 * kGiB), 100);
 }
@@ -82,9 +86,9 @@ TEST(WorldSizeRule, RefusalNamesTheRangeAndTheReason) {
     EXPECT_EQ(worldSizeRefusal(-7, kRoomFor16), tooSmall);
     EXPECT_EQ(worldSizeRefusal(17, kRoomFor16), tooLarge);
     // With no room for any world there is no range to offer.
-    EXPECT_EQ(worldSizeRefusal(1, 2 * kChunk - 1),
+    EXPECT_EQ(worldSizeRefusal(1, room(1) - 1),
               "Not even a 1 chunk world fits in the memory available: close other programs and try again");
-    EXPECT_EQ(worldCreationOutOfMemoryMessage(40, 8 * kChunk),
+    EXPECT_EQ(worldCreationOutOfMemoryMessage(40, room(4)),
               "A world of size 40 ran out of memory while it was created: world size must be from 1 to 2 chunks with "
               "the memory available now");
 
