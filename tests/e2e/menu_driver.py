@@ -1,7 +1,5 @@
 """Drives the main menu's Dear ImGui windows by their default-style layout."""
-import time
-
-from vorrel_e2e import xdotool
+from vorrel_e2e import pixel, region, xdotool
 
 # Where Dear ImGui lays out the menu's items with its default style (window at (440, 170)).
 PLAY = (660, 229)
@@ -13,30 +11,59 @@ TYPE_COMBO = (560, 269)
 TYPE_ITEMS = {"Flat": (470, 293), "Default": (470, 310), "Island": (470, 327)}
 CREATE = (523, 298)
 REFUSAL_ROW = 322  # first line of the refusal text under Create
+POPUP = (450, 320, 110, 15)  # the foot of the type combo's list (Island), below Create
+
+
+def close(a, b, tolerance=6):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def near(a, b, tolerance=6):
+    """Two regions alike but for the day clock dimming the world behind the see-through windows."""
+    return all(close(p, q, tolerance) for p, q in zip(a, b))
 
 
 def wait_menu(game):
+    """Until the menu window stands over the sky; returns that screenshot."""
     game.focus()
-    game.wait_title(r"FPS: \d+ X:", timeout=30)
-    time.sleep(0.5)
+    game.wait_title(r"FPS: \d+ X:")
+    return game.shot_until("menu", "the menu window over the sky",
+                           lambda s: not close(pixel(s, 450, 300), pixel(s, 640, 2), 20)
+                           and not close(pixel(s, 870, 500), pixel(s, 640, 2), 20))
+
+
+def open_dialog(game, menu):
+    """Play opens the creation dialog: Create appears where the menu had none. Dear ImGui acts
+    on the release and its back end keeps a press shorter than a frame, so plain clicks do."""
+    game.click(*PLAY)
+    return game.shot_until("dialog", "the creation dialog", lambda s: not close(pixel(s, *CREATE), pixel(menu, *CREATE)))
 
 
 def set_field(game, field, value):
+    # A click into a number field selects its text, so typing replaces it. The typing waits for a
+    # pass that made the field active, and the next step for one that took the typed text.
     game.click(*field)
+    game.wait_passes()
     game.key("ctrl+a")
     game.focus()
     xdotool("type", "--delay", "30", "--", str(value))
     game.key("Return")
+    game.wait_passes()
+
+
+def choose_type(game, world_type):
+    closed = region(game.screenshot("type-closed"), *POPUP)
+    game.click(*TYPE_COMBO)
+    game.shot_until("type-list", "the world type list", lambda s: not near(region(s, *POPUP), closed, 12))
+    game.click(*TYPE_ITEMS[world_type])
+    game.shot_until("type-chosen", "the world type list to close", lambda s: near(region(s, *POPUP), closed, 12))
 
 
 def create_world(game, size=2, world_type="Flat", seed=None):
-    wait_menu(game)
-    game.click(*PLAY)
+    menu = wait_menu(game)
+    open_dialog(game, menu)
     if seed is not None:
         set_field(game, SEED_FIELD, seed)
     set_field(game, SIZE_FIELD, size)
-    game.click(*TYPE_COMBO)
-    time.sleep(0.3)
-    game.click(*TYPE_ITEMS[world_type])
-    time.sleep(0.2)
+    choose_type(game, world_type)
     game.click(*CREATE)

@@ -2,10 +2,9 @@
 import os
 import shutil
 import tempfile
-import time
 
 from menu_driver import create_world
-from vorrel_e2e import GameTestCase, pixel, sound_bursts
+from vorrel_e2e import GameTestCase, alike, pixel, sound_bursts
 
 # Points inside hotbar slot 0's icon (drawn at (460.5, 668), 25 x 25).
 SLOT0_ICON = [(466, 674), (473, 680), (480, 688), (470, 690)]
@@ -31,16 +30,14 @@ class BreakPlaceTest(GameTestCase):
         game.look(0, 3000)  # straight down (the pitch stops short of vertical)
         before = game.screenshot("break-before")
 
-        game.press(1)  # break the grass block under the crosshair
-        time.sleep(1.5)  # the item waits 0.2 s before it can be picked up
-        broken = game.screenshot("break-after")
-        self.assertFalse(same_pixels(icon_pixels(broken), icon_pixels(before)), "nothing arrived in hotbar slot 0")
+        # Break the grass block under the crosshair; the item waits 0.2 s before it can be picked up.
+        arrived = lambda shot: not same_pixels(icon_pixels(shot), icon_pixels(before))
+        broken = game.press_until(1, "the grass to arrive in hotbar slot 0", lambda: game.shot_if("break-after", arrived))
 
-        game.press(3)  # build it back from the selected slot
-        time.sleep(0.8)
-        placed = game.screenshot("place-after")
-        # The slot is empty again and the world under it looks as it did before the break.
-        self.assertTrue(same_pixels(icon_pixels(placed), icon_pixels(before)), "the grass was not spent")
+        # Build it back from the selected slot: the slot is empty again (its see-through cell as
+        # before the break, but for the day clock's light).
+        spent = lambda shot: alike(icon_pixels(shot), icon_pixels(before))
+        placed = game.press_until(3, "the grass to be spent from slot 0", lambda: game.shot_if("place-after", spent))
         # The hole and the refilled block look different right under the view.
         changed = [p for p in ((640, 420), (700, 420), (580, 420), (640, 480), (700, 480), (580, 480))
                    if pixel(broken, *p) != pixel(placed, *p)]

@@ -1,11 +1,10 @@
 """The main menu and world creation dialog, and walking the created world, in the real game."""
-import re
 import time
 
 from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky
 
-from menu_driver import (CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIELD, SIZE_FIELD, TYPE_COMBO,
-                         TYPE_ITEMS, set_field, wait_menu)
+from menu_driver import CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIELD, SIZE_FIELD, create_world, \
+    open_dialog, set_field, wait_menu
 
 
 def is_reddish(rgb):
@@ -16,29 +15,23 @@ def is_reddish(rgb):
 class MenuTest(GameTestCase):
     def test_menu_dialog_and_refused_sizes(self):
         game = self.launch()
-        wait_menu(game)
-        menu = game.screenshot("menu")
+        menu = wait_menu(game)
         # The menu window's body stands out from the sky at (440, 170)..(880, 510).
         sky = (135, 206, 235)
         self.assertNotEqual(pixel(menu, 450, 300), sky)
         self.assertNotEqual(pixel(menu, 870, 500), sky)
         assert_sky(self, pixel(menu, 640, 2))
 
-        game.click(*PLAY)
-        time.sleep(0.3)
-        dialog = game.screenshot("dialog")
+        dialog = open_dialog(game, menu)
         self.assertNotEqual(pixel(menu, *CREATE), pixel(dialog, *CREATE))
 
         # Closing keeps the values: set a seed, close, reopen, and the seed is still there.
         set_field(game, SEED_FIELD, 4242)
         game.click(*DIALOG_CLOSE)
-        time.sleep(0.3)
-        back = game.screenshot("menu-again")
         # The buttons are slightly see-through, and the world behind dims with the day clock.
-        self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(pixel(back, *PLAY), pixel(menu, *PLAY))))
-        game.click(*PLAY)
-        time.sleep(0.3)
-        reopened = game.screenshot("dialog-reopened")
+        game.shot_until("menu-again", "the dialog to close",
+                        lambda back: all(abs(a - b) <= 3 for a, b in zip(pixel(back, *PLAY), pixel(menu, *PLAY))))
+        reopened = open_dialog(game, menu)
         self.assertNotEqual(pixel(reopened, *CREATE), pixel(menu, *CREATE))
 
         # Sizes out of range, also those a 32-bit field would wrap into small ones (4294967297
@@ -48,12 +41,10 @@ class MenuTest(GameTestCase):
             set_field(game, SEED_FIELD, seed)
             set_field(game, SIZE_FIELD, refused)
             game.click(*CREATE)
-            time.sleep(0.5)
-            shot = game.screenshot("refused-%s-%s" % (refused, seed))
-            row = [pixel(shot, x, REFUSAL_ROW + 5) for x in range(450, 700, 3)]
-            self.assertTrue(any(is_reddish(p) for p in row), "no refusal text for size %s" % refused)
+            game.shot_until("refused-%s-%s" % (refused, seed), "a refusal text for size %s" % refused,
+                            lambda shot: any(is_reddish(pixel(shot, x, REFUSAL_ROW + 5)) for x in range(450, 700, 3)))
             # Nothing was created: the title still shows the menu's zeros.
-            game.wait_title(r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$", timeout=5)
+            game.wait_title(r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$")
 
         self.assertEqual(game.quit_with_alt_f4(), 0)
 
@@ -61,48 +52,37 @@ class MenuTest(GameTestCase):
         game = self.launch()
         wait_menu(game)
         game.click(*EXIT)
-        self.assertEqual(game.wait(30), 0)
+        self.assertEqual(game.wait(), 0)
         lines = message_lines(game.log())
         self.assertEqual(lines[-1], "Loaded shaders summary: 3/3")
         self.assertNotIn("====* [Vorrel Logs End] *====", game.log())
 
     def test_create_flat_world_walk_and_teleport(self):
         game = self.launch()
-        wait_menu(game)
-        game.click(*PLAY)
-        set_field(game, SIZE_FIELD, 4)
-        game.click(*TYPE_COMBO)
-        time.sleep(0.3)
-        game.click(*TYPE_ITEMS["Flat"])
-        time.sleep(0.2)
-        game.click(*CREATE)
+        create_world(game, size=4, world_type="Flat")
 
         # Falls into the world and settles with the eye 3.6 units (1.8 blocks) over the grass top at y 50.
-        deadline = time.time() + 40
-        eye = None
-        while time.time() < deadline:
-            eye = game.eye()
-            if eye and abs(eye[1] - 26.8) < 0.3:
-                break
-            time.sleep(0.2)
-        self.assertIsNotNone(eye)
+        eye = game.wait_eye_y(26.8)
         self.assertAlmostEqual(eye[1], 26.8, delta=0.3)
         game.screenshot("first-game-frame")
 
-        # Walking: W moves along the view at 7.5 units (3.75 blocks) per second. Two consecutive
-        # title refreshes are one second apart, give or take a frame.
+        # Walking: W moves along the view at 7.5 units (3.75 blocks) per second. Title refreshes
+        # come a second apart or, when frames are slow, at the first frame after that: the speed
+        # is the distance between two refreshes over the time seen between them.
         game.keydown("w")
         game.next_title()
         before = game.eye_of(game.next_title())
+        started = time.time()
         after = game.eye_of(game.next_title())
+        seconds = time.time() - started
         game.keyup("w")
         moved = ((after[0] - before[0]) ** 2 + (after[2] - before[2]) ** 2) ** 0.5
-        self.assertGreater(moved, 3.75 * 0.85)
-        self.assertLess(moved, 3.75 * 1.35)
+        self.assertGreater(moved / seconds, 3.75 * 0.85)
+        self.assertLess(moved / seconds, 3.75 * 1.35)
 
         # Holding R keeps the player at (1000, 200, 40): the title shows it in blocks.
         game.keydown("r")
-        m = game.wait_title(r"X: 500\.000000 Y: -?[\d.]+ Z: 20\.000000$", timeout=5)
+        m = game.wait_title(r"X: 500\.000000 Y: -?[\d.]+ Z: 20\.000000$")
         game.keyup("r")
         self.assertTrue(m)
         self.assertEqual(game.quit_with_alt_f4(), 0)

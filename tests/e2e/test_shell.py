@@ -4,9 +4,8 @@ import subprocess
 import re
 import shutil
 import tempfile
-import time
 
-from vorrel_e2e import BIN, TITLE_PREFIX, Game, GameTestCase, message_lines, pixel, assert_sky
+from vorrel_e2e import BIN, DEADLINE, TITLE_PREFIX, Game, GameTestCase, message_lines, pixel, assert_sky
 
 
 class ShellTest(GameTestCase):
@@ -18,16 +17,10 @@ class ShellTest(GameTestCase):
         self.assertEqual(game.geometry(), (1280, 720))
         game.focus()
         # The window exists before content and the menu world are loaded: wait for a first frame.
-        deadline = time.time() + 60
-        while True:
-            shot = game.screenshot("shell-first-frames")
-            top = pixel(shot, 640, 2)
-            if top != (0, 0, 0) or time.time() > deadline:
-                break
-            time.sleep(0.05)
-        assert_sky(self, top)
+        shot = game.shot_until("shell-first-frames", "a first frame", lambda s: pixel(s, 640, 2) != (0, 0, 0))
+        assert_sky(self, pixel(shot, 640, 2))
         # Within about two seconds of the loop starting, the full title with the menu's zeros.
-        m = game.wait_title(re.escape(first) + r"(\d+) X: 0\.000000 Y: 0\.000000 Z: 0\.000000$", timeout=20)
+        m = game.wait_title(re.escape(first) + r"(\d+) X: 0\.000000 Y: 0\.000000 Z: 0\.000000$")
         self.assertGreater(int(m.group(1)), 0)
         self.assertEqual(game.quit_with_alt_f4(), 0)
         lines = message_lines(game.log())
@@ -42,7 +35,7 @@ class ShellTest(GameTestCase):
         self.games.append(second)
         second.start()
         second.focus()
-        second.wait_title(r"FPS: \d+ X:", timeout=20)
+        second.wait_title(r"FPS: \d+ X:")
         self.assertEqual(second.quit_with_alt_f4(), 0)
         self.assertEqual(second.log("log_0.txt"), game.log("log_0.txt"))
         self.assertIn("Loaded shaders summary: 3/3", second.log("log_0.txt"))
@@ -51,7 +44,7 @@ class ShellTest(GameTestCase):
         sound = os.path.join(tempfile.mkdtemp(prefix="vorrel-wave-"), "out.wav")
         game = self.launch(sound_file=sound)
         game.focus()
-        game.wait_title(r"FPS: \d+ X:", timeout=20)
+        game.wait_title(r"FPS: \d+ X:")
         self.assertEqual(game.quit_with_alt_f4(), 0)
         self.assertTrue(os.path.exists(sound))
         self.assertIn("====* [Vorrel Logs End] *====", game.log())
@@ -62,7 +55,7 @@ class ShellTest(GameTestCase):
         self.games.append(game)
         os.remove(os.path.join(game.dir, "vorrel", "shaders", "ui.glslv"))
         # The window may close before anyone sees it: only the status and the log matter here.
-        process = subprocess.run([BIN], cwd=game.dir, env=game.env, capture_output=True, timeout=120)
+        process = subprocess.run([BIN], cwd=game.dir, env=game.env, capture_output=True, timeout=DEADLINE * 2)
         self.assertEqual(process.returncode, 1)
         lines = message_lines(game.log())
         self.assertEqual(lines[-4:], ["!!! SHADER BUILD FAILED !!!",

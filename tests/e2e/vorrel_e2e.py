@@ -13,6 +13,9 @@ BIN = os.environ.get("VORREL_BIN", "")
 RUN_DIR = os.environ.get("VORREL_RUN_DIR", "")
 OUTPUT = os.environ.get("VORREL_TEST_OUTPUT", tempfile.gettempdir())
 TITLE_PREFIX = "Vorrel Alpha 1.7.1 Infinity Development Part I | "
+# How long a step may take to show its effect. Generous: on a loaded machine the software
+# renderer draws a frame a second or slower, and nothing here should fail for that alone.
+DEADLINE = float(os.environ.get("VORREL_E2E_DEADLINE", "90"))
 
 
 def xdotool(*args, check=True):
@@ -20,6 +23,18 @@ def xdotool(*args, check=True):
     if check and result.returncode != 0:
         raise RuntimeError("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr))
     return result.stdout.strip()
+
+
+def wait_for(what, check, timeout=None, interval=0.05):
+    """Polls check() until it gives a true value, and returns that value."""
+    deadline = time.time() + (DEADLINE if timeout is None else timeout)
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.time() > deadline:
+            raise AssertionError("waited in vain for %s" % what)
+        time.sleep(interval)
 
 
 class Game:
@@ -51,11 +66,11 @@ class Game:
         self.process = None
         self.window = None
 
-    def start(self, timeout=60):
+    def start(self, timeout=None):
         self.output = open(os.path.join(self.dir, "game-output.txt"), "wb")
         self.process = subprocess.Popen([*self.launcher, BIN], cwd=self.dir, env=self.env, stdout=self.output,
                                         stderr=subprocess.STDOUT)
-        deadline = time.time() + timeout
+        deadline = time.time() + (DEADLINE if timeout is None else timeout)
         while time.time() < deadline:
             if self.process.poll() is not None:
                 self.output.flush()
@@ -83,8 +98,41 @@ class Game:
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def wait_title(self, pattern, timeout=30):
-        deadline = time.time() + timeout
+    def wait_passes(self):
+        """Returns once a whole pass of the frame loop has read every event sent so far: two
+        refreshes of the title, a second or a slow frame apart. (The game reads raw motion, so
+        the locked pointer is never put back and gives no sign of a frame.)"""
+        self.next_title()
+        self.next_title()
+        return True
+
+    def press_in_game(self, button):
+        """A press that a frame has seen down; the next step's wait sees it up."""
+        self.focus()
+        xdotool("mousedown", button)
+        self.wait_passes()
+        xdotool("mouseup", button)
+
+    def click_settled(self, x, y, button=1):
+        """A click at (x, y) with the pointer free, down and up each seen by a pass of its own."""
+        self.focus()
+        xdotool("mousemove", "--window", self.window, x, y)
+        xdotool("mousedown", button)
+        self.wait_passes()
+        xdotool("mouseup", button)
+        self.wait_passes()
+
+    def shot_if(self, name, check):
+        """A screenshot's path if check(path) holds for it, else None."""
+        path = self.screenshot(name)
+        return path if check(path) else None
+
+    def shot_until(self, name, what, check, timeout=None):
+        """Screenshots until check(path) holds; returns the path of the one that did."""
+        return wait_for(what, lambda: self.shot_if(name, check), timeout)
+
+    def wait_title(self, pattern, timeout=None):
+        deadline = time.time() + (DEADLINE if timeout is None else timeout)
         title = ""
         while time.time() < deadline:
             title = self.title()
@@ -94,10 +142,10 @@ class Game:
             time.sleep(0.05)
         raise AssertionError("title never matched %r; last: %r" % (pattern, title))
 
-    def next_title(self, timeout=5):
+    def next_title(self, timeout=None):
         """Waits for the once-a-second title refresh and returns the new title."""
         current = self.title()
-        deadline = time.time() + timeout
+        deadline = time.time() + (DEADLINE if timeout is None else timeout)
         while time.time() < deadline:
             title = self.title()
             if title != current:
@@ -110,9 +158,9 @@ class Game:
         m = re.search(r"X: (-?[\d.]+) Y: (-?[\d.]+) Z: (-?[\d.]+)$", title)
         return tuple(float(v) for v in m.groups()) if m else None
 
-    def wait_eye_y(self, blocks, delta=0.3, timeout=40):
+    def wait_eye_y(self, blocks, delta=0.3, timeout=None):
         """Waits until the title's eye height settles near `blocks` (in blocks)."""
-        deadline = time.time() + timeout
+        deadline = time.time() + (DEADLINE if timeout is None else timeout)
         eye = None
         while time.time() < deadline:
             eye = self.eye()
@@ -158,33 +206,61 @@ class Game:
         time.sleep(0.1)
 
     def look(self, dx, dy):
-        """Turns the view through relative pointer motion (the game reads raw motion)."""
+        """Turns the view through relative pointer motion (the game reads raw motion, which the
+        screen's edge does not clip), and waits until a frame has applied all of it: a press
+        that came in the same frame would still aim along the old view."""
         self.focus()
-        # In small steps: the pointer stops at the screen's edge between the game's recentrings.
-        steps = max(1, int(max(abs(dx), abs(dy)) / 100))
-        for _ in range(steps):
-            xdotool("mousemove_relative", "--", int(dx / steps), int(dy / steps))
-            time.sleep(0.03)
-        time.sleep(0.3)
+        steps = max(1, -(-max(abs(dx), abs(dy)) // 200))
+        for i in range(steps):
+            sx = int(dx * (i + 1) / steps) - int(dx * i / steps)
+            sy = int(dy * (i + 1) / steps) - int(dy * i / steps)
+            if sx or sy:
+                xdotool("mousemove_relative", "--", sx, sy)
+        self.wait_passes()
 
-    def press(self, button, hold=0.25):
-        """Presses a mouse button wherever the pointer is."""
+    # Presses held until their effect shows, so no frame rate is too slow for them. The game acts
+    # on the press edge only, so holding on costs nothing.
+    def key_until(self, key, what, check, timeout=None):
+        self.focus()
+        xdotool("keydown", key)
+        try:
+            return wait_for(what, check, timeout)
+        finally:
+            xdotool("keyup", key)
+
+    def press_until(self, button, what, check, timeout=None):
+        """A mouse button wherever the pointer is."""
         self.focus()
         xdotool("mousedown", button)
-        time.sleep(hold)
-        xdotool("mouseup", button)
-        time.sleep(0.15)
+        try:
+            return wait_for(what, check, timeout)
+        finally:
+            xdotool("mouseup", button)
+
+    def click_until(self, x, y, what, check, button=1, timeout=None):
+        """A mouse button at (x, y) in the window's own pixels."""
+        self.focus()
+        xdotool("mousemove", "--window", self.window, x, y)
+        return self.press_until(button, what, check, timeout)
 
     def mousemove(self, x, y):
         xdotool("mousemove", "--window", self.window, x, y)
 
-    def quit_with_alt_f4(self, timeout=30):
-        self.key("alt", "F4", hold=0.3)
-        return self.wait(timeout)
-
-    def wait(self, timeout=30):
+    def quit_with_alt_f4(self, timeout=None):
+        """Holds Alt+F4 until the game has ended, and returns its exit status."""
+        self.focus()
+        xdotool("keydown", "alt")
+        xdotool("keydown", "F4")
         try:
-            return self.process.wait(timeout=timeout)
+            wait_for("the game to end after Alt+F4", lambda: self.process.poll() is not None, timeout)
+        finally:
+            xdotool("keyup", "F4")
+            xdotool("keyup", "alt")
+        return self.wait()
+
+    def wait(self, timeout=None):
+        try:
+            return self.process.wait(timeout=DEADLINE if timeout is None else timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
@@ -217,6 +293,19 @@ def region(path, x, y, w, h):
     out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"],
                          capture_output=True, check=True, timeout=60).stdout
     return [tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)]
+
+
+def alike(a, b, tolerance=6):
+    """Whether two runs of RGB pixels show the same picture, one perhaps dimmed or brightened as a
+    whole: the day clock scales the world's light from minute to minute."""
+    pairs = [(x, y) for p, q in zip(a, b) for x, y in zip(p, q)]
+    scale = sum(x * y for x, y in pairs) / max(1, sum(y * y for _, y in pairs))
+    return sum(abs(x - scale * y) for x, y in pairs) / max(1, len(pairs)) <= tolerance
+
+
+def around(path, x, y, radius=4):
+    """The pixels of the little square centred on (x, y)."""
+    return region(path, x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)
 
 
 def read_wav(path):
