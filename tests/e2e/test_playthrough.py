@@ -17,6 +17,7 @@ FURNACE_INPUT_CELL = (514, 505)
 STORAGE_ROW = [(472 + 42 * k, 627) for k in range(9)]
 # The cells are see-through: whether the storage row is shown is told by a cell's light frame.
 STORAGE_EDGE = (617, 627)
+FURNACE_INPUT_EDGE = (491, 505)
 
 
 def close(a, b, tolerance=6):
@@ -118,14 +119,14 @@ class PlaythroughTest(GameTestCase):
         before_place = game.screenshot("playthrough-before-place")
         placed = game.press_until(3, "a furnace in view", lambda: game.shot_if(
             "playthrough-furnace-placed",
-            lambda s: not alike(around(s, 640, 330), around(before_place, 640, 330), 12)))
+            lambda s: not alike(around(s, 640, 330, 24), around(before_place, 640, 330, 24))))
         game.wait_passes()  # the button's release, so the next press is a press of its own
         # Compared with the frame just before, as the day clock dims the world by the minute.
         self.assertFalse(close(pixel(placed, *HOTBAR[5]), pixel(before_place, *HOTBAR[5]), tolerance=12),
                          "the furnace was not spent from slot 5")
         opened = game.press_until(3, "the furnace screen", lambda: game.shot_if(
             "playthrough-furnace-open",
-            lambda s: not alike(around(s, *FURNACE_INPUT_CELL), around(placed, *FURNACE_INPUT_CELL))))
+            lambda s: not alike(around(s, *FURNACE_INPUT_EDGE), around(placed, *FURNACE_INPUT_EDGE))))
         self.assertFalse(alike(around(opened, *STORAGE_EDGE), around(placed, *STORAGE_EDGE)),
                          "the inventory did not open with the furnace")
 

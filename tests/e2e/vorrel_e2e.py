@@ -295,12 +295,14 @@ def region(path, x, y, w, h):
     return [tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)]
 
 
-def alike(a, b, tolerance=6):
+def alike(a, b, tolerance=12, share=0.1):
     """Whether two runs of RGB pixels show the same picture, one perhaps dimmed or brightened as a
-    whole: the day clock scales the world's light from minute to minute."""
-    pairs = [(x, y) for p, q in zip(a, b) for x, y in zip(p, q)]
-    scale = sum(x * y for x, y in pairs) / max(1, sum(y * y for _, y in pairs))
-    return sum(abs(x - scale * y) for x, y in pairs) / max(1, len(pairs)) <= tolerance
+    whole (the day clock scales the world's light from minute to minute): after the best common
+    scale, at most `share` of the pixels is off by more than `tolerance` in a channel."""
+    values = [(x, y) for p, q in zip(a, b) for x, y in zip(p, q)]
+    scale = sum(x * y for x, y in values) / max(1, sum(y * y for _, y in values))
+    off = sum(1 for p, q in zip(a, b) if max(abs(x - scale * y) for x, y in zip(p, q)) > tolerance)
+    return off <= share * len(a)
 
 
 def around(path, x, y, radius=4):
