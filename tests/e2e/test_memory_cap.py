@@ -6,14 +6,13 @@ controller, or a cgroup v1 memory hierarchy) and moves the game into it before i
 no group can be made it reports itself skipped (status 77), never passed."""
 import os
 import re
-import subprocess
 import sys
 import time
 import unittest
 
 from vorrel_e2e import GameTestCase, pixel
 
-from menu_driver import CREATE, PLAY, REFUSAL_ROW, SIZE_FIELD, TYPE_COMBO, TYPE_ITEMS, set_field, wait_menu
+from menu_driver import CREATE, PLAY, REFUSAL_ROW, SIZE_FIELD, choose_type, set_field, wait_menu
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SKIP_STATUS = 77
@@ -192,10 +191,7 @@ class MemoryCapTest(GameTestCase):
         self.addCleanup(game.kill)  # before the group's removal, which needs it empty
         wait_menu(game)
         open_dialog(self, game)
-        game.click(*TYPE_COMBO)
-        time.sleep(0.3)
-        game.click(*TYPE_ITEMS["Default"])
-        time.sleep(0.2)
+        choose_type(game, "Default")
 
         set_field(game, SIZE_FIELD, LARGEST + 1)
         group.set_limit(cap_accepting(LARGEST))
@@ -214,19 +210,11 @@ class MemoryCapTest(GameTestCase):
         game.look(200, 50)
         game.next_title(timeout=60)
         game.keyup("w")
-        game.press(1)
+        game.press_in_game(1)
         game.next_title(timeout=60)
         game.screenshot("memory-cap-playing")
         self.assertIsNone(game.process.poll(), "the game ended while playing under the cap")
-        # Held long enough for a frame of a loaded machine to see it; pressed again if missed.
-        deadline = time.time() + 180
-        while game.process.poll() is None and time.time() < deadline:
-            game.key("alt", "F4", hold=1.5)
-            try:
-                game.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                pass
-        self.assertEqual(game.wait(30), 0)
+        self.assertEqual(game.quit_with_alt_f4(timeout=180), 0)  # held until the game has ended
         self.assertEqual(group.oom_kills(), 0)
 
 

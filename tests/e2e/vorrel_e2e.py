@@ -218,6 +218,14 @@ class Game:
                 xdotool("mousemove_relative", "--", sx, sy)
         self.wait_passes()
 
+    def press(self, button, hold=0.25):
+        """Presses a mouse button wherever the pointer is, for a fixed time."""
+        self.focus()
+        xdotool("mousedown", button)
+        time.sleep(hold)
+        xdotool("mouseup", button)
+        time.sleep(0.15)
+
     # Presses held until their effect shows, so no frame rate is too slow for them. The game acts
     # on the press edge only, so holding on costs nothing.
     def key_until(self, key, what, check, timeout=None):
