@@ -1,7 +1,7 @@
 """The main menu and world creation dialog, and walking the created world, in the real game."""
 import time
 
-from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky
+from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky, wait_for
 
 from menu_driver import CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIELD, SIZE_FIELD, create_world, \
     open_dialog, set_field, wait_menu
@@ -10,6 +10,19 @@ from menu_driver import CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIEL
 def is_reddish(rgb):
     r, g, b = rgb
     return r > 150 and g < 120 and b < 120
+
+
+def press_create_until(game, name, what, check):
+    """Presses Create until a screenshot shows `check`. Dear ImGui 1.86 can miss a click that
+    comes while a field is still being left on a slow frame; a refused size may be pressed again
+    without effect."""
+    def attempt():
+        game.click(*CREATE)
+        try:
+            return game.shot_until(name, what, check, timeout=15)
+        except AssertionError:
+            return None
+    return wait_for(what, attempt)
 
 
 class MenuTest(GameTestCase):
@@ -40,9 +53,8 @@ class MenuTest(GameTestCase):
                               (2, 4294967296)):
             set_field(game, SEED_FIELD, seed)
             set_field(game, SIZE_FIELD, refused)
-            game.click(*CREATE)
-            game.shot_until("refused-%s-%s" % (refused, seed), "a refusal text for size %s" % refused,
-                            lambda shot: any(is_reddish(pixel(shot, x, REFUSAL_ROW + 5)) for x in range(450, 700, 3)))
+            press_create_until(game, "refused-%s-%s" % (refused, seed), "a refusal text for size %s" % refused,
+                               lambda shot: any(is_reddish(pixel(shot, x, REFUSAL_ROW + 5)) for x in range(450, 700, 3)))
             # Nothing was created: the title still shows the menu's zeros.
             game.wait_title(r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$")
 
