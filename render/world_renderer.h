@@ -12,12 +12,14 @@
 //  - Path::Reference draws as the world always has: every chunk in index order, 15 batches each in
 //    the texture order 0..5, 7..14, 6, with the basic shader and blending on. It is kept for tests
 //    and benchmarks, and used whenever the fast path cannot reproduce it exactly.
-//  - Path::Fast (the default) produces the same image cheaper: chunks outside the view are skipped,
-//    the rest drawn front to back (in index order when any visible chunk holds glass, because glass
-//    blends over what was drawn before it), each with one draw over a texture array and a 16-byte
-//    vertex, blending off except for glass (when every other texture's alpha is 0 or 1), and, with
-//    back-face culling on, only the opaque faces whose plane the eye lies in front of. Leaves and
-//    glass are never culled; culling is off for a frame whose eye is in or next to a non-empty cell.
+//  - Path::Fast (the default) produces the same image cheaper: chunks and 8-layer sections outside
+//    the view are skipped, the rest drawn front to back; sections hidden behind the nearest chunks are
+//    found with occlusion queries on padded boxes and skipped; each chunk is one draw over a texture
+//    array and a 16-byte vertex; blending is off except for glass (when every other texture's alpha is
+//    0 or 1). What is drawn of a chunk keeps the reference order, and the chunks keep the reference
+//    order (and skip the occlusion tests) whenever glass is in view or the eye is in or next to a
+//    non-empty cell: depth ties, where a back face meets a front face on an edge, are decided by order.
+//    Back faces are never culled: through holes in the leaves the reference image shows them.
 //    A chunk whose mesh the compact vertex cannot hold exactly is drawn the reference way in its turn.
 //  - Choose the path before a world is first drawn: only the layout of the current path is uploaded
 //    (both with SetUploadBothPaths(true), for tests and benchmarks that compare them).
