@@ -1,5 +1,5 @@
 """The main menu and world creation dialog, and walking the created world, in the real game."""
-import time
+import re
 
 from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky, wait_for
 
@@ -79,18 +79,21 @@ class MenuTest(GameTestCase):
         game.screenshot("first-game-frame")
 
         # Walking: W moves along the view at 7.5 units (3.75 blocks) per second. Title refreshes
-        # come a second apart or, when frames are slow, at the first frame after that: the speed
-        # is the distance between two refreshes over the time seen between them.
+        # come at the first frame a second after the last one, and the eye they show is the one of
+        # the frame before: with N frames counted in the interval, it lasts 1 to N / (N - 1)
+        # seconds, give or take a frame (bounds that tighten to one second on a fast machine).
         game.keydown("w")
         game.next_title()
         before = game.eye_of(game.next_title())
-        started = time.time()
-        after = game.eye_of(game.next_title())
-        seconds = time.time() - started
+        title = game.next_title()
+        after = game.eye_of(title)
         game.keyup("w")
+        frames = int(re.search(r"FPS: (\d+)", title).group(1))
         moved = ((after[0] - before[0]) ** 2 + (after[2] - before[2]) ** 2) ** 0.5
-        self.assertGreater(moved / seconds, 3.75 * 0.85)
-        self.assertLess(moved / seconds, 3.75 * 1.35)
+        self.assertGreater(moved, 0.0)
+        if frames > 1:
+            self.assertGreater(moved, 3.75 * 0.85 * (1 - 1 / frames))
+            self.assertLess(moved, 3.75 * 1.35 * frames / (frames - 1))
 
         # Holding R keeps the player at (1000, 200, 40): the title shows it in blocks.
         game.keydown("r")
