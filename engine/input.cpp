@@ -3,8 +3,37 @@
 #include <chrono>
 
 namespace {
-bool keyStates[256] = {};
-bool buttonStates[2] = {};
+// A press seen by the window is kept in `pending` until the next frame begins, then in `latched`
+// for that whole frame, so rules that poll held states once a frame still see a quick tap.
+struct Switches {
+    static constexpr int kCount = 256;
+    bool held[kCount] = {};
+    bool pending[kCount] = {};
+    bool latched[kCount] = {};
+    int size;
+
+    bool valid(int i) const { return i >= 0 && i < size; }
+    bool isDown(int i) const { return valid(i) && (held[i] || latched[i]); }
+    void event(int i, bool down) {
+        if (!valid(i)) return;
+        held[i] = down;
+        if (down) pending[i] = true;
+    }
+    void set(int i, bool down) {
+        if (!valid(i)) return;
+        held[i] = down;
+        if (!down) pending[i] = latched[i] = false;
+    }
+    void beginFrame() {
+        for (int i = 0; i < size; ++i) {
+            latched[i] = pending[i];
+            pending[i] = false;
+        }
+    }
+};
+
+Switches keys{.size = 256};
+Switches buttons{.size = 2};
 vec2 pointer{0.0f};
 vec2 pendingDelta{0.0f};
 float pendingWheel = 0.0f;
@@ -18,17 +47,17 @@ bool deltaOverridden = false;
 }  // namespace
 
 namespace Win32_Keys {
-bool isKeyPressed(int code) { return code >= 0 && code < 256 && keyStates[code]; }
-void setKeyPressed(int code, bool down) {
-    if (code >= 0 && code < 256) keyStates[code] = down;
-}
+bool isKeyPressed(int code) { return keys.isDown(code); }
+void keyEvent(int code, bool down) { keys.event(code, down); }
+void setKeyPressed(int code, bool down) { keys.set(code, down); }
 void releaseAll() {
-    for (bool& k : keyStates) k = false;
+    for (int i = 0; i < keys.size; ++i) keys.set(i, false);
 }
+void beginFrame() { keys.beginFrame(); }
 }  // namespace Win32_Keys
 
 namespace Win32_Mouse {
-bool isMouseButtonPressed(int button) { return button >= 0 && button < 2 && buttonStates[button]; }
+bool isMouseButtonPressed(int button) { return buttons.isDown(button); }
 vec2 getMousePosition(const Win32_Window*) { return pointer; }
 vec2 getMouseDelta() {
     vec2 d = pendingDelta;
@@ -36,13 +65,13 @@ vec2 getMouseDelta() {
     return d;
 }
 float getWheelDelta() { return frameWheel; }
-void setMouseButtonPressed(int button, bool down) {
-    if (button >= 0 && button < 2) buttonStates[button] = down;
-}
+void buttonEvent(int button, bool down) { buttons.event(button, down); }
+void setMouseButtonPressed(int button, bool down) { buttons.set(button, down); }
 void setMousePosition(vec2 position) { pointer = position; }
 void addMouseDelta(vec2 d) { pendingDelta += d; }
 void addWheel(float notches) { pendingWheel += notches; }
 void beginFrame() {
+    buttons.beginFrame();
     frameWheel = pendingWheel;
     pendingWheel = 0.0f;
 }

@@ -33,7 +33,7 @@ std::string narrow(const std::wstring& text) {
 }
 
 void refreshModifier(GLFWwindow* window, int code, int left, int right) {
-    Win32_Keys::setKeyPressed(code, glfwGetKey(window, left) == GLFW_PRESS || glfwGetKey(window, right) == GLFW_PRESS);
+    Win32_Keys::keyEvent(code, glfwGetKey(window, left) == GLFW_PRESS || glfwGetKey(window, right) == GLFW_PRESS);
 }
 
 void onKey(GLFWwindow* window, int key, int, int action, int) {
@@ -44,12 +44,12 @@ void onKey(GLFWwindow* window, int key, int, int action, int) {
     if (code == 16) return refreshModifier(window, 16, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
     if (code == 17) return refreshModifier(window, 17, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
     if (code == 18) return refreshModifier(window, 18, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
-    Win32_Keys::setKeyPressed(code, action == GLFW_PRESS);
+    Win32_Keys::keyEvent(code, action == GLFW_PRESS);
 }
 
 void onMouseButton(GLFWwindow*, int button, int action, int) {
     const int code = mouseButtonFromGlfw(button);
-    if (code >= 0) Win32_Mouse::setMouseButtonPressed(code, action == GLFW_PRESS);
+    if (code >= 0) Win32_Mouse::buttonEvent(code, action == GLFW_PRESS);
 }
 
 void onCursor(GLFWwindow* window, double x, double y) {
@@ -171,6 +171,8 @@ void Win32_Window::registerRawInput() {
 bool Win32_Window::isOpen() {
     if (window_ == nullptr) return false;
     glfwPollEvents();
+    // Everything that went down during this poll reads as down for the frame that follows.
+    Win32_Keys::beginFrame();
     Win32_Mouse::beginFrame();
     return !quitPosted && !glfwWindowShouldClose(window_);
 }

@@ -2,6 +2,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input.h"
 #include "engine/keymap.h"
 
@@ -39,4 +41,77 @@ TEST(InputTest, WheelIsLatchedPerFrameAndDeltaIsDiscardedOnRead) {
     EXPECT_EQ(Win32_Mouse::getMouseDelta(), vec2(0.0f));
     EXPECT_FALSE(Win32_Keys::isKeyPressed(-1));
     EXPECT_FALSE(Win32_Keys::isKeyPressed(300));
+}
+
+// Steps: 'v' / '^' an event from the window (down / up), 'R' a release through the seam (what
+// focus loss does), '|' a new frame, '1' / '0' the state a rule reads now (down / up).
+TEST(InputTest, APressShorterThanAFrameReadsAsDownForOneFrame) {
+    struct Case {
+        const char* steps;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"v^|1|0", "a tap between two frames is seen by the next frame only"},
+        {"v|1|1|1^|0", "a held key reads down every frame until it goes up"},
+        {"v|1^1|0", "going up during a frame does not cut that frame short"},
+        {"v^v^|1|0", "two taps between two frames are one press"},
+        {"v|1^v|1|1", "up and down again between frames keeps it down"},
+        {"v^|1v^|1|0", "each new tap gets its own frame"},
+        {"v^R|0", "a release through the seam drops a waiting press"},
+        {"v^|1R0|0", "and a press already latched for this frame"},
+        {"|0v1^0|1|0", "the held state is immediate; the latched press waits for the next frame"},
+    };
+    struct Device {
+        const char* name;
+        std::function<void(bool)> event, set;
+        std::function<bool()> read;
+    };
+    const Device devices[] = {
+        {"key E", [](bool d) { Win32_Keys::keyEvent(69, d); }, [](bool d) { Win32_Keys::setKeyPressed(69, d); },
+         [] { return Win32_Keys::isKeyPressed(69); }},
+        {"left button", [](bool d) { Win32_Mouse::buttonEvent(MOUSE_LEFT, d); },
+         [](bool d) { Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, d); },
+         [] { return Win32_Mouse::isMouseButtonPressed(MOUSE_LEFT); }},
+        {"right button", [](bool d) { Win32_Mouse::buttonEvent(MOUSE_RIGHT, d); },
+         [](bool d) { Win32_Mouse::setMouseButtonPressed(MOUSE_RIGHT, d); },
+         [] { return Win32_Mouse::isMouseButtonPressed(MOUSE_RIGHT); }},
+    };
+    for (const Device& device : devices) {
+        for (const Case& c : cases) {
+            device.set(false);
+            Win32_Keys::beginFrame();
+            Win32_Mouse::beginFrame();
+            int frame = 0;
+            for (const char* s = c.steps; *s != '\0'; ++s) {
+                switch (*s) {
+                    case 'v': device.event(true); break;
+                    case '^': device.event(false); break;
+                    case 'R': device.set(false); break;
+                    case '|':
+                        ++frame;
+                        Win32_Keys::beginFrame();
+                        Win32_Mouse::beginFrame();
+                        break;
+                    default:
+                        EXPECT_EQ(device.read(), *s == '1')
+                            << device.name << ", " << c.steps << " at frame " << frame << ": " << c.why;
+                }
+            }
+        }
+    }
+    // Other keys and buttons are left alone by a press.
+    EXPECT_FALSE(Win32_Keys::isKeyPressed(70));
+}
+
+TEST(InputTest, AQuickQuitChordIsSeenWhole) {
+    Win32_Keys::releaseAll();
+    // Both keys down and up again between two frames, as a key-sending tool does it.
+    Win32_Keys::keyEvent(18, true);
+    Win32_Keys::keyEvent(115, true);
+    Win32_Keys::keyEvent(115, false);
+    Win32_Keys::keyEvent(18, false);
+    Win32_Keys::beginFrame();
+    EXPECT_TRUE(Win32_Keys::isKeyPressed(18) && Win32_Keys::isKeyPressed(115));
+    Win32_Keys::beginFrame();
+    EXPECT_FALSE(Win32_Keys::isKeyPressed(18) || Win32_Keys::isKeyPressed(115));
 }
