@@ -11,6 +11,14 @@ ALCdevice* device = nullptr;
 ALCcontext* context = nullptr;
 // Every source and buffer made, so that stopping sound releases them before the context goes.
 std::vector<ALuint> preparedSources, preparedBuffers;
+
+// Some ways out of the game end the process without stopping sound (the menu's Exit, a shader
+// that fails to build). Releasing the device as the process ends keeps OpenAL from finding it
+// still open, without running any of the game's own shutdown. Declared after the lists above,
+// so it is destroyed before them.
+struct ReleaseAtExit {
+    ~ReleaseAtExit() { alTerminate(); }
+} releaseAtExit;
 }  // namespace
 
 bool alInitializeContext() {

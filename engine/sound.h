@@ -3,6 +3,7 @@
 // Contract: with no audio device every call is a harmless no-op and the game runs silently.
 // alPrepareWavSound returns a record by value (80 bytes, opaque to the game); a file that
 // cannot be decoded gives a record that plays nothing. alPlaySound plays once, not blocking.
+// A device still open when the process exits (std::exit) is released then.
 #include <cstdint>
 #include <string>
 
