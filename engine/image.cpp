@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fstream>
+
+#include "engine/asset_file.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+// Far beyond any texture or icon of the game, and it keeps a lying header from asking for gigabytes.
+#define STBI_MAX_DIMENSIONS 4096
 #include <stb_image.h>
-
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > (1 << 28)) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
-}
 
 bool decodeImage(const unsigned char* data, size_t size, Image& out) {
     if (data == nullptr || size == 0 || size > INT_MAX) return false;
@@ -34,7 +27,7 @@ bool decodeImage(const unsigned char* data, size_t size, Image& out) {
 
 bool loadImageFile(const std::string& path, Image& out) {
     std::vector<unsigned char> bytes;
-    return readWholeFile(path, bytes) && decodeImage(bytes.data(), bytes.size(), out);
+    return readAssetFile(path, bytes) && decodeImage(bytes.data(), bytes.size(), out);
 }
 
 namespace {
@@ -48,16 +41,21 @@ uint32_t le32(const unsigned char* p) {
 bool loadIcoImages(const std::string& path, std::vector<Image>& out) {
     out.clear();
     std::vector<unsigned char> bytes;
-    if (!readWholeFile(path, bytes) || bytes.size() < 6) return false;
+    return readAssetFile(path, bytes) && decodeIcoImages(bytes.data(), bytes.size(), out);
+}
+
+bool decodeIcoImages(const unsigned char* bytes, size_t length, std::vector<Image>& out) {
+    out.clear();
+    if (bytes == nullptr || length < 6) return false;
     if (le16(&bytes[0]) != 0 || le16(&bytes[2]) != 1) return false;
     const size_t count = le16(&bytes[4]);
-    if (count == 0 || 6 + count * 16 > bytes.size()) return false;
+    if (count == 0 || 6 + count * 16 > length) return false;
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* entry = &bytes[6 + i * 16];
         const int declaredW = entry[0] == 0 ? 256 : entry[0];
         const int declaredH = entry[1] == 0 ? 256 : entry[1];
         const uint32_t size = le32(entry + 8), offset = le32(entry + 12);
-        if (offset > bytes.size() || size > bytes.size() - offset) continue;
+        if (offset > length || size > length - offset) continue;
         Image image;
         // Only PNG payloads are supported; an entry whose image disagrees with its header is skipped.
         if (!decodeImage(&bytes[offset], size, image)) continue;

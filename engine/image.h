@@ -11,8 +11,9 @@ struct Image {
     std::vector<unsigned char> pixels;  // width * height * 4
 };
 
+// Files are read as engine/asset_file.h says: a FIFO or device is refused like a missing file.
 bool loadImageFile(const std::string& path, Image& out);
 bool decodeImage(const unsigned char* data, size_t size, Image& out);
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out);
 // All images of an .ico container (PNG entries only), largest first.
 bool loadIcoImages(const std::string& path, std::vector<Image>& out);
+bool decodeIcoImages(const unsigned char* data, size_t size, std::vector<Image>& out);

@@ -2,6 +2,14 @@
 
 #include <cstdlib>
 
+// Debian's Dear ImGui is built against the system stb and expects the engine to provide both. Only
+// Dear ImGui's own built-in font goes through them; fonts from the run folder are read with
+// FreeType (engine/text.cpp).
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 

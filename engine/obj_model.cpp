@@ -1,22 +1,62 @@
 #include "engine/obj_model.h"
 
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 
 #include <tiny_obj_loader.h>
 
+#include "engine/asset_file.h"
+
+namespace {
+// Models and their material libraries are small text files; anything far larger is not one.
+constexpr size_t kMaxObjBytes = size_t{1} << 26;
+constexpr size_t kMaxMtlBytes = size_t{1} << 22;
+
+// tinyobjloader would open a material library itself, and block for ever on a FIFO; this reader
+// hands it only what the engine has read.
+class MaterialsFrom : public tinyobj::MaterialReader {
+public:
+    explicit MaterialsFrom(const ObjModel::MaterialSource& source) : source_(source) {}
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* names, std::string* warn, std::string* err) override {
+        std::string text;
+        if (!source_ || !source_(name, text)) {
+            if (warn != nullptr) *warn += "material library " + name + " not read\n";
+            return false;
+        }
+        std::istringstream in(text);
+        tinyobj::LoadMtl(names, materials, &in, warn, err);
+        return true;
+    }
+
+private:
+    const ObjModel::MaterialSource& source_;
+};
+}  // namespace
+
 bool ObjModel::LoadFromFile(const std::string& path) {
     mesh_.reset();
-    std::ifstream probe(path);
-    if (!probe) return false;
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = true;
-    config.vertex_color = false;
-    config.mtl_search_path = "";
-    tinyobj::ObjReader reader;
-    if (!reader.ParseFromFile(path, config)) return false;
-    const tinyobj::attrib_t& attrib = reader.GetAttrib();
+    std::string text;
+    if (!readAssetText(path, text, kMaxObjBytes)) return false;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return LoadFromText(text, [&folder](const std::string& name, std::string& out) {
+        return !name.empty() && readAssetText((folder / name).string(), out, kMaxMtlBytes);
+    });
+}
+
+bool ObjModel::LoadFromText(const std::string& objText, const MaterialSource& readMaterials) {
+    mesh_.reset();
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warn, err;
+    std::istringstream in(objText);
+    MaterialsFrom materialReader(readMaterials);
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &materialReader, /*triangulate=*/true,
+                          /*default_vcols_fallback=*/false))
+        return false;
     auto mesh = std::make_shared<ModelMesh>();
-    for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+    for (const tinyobj::shape_t& shape : shapes) {
         for (const tinyobj::index_t& idx : shape.mesh.indices) {
             // A file that indexes past its own data is malformed, not a model.
             if (idx.vertex_index < 0 || static_cast<size_t>(idx.vertex_index) * 3 + 2 >= attrib.vertices.size())

@@ -1,7 +1,10 @@
 #pragma once
 // ObjModel reads a Wavefront OBJ file into a ModelMesh; Model holds a mesh for drawing.
 // Contract: LoadFromFile returns false (and keeps no mesh) for a missing or malformed file or
-// one without triangles. The mesh handed out is shared, so it outlives the ObjModel.
+// one without triangles. The model and each material library it names (relative to the model's
+// folder) are read as engine/asset_file.h says: a library that is a FIFO or device is skipped
+// like a missing one. The mesh handed out is shared, so it outlives the ObjModel.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +13,10 @@
 class ObjModel {
 public:
     bool LoadFromFile(const std::string& path);
+    // The same from text in memory; `readMaterials` gives the text of a material library the
+    // model names, or false when there is none to read.
+    using MaterialSource = std::function<bool(const std::string& name, std::string& text)>;
+    bool LoadFromText(const std::string& objText, const MaterialSource& readMaterials);
     std::shared_ptr<const ModelMesh> GetNativeModelMesh() const { return mesh_; }
 
 private:

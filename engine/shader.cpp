@@ -2,23 +2,16 @@
 
 #include <epoxy/gl.h>
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/asset_file.h"
 #include "engine/gl_state.h"
 
 namespace {
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
-}
+// Shader sources are small; anything far larger is not one.
+bool readFile(const std::string& path, std::string& out) { return readAssetText(path, out, size_t{1} << 22); }
 
 GLuint compileStage(GLenum stage, const std::string& source, std::string& error) {
     GLuint shader = glCreateShader(stage);

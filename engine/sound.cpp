@@ -4,7 +4,12 @@
 #include <AL/alc.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "engine/asset_file.h"
 
 namespace {
 ALCdevice* device = nullptr;
@@ -36,27 +41,87 @@ bool alInitializeContext() {
     return true;
 }
 
+namespace {
+// libsndfile reads from the bytes in memory, never from the path itself.
+struct MemoryFile {
+    const unsigned char* data;
+    sf_count_t size, position;
+};
+sf_count_t memoryLength(void* user) { return static_cast<MemoryFile*>(user)->size; }
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+    MemoryFile& f = *static_cast<MemoryFile*>(user);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f.position : f.size;
+    if (offset < -base || offset > f.size - base) return -1;
+    f.position = base + offset;
+    return f.position;
+}
+sf_count_t memoryRead(void* out, sf_count_t count, void* user) {
+    MemoryFile& f = *static_cast<MemoryFile*>(user);
+    const sf_count_t n = count < 0 ? 0 : std::min(count, f.size - f.position);
+    std::memcpy(out, f.data + f.position, static_cast<size_t>(n));
+    f.position += n;
+    return n;
+}
+sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
+
+// Ten minutes of 48 kHz sound is more than any effect or piece of music the game has.
+constexpr sf_count_t kMaxFrames = 48000 * 600;
+constexpr size_t kMaxSoundBytes = size_t{1} << 27;
+
+bool isWaveContainer(const unsigned char* data, size_t size) {
+    if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    return std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "RIFX", 4) == 0 || std::memcmp(data, "RF64", 4) == 0;
+}
+}  // namespace
+
+bool decodeWavSound(const unsigned char* data, size_t size, DecodedSound& out) {
+    out = DecodedSound{};
+    // Only the WAV readers of libsndfile ever see the bytes: the other formats it knows are
+    // nothing the game ships, and each is more parser to trust.
+    if (data == nullptr || size > kMaxSoundBytes || !isWaveContainer(data, size)) return false;
+    MemoryFile memory{data, static_cast<sf_count_t>(size), 0};
+    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    if (file == nullptr) return false;
+    // Short effects and music only: refuse anything absurd rather than allocating for it.
+    if (info.channels < 1 || info.channels > 2 || info.samplerate < 1000 || info.samplerate > 384000) {
+        sf_close(file);
+        return false;
+    }
+    // Read in blocks rather than trusting the header's frame count, which a damaged file inflates.
+    constexpr sf_count_t kBlock = 4096;
+    std::vector<short> samples;
+    sf_count_t frames = 0;
+    while (frames < kMaxFrames) {
+        samples.resize(static_cast<size_t>(frames + kBlock) * info.channels);
+        const sf_count_t got = sf_readf_short(file, samples.data() + frames * info.channels, kBlock);
+        if (got <= 0) break;
+        frames += got;
+    }
+    sf_close(file);
+    if (frames <= 0) return false;
+    samples.resize(static_cast<size_t>(std::min(frames, kMaxFrames)) * info.channels);
+    out.sampleRate = info.samplerate;
+    out.channels = info.channels;
+    out.samples = std::move(samples);
+    return true;
+}
+
 PreparedSound alPrepareWavSound(const std::string& path) {
     PreparedSound sound;
     if (context == nullptr) return sound;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return sound;
-    // Short effects only: refuse anything absurd rather than allocating for it.
-    if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.frames > 48000 * 600 ||
-        info.samplerate <= 0) {
-        sf_close(file);
+    std::vector<unsigned char> bytes;
+    DecodedSound decoded;
+    if (!readAssetFile(path, bytes, kMaxSoundBytes) || !decodeWavSound(bytes.data(), bytes.size(), decoded))
         return sound;
-    }
-    std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
-    sf_close(file);
-    if (read <= 0) return sound;
+    const sf_count_t read = decoded.frames();
     ALuint buffer = 0, source = 0;
     alGetError();
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
-                 static_cast<ALsizei>(read * info.channels * sizeof(short)), info.samplerate);
+    alBufferData(buffer, decoded.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, decoded.samples.data(),
+                 static_cast<ALsizei>(decoded.samples.size() * sizeof(short)), decoded.sampleRate);
     alGenSources(1, &source);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     if (alGetError() != AL_NO_ERROR) {
@@ -68,8 +133,8 @@ PreparedSound alPrepareWavSound(const std::string& path) {
     preparedBuffers.push_back(buffer);
     sound.buffer = buffer;
     sound.source = source;
-    sound.sampleRate = info.samplerate;
-    sound.channels = info.channels;
+    sound.sampleRate = decoded.sampleRate;
+    sound.channels = decoded.channels;
     sound.frames = read;
     return sound;
 }

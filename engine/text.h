@@ -1,10 +1,14 @@
 #pragma once
 // GLText: a string rasterised with a TrueType/OpenType font and drawn as textured quads.
 // Contract: loadFromFile(path, size) bakes the printable ASCII glyphs at `size` pixels per
-// unit scale (false when the font cannot be read). draw(x, y, scale) draws the current string
+// unit scale, reading the font with FreeType, which checks every table it reads. It is false,
+// and the text keeps what it had, when the font cannot be read: missing, not a regular file,
+// damaged, with digits that draw nothing, or with a glyph that cannot be drawn. loadFromMemory
+// does the same from bytes in memory (no GL context needed). draw(x, y, scale) draws the string
 // with the bound shader under its model matrix, the origin (x, y) at the top left of the text
 // line in the y-down drawing space; glyphs occupy y from 0 to size * scale. getTextWidth(scale)
 // is the advance width of the current string. Move-only (RAII).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@ public:
     GLText& operator=(const GLText&) = delete;
 
     bool loadFromFile(const std::string& path, int size);
+    bool loadFromMemory(const unsigned char* data, size_t length, int size);
     void setString(const std::string& text);
     float getTextWidth(float scale) const;
     void draw(float x, float y, float scale);

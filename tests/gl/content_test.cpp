@@ -1,8 +1,20 @@
 // The content registry with a real GL context: what it logs for complete, missing and corrupt
 // asset folders. A spoiled file must take the same path as a missing one and never crash.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "content/vorrel_content.h"
+#include "engine/image.h"
+#include "engine/text.h"
 #include "gl/gl_fixture.h"
 #include "log/file_logger.h"
 
@@ -13,6 +25,9 @@ protected:
     std::vector<std::string> loadAndReadLog(bool expectedResult = true) {
         FileLogger::openLogger();
         EXPECT_EQ(VorrelContent::loadAll(), expectedResult);
+        return closeAndReadLog();
+    }
+    std::vector<std::string> closeAndReadLog() {
         FileLogger::closeLogger();
         FileLogger::loggerFile.clear();
         std::vector<std::string> lines;
@@ -132,4 +147,183 @@ TEST_F(ContentTest, TruncatedSoundsAreHarmless) {
     writeText("vorrel/sounds/item_pickup_default.wav", "RIFF\x24\x00\x00\x00WAVEfmt ");
     EXPECT_EQ(loadAndReadLog(), kAllLoaded);
     alPlaySound(&VorrelContent::sounds[2]);  // plays nothing, and never crashes
+}
+
+namespace {
+// Everything the game makes of its run folder at start-up: the loader's log, which sounds were
+// prepared, whether the font and the window icon were read.
+std::string startUpOutcome(const std::function<std::vector<std::string>()>& loadLog) {
+    std::string outcome;
+    for (const std::string& line : loadLog()) outcome += line + "\n";
+    outcome += "sounds prepared:";
+    for (int slot : {0, 1, 2, 4, 5})  // none when loading stopped at a shader
+        outcome += VorrelContent::sounds == nullptr ? " -" : VorrelContent::sounds[slot].source != 0 ? " yes" : " no";
+    GLText font;
+    outcome += font.loadFromFile("vorrel/fonts/dp.otf", 8) ? "\nfont read" : "\nno font";
+    std::vector<Image> icons;
+    outcome += loadIcoImages("vorrel/textures/icons/icon.ico", icons) ? "\nicon read" : "\nno icon";
+    return outcome;
+}
+
+// A reader that blocks on a FIFO would hang the test for good; after a deadline this opens
+// every FIFO in the folder for writing and closes it again, so the reader sees an end of file
+// and the test can fail on the time it took instead.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(fs::path folder) : folder_(std::move(folder)), thread_([this] { run(); }) {}
+    ~FifoWatchdog() {
+        done_ = true;
+        thread_.join();
+    }
+    static constexpr auto kDeadline = std::chrono::seconds(20);
+
+private:
+    void run() {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (std::chrono::steady_clock::now() - start < kDeadline) continue;
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::end(it); it.increment(ec)) {
+                if (!it->is_fifo(ec)) continue;
+                const int fd = open(it->path().c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) close(fd);
+            }
+        }
+    }
+    fs::path folder_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+void replaceWithFifo(const fs::path& file) {
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << file;
+}
+
+// Font tables are found through the directory at the file's start: a tag, a checksum, an
+// offset and a length (big-endian) for each table.
+size_t fontTableRecord(const std::string& font, const char* tag) {
+    const size_t count = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
+    for (size_t i = 0; i < count; ++i)
+        if (font.compare(12 + i * 16, 4, tag) == 0) return 12 + i * 16;
+    ADD_FAILURE() << "the font has no " << tag << " table";
+    return 0;
+}
+uint32_t readBig32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+void writeBig32(std::string& bytes, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+using Spoil = std::function<void(const fs::path&)>;
+Spoil cutTo(double fraction) {
+    return [fraction](const fs::path& file) {
+        const std::string bytes = readText(file);
+        writeText(file, bytes.substr(0, static_cast<size_t>(bytes.size() * fraction)));
+    };
+}
+Spoil moveFontTable(const char* tag, const char* ontoTag) {
+    return [tag, ontoTag](const fs::path& file) {
+        std::string font = readText(file);
+        writeBig32(font, fontTableRecord(font, tag) + 8, readBig32(font, fontTableRecord(font, ontoTag) + 8));
+        writeText(file, font);
+    };
+}
+Spoil randomBytesInFontTable(const char* tag) {
+    return [tag](const fs::path& file) {
+        std::string font = readText(file);
+        const size_t record = fontTableRecord(font, tag);
+        std::mt19937 random(10);
+        for (uint32_t i = 0, at = readBig32(font, record + 8); i < readBig32(font, record + 12); ++i)
+            font[at + i] = static_cast<char>(random());
+        writeText(file, font);
+    };
+}
+Spoil bytes(std::string contents) {
+    return [contents](const fs::path& file) { writeText(file, contents); };
+}
+Spoil fifo() { return [](const fs::path& file) { replaceWithFifo(file); }; }
+Spoil folder() {
+    return [](const fs::path& file) {
+        fs::remove(file);
+        fs::create_directory(file);
+    };
+}
+Spoil appendToModel(std::string line, bool withFifo) {
+    return [line, withFifo](const fs::path& model) {
+        writeText(model, "mtllib " + line + "\n" + readText(model));
+        if (withFifo) replaceWithFifo(model.parent_path() / line);
+    };
+}
+}  // namespace
+
+// Damaged or hostile files of every kind must take the path a missing file takes: the same log,
+// the same fallback, no crash and no hang. Each case is compared with the same folder in which
+// the file is missing (for a material library: named by the model but not there).
+TEST_F(ContentTest, DamagedAssetsFallBackLikeMissingOnes) {
+    setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card needed to prepare sounds
+    alInitializeContext();
+    struct Case {
+        const char* what;
+        const char* file;
+        Spoil spoil;
+        Spoil missing;  // empty: the file is removed
+    };
+    const char* font = "vorrel/fonts/dp.otf";
+    const char* model = "vorrel/models/mapping.obj";
+    const char* sound = "vorrel/sounds/item_pickup_default.wav";
+    const Case cases[] = {
+        {"font: character map offset changed", font, moveFontTable("cmap", "glyf"), {}},
+        {"font: glyph data offset changed", font, moveFontTable("glyf", "cmap"), {}},
+        {"font: random bytes in the glyph index", font, randomBytesInFontTable("loca"), {}},
+        {"font: cut to 1 %", font, cutTo(0.01), {}},
+        {"font: a FIFO", font, fifo(), {}},
+        {"font: a folder", font, folder(), {}},
+        {"model: its material library is a FIFO", model, appendToModel("pipe.mtl", true),
+         appendToModel("pipe.mtl", false)},
+        {"model: its material library is standard input", model, appendToModel("/dev/stdin", false),
+         appendToModel("absent.mtl", false)},
+        {"model: a FIFO", model, fifo(), {}},
+        {"texture: a FIFO", "vorrel/textures/dirt.png", fifo(), {}},
+        {"texture: a folder", "vorrel/textures/ui/hotbar.png", folder(), {}},
+        {"icon: a FIFO", "vorrel/textures/icons/icon.ico", fifo(), {}},
+        {"icon: its one entry points past the end", "vorrel/textures/icons/icon.ico",
+         bytes(std::string("\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0\xff\xff\0\0\x16\0\0\0", 22)), {}},
+        {"sound: a FIFO", sound, fifo(), {}},
+        {"sound: cut inside its header", sound, cutTo(0.002), {}},
+        {"sound: not a WAV file", sound, bytes("fLaC\0\0\0\"just some bytes"), {}},
+        {"shader: a FIFO", "vorrel/shaders/ui.glslv", fifo(), {}},
+    };
+    for (const Case& c : cases) {
+        std::string spoiled, missing;
+        {
+            ScratchRunFolder run;
+            c.spoil(c.file);
+            FifoWatchdog watchdog(run.path());
+            const auto start = std::chrono::steady_clock::now();
+            spoiled = startUpOutcome([this] {
+                FileLogger::openLogger();
+                VorrelContent::loadAll();
+                return closeAndReadLog();
+            });
+            EXPECT_LT(std::chrono::steady_clock::now() - start, FifoWatchdog::kDeadline) << c.what << ": it blocked";
+        }
+        {
+            ScratchRunFolder run;
+            if (c.missing)
+                c.missing(c.file);
+            else
+                fs::remove(c.file);
+            missing = startUpOutcome([this] {
+                FileLogger::openLogger();
+                VorrelContent::loadAll();
+                return closeAndReadLog();
+            });
+        }
+        EXPECT_EQ(spoiled, missing) << c.what;
+    }
 }

@@ -4,7 +4,9 @@
 #include "engine/gl_buffers.h"
 #include "engine/model.h"
 #include "engine/image.h"
+#include "engine/math.h"
 #include "engine/rectangle.h"
+#include "engine/shader.h"
 #include "engine/text.h"
 #include "engine/texture.h"
 #include "gl/gl_fixture.h"
@@ -80,4 +82,71 @@ TEST_F(EngineGLTest, TextMeasuresItsStringAndIgnoresAMissingFont) {
     EXPECT_GT(text.getTextWidth(1.0f), 2.5f * one);
     text.draw(0.0f, 0.0f, 1.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+// Draws `line` with the text shader at (0, 0), scale 1, into a width x 8 target in drawing units
+// (one unit a pixel) and returns its rows: '#' where a glyph covers the pixel, '.' where none
+// does, '?' for anything in between.
+std::vector<std::string> rasterise(GLText& text, const std::string& line, int width) {
+    const int height = 8;
+    GLuint target = 0, framebuffer = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    OpenGLShader shader;
+    std::vector<std::string> rows;
+    if (shader.loadFromFile("vorrel/shaders/tui.glslv", "vorrel/shaders/tui.glslf") == 1) {
+        shader.bind();
+        // y down, as the game's screens are drawn; rows come back bottom-up from glReadPixels.
+        shader.setMat4(shader.getUnfiformLocation("uProjection"), Math::ortho(0, width, height, 0, -1, 1));
+        shader.setMat4(shader.getUnfiformLocation("uModel"), Math::identity());
+        shader.setVec4(shader.getUnfiformLocation("uColor"), vec4(1.0f));
+        shader.setInt(shader.getUnfiformLocation("t"), 0);
+        text.setString(line);
+        text.draw(0.0f, 0.0f, 1.0f);
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (int y = height - 1; y >= 0; --y) {
+            std::string row;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char red = pixels[(static_cast<size_t>(y) * width + x) * 4];
+                row += red == 255 ? '#' : red == 0 ? '.' : '?';
+            }
+            rows.push_back(row);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &target);
+    return rows;
+}
+}  // namespace
+
+// The HUD's pixel font is baked one texel per font pixel: at size 8 and scale 1 every glyph pixel
+// must land on exactly one screen pixel, with no smoothing or shift.
+TEST_F(EngineGLTest, PixelFontDrawsEveryGlyphPixelOnExactlyOneScreenPixel) {
+    ScratchRunFolder run;
+    GLText text;
+    ASSERT_TRUE(text.loadFromFile("vorrel/fonts/dp.otf", 8));
+    // What the font's own pixels look like, four per character cell.
+    const std::vector<std::string> expected = {
+        ".#...#...#...#....#.###..#..###..#...#.......#.......#......",
+        "#.#.##..#.#.#.#..##.#...#.#.#.#.#.#.#.#.....#.#......#......",
+        "#.#..#....#...#.#.#.##..#.....#.#.#.#.#.....#.#..##..#......",
+        "###..#...#...#..#.#.#.#.##...#...#...##.....#.#.#.#..#......",
+        "#.#..#...#....#.###...#.#.#..#..#.#...#.....###..##..#......",
+        "#.#..#..#...#.#...#.#.#.#.#..#..#.#.#.#.....#.#...#..#......",
+        ".#..###.###..#....#..#...#...#...#...#......#.#.##...#......",
+        "............................................................",
+    };
+    EXPECT_EQ(rasterise(text, "0123456789 Ag|", 60), expected);
+    EXPECT_EQ(text.getTextWidth(1.0f), 56.0f);
 }
