@@ -13,8 +13,31 @@
 #define STBI_MAX_DIMENSIONS 4096
 #include <stb_image.h>
 
+namespace {
+uint32_t be32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// stb_image grows its buffer to a data chunk's declared length before it finds the bytes missing:
+// a 500-byte file claiming a 2 GB chunk made it allocate and clear gigabytes. Every chunk must fit
+// in the file, up to the end chunk.
+bool pngChunksFit(const unsigned char* data, size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = be32(data + at);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+}  // namespace
+
 bool decodeImage(const unsigned char* data, size_t size, Image& out) {
-    if (data == nullptr || size == 0 || size > INT_MAX) return false;
+    if (data == nullptr || size == 0 || size > INT_MAX || !pngChunksFit(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) return false;

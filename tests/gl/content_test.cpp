@@ -243,6 +243,16 @@ Spoil randomBytesInFontTable(const char* tag) {
         writeText(file, font);
     };
 }
+// Found by fuzzing: a chunk that claims far more bytes than the file has.
+Spoil pngChunkClaiming(const char* type, uint32_t length) {
+    return [type, length](const fs::path& file) {
+        std::string png = readText(file);
+        const size_t at = png.find(type);
+        ASSERT_NE(at, std::string::npos) << file;
+        writeBig32(png, at - 4, length);
+        writeText(file, png);
+    };
+}
 Spoil bytes(std::string contents) {
     return [contents](const fs::path& file) { writeText(file, contents); };
 }
@@ -290,6 +300,7 @@ TEST_F(ContentTest, DamagedAssetsFallBackLikeMissingOnes) {
         {"model: a FIFO", model, fifo(), {}},
         {"texture: a FIFO", "vorrel/textures/dirt.png", fifo(), {}},
         {"texture: a folder", "vorrel/textures/ui/hotbar.png", folder(), {}},
+        {"texture: a data chunk claiming 2 GB", "vorrel/textures/stone.png", pngChunkClaiming("IDAT", 0x7ffffff0u), {}},
         {"icon: a FIFO", "vorrel/textures/icons/icon.ico", fifo(), {}},
         {"icon: its one entry points past the end", "vorrel/textures/icons/icon.ico",
          bytes(std::string("\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0\xff\xff\0\0\x16\0\0\0", 22)), {}},
