@@ -1,6 +1,7 @@
 #include "engine/batch_memory.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "engine/huge_pages.h"
 
@@ -24,6 +25,8 @@ private:
 };
 
 // The pool, counting what its users hold, so that it is only emptied when nothing lives in it.
+// Chunks are meshed on several threads at once. A mesh takes a few dozen allocations, so one lock
+// around the pool costs nothing measurable and keeps its recycling shared by every thread.
 class CountingPool final : public std::pmr::memory_resource {
 public:
     CountingPool() {
@@ -33,6 +36,7 @@ public:
         pool_ = new std::pmr::unsynchronized_pool_resource(options, &pages_);
     }
     size_t releaseIfIdle(size_t minimum) {
+        const std::lock_guard<std::mutex> hold(lock_);
         if (live_.load() != 0 || pages_.mapped.load() < minimum) return 0;
         const size_t before = pages_.mapped.load();
         pool_->release();
@@ -41,11 +45,13 @@ public:
 
 private:
     void* do_allocate(size_t bytes, size_t alignment) override {
+        const std::lock_guard<std::mutex> hold(lock_);
         void* p = pool_->allocate(bytes, alignment);
         live_ += bytes;
         return p;
     }
     void do_deallocate(void* p, size_t bytes, size_t alignment) override {
+        const std::lock_guard<std::mutex> hold(lock_);
         pool_->deallocate(p, bytes, alignment);
         live_ -= bytes;
     }
@@ -54,6 +60,7 @@ private:
     HugePageResource pages_;
     std::pmr::unsynchronized_pool_resource* pool_;
     std::atomic<size_t> live_{0};
+    std::mutex lock_;
 };
 
 CountingPool* pool() {

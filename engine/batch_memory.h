@@ -3,7 +3,8 @@
 // machines where every fresh 4 KB page costs a fault, taking that memory in huge pages and
 // recycling freed batches (a rebuilt chunk, an uploaded mesh) keeps meshing fast.
 // Contract: BatchAllocator<T> is a stateless allocator over one process-wide pool that is never
-// destroyed, so batches owned by globals may be released at any time during exit. Builds with
+// destroyed, so batches owned by globals may be released at any time during exit; any thread may
+// allocate and release, including memory another thread allocated. Builds with
 // the address sanitizer use plain new/delete so that every overflow is still caught.
 // ReleaseIdleBatchMemory(minimum) gives the pool's memory back to the system when no batch holds any
 // of it (every mesh uploaded and its CPU copy freed) and it holds at least `minimum` bytes; it

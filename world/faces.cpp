@@ -64,7 +64,7 @@ const float* lightTable() {
 }
 
 // Finished vertices of one batch, gathered before they are appended in one go. Reused from chunk
-// to chunk, so meshing allocates nothing once the largest chunk has been seen.
+// to chunk (one set per thread), so meshing allocates nothing once the largest chunk has been seen.
 struct Stage {
     std::vector<ModelVertex> vertices;
     size_t count = 0;  // vertices in use
@@ -173,9 +173,10 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
     const float slotZ = static_cast<float>(row - world.halfSize);
     for (int x = 0; x < 16; ++x) centreX[x] = floatBits(static_cast<float>(x * 2) + slotX * 32.0f + 1.0f);
 
-    static uint32_t open[64][18];
-    static uint16_t solid[64][16];
-    static uint16_t misplaced[64][16];
+    // Per thread, as chunks are meshed on several at once.
+    thread_local uint32_t open[64][18];
+    thread_local uint16_t solid[64][16];
+    thread_local uint16_t misplaced[64][16];
     constexpr uint32_t kAllOpen = 0x3FFFFu;
 
     for (int y = 0; y < 64; ++y) {
@@ -312,7 +313,7 @@ void WorldChunk::GenerateBatch() {
     for (BatchHandler& batch : batches) batch.Clear();
     const float* light = lightTable();
     if (templatesAreQuads()) {
-        static Stage stages[kBatchCount];
+        thread_local Stage stages[kBatchCount];
         for (Stage& stage : stages) stage.count = 0;
         collectFaces(*this, QuadEmitter{stages, blocks, light});
         for (int i = 0; i < kBatchCount; ++i)
@@ -320,7 +321,7 @@ void WorldChunk::GenerateBatch() {
                 batches[static_cast<size_t>(i)].AppendQuads(stages[i].vertices.data(), stages[i].count / 4);
     } else {
         // Templates that are not plain quads (or not built yet): copies of them pushed whole.
-        static std::vector<Face> faces;
+        thread_local std::vector<Face> faces;
         faces.clear();
         collectFaces(*this, FaceRecorder{&faces});
         ModelMesh copy;

@@ -1,6 +1,7 @@
 // World creation: seeding the noise, generating, lighting and meshing every chunk.
 #include "world/world_creation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -40,35 +41,62 @@ void World::GenerateTestWorld(ChunkType type) {
 void World::GenerateTestWorld(ChunkType type, unsigned int seed) { GenerateTestWorld(type, seed, GLOBAL_WORLD_SEED); }
 
 void World::GenerateTestWorld(ChunkType type, unsigned int noiseSeed, int64_t worldSeed) {
+    CreateWorld(*this, type, noiseSeed, worldSeed, {});
+}
+
+bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t worldSeed, const CreationOptions& options) {
+    CreationProgress* progress = options.progress;
+    const int chunkCount = std::min(world.chunkCount, static_cast<int>(world.chunks.size()));
+    if (progress != nullptr) progress->Begin(CreationStage::Generating, chunkCount);
     auto start = std::chrono::steady_clock::now();
     perlinInit(static_cast<int>(noiseSeed));
     // For the three world types each chunk's sky column pass runs as the chunk is written (it
     // depends on nothing else), leaving only the spread across columns for the light stage.
+    // Every chunk writes only its own cells and its own slice of the roofs, from its position,
+    // the seed and the noise table, which nothing changes meanwhile: any number of threads gives
+    // the same cells.
     const bool fused = (type == CHUNK_FLAT || type == CHUNK_DEFAULT || type == CHUNK_ISLAND) && chunkCount > 0;
     std::vector<int8_t> roofs(fused ? static_cast<size_t>(chunkCount) * 256 : 0);
-    vec3 position(static_cast<float>(-halfSize), 0.0f, static_cast<float>(-halfSize));
-    for (int i = 0; i < chunkCount && static_cast<size_t>(i) < chunks.size(); ++i) {
-        WorldChunk& chunk = chunks[static_cast<size_t>(i)];
-        chunk.world = this;
-        chunk.SetPosition(position);
-        if (fused)
-            worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
-        else
-            chunk.GenerateByLocalChunk(type, worldSeed);
-        position.x += 1.0f;
-        if (position.x >= static_cast<float>(size - halfSize)) {
-            position.x = static_cast<float>(-halfSize);
-            position.z += 1.0f;
-        }
-    }
+    const int size = world.size, halfSize = world.halfSize;
+    const bool generated = ForEachChunk(
+        chunkCount, options.threads,
+        [&](int i) {
+            WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
+            chunk.world = &world;
+            chunk.SetPosition(vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
+            if (fused)
+                worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
+            else
+                chunk.GenerateByLocalChunk(type, worldSeed);
+        },
+        progress);
     lastTimings.generateMs = millisecondsSince(start);
+    if (!generated) return false;
 
+    // The spread crosses chunk borders and fills the dirty set; it is a small share of the whole
+    // (a few per cent) and stays on one thread, in the order it always had.
+    if (progress != nullptr) progress->Begin(CreationStage::Lighting, 1);
     start = std::chrono::steady_clock::now();
-    if (!fused || !worldgen::SpreadSkyLightFromRoofs(*this, roofs.data())) LightBlock::InitSkyLight(*this);
+    if (!fused || !worldgen::SpreadSkyLightFromRoofs(world, roofs.data())) LightBlock::InitSkyLight(world);
     lastTimings.lightMs = millisecondsSince(start);
+    if (progress != nullptr) {
+        progress->done.store(1, std::memory_order_relaxed);
+        if (progress->Cancelled()) return false;
+        progress->Begin(CreationStage::Meshing, chunkCount);
+    }
 
+    // A chunk's mesh reads its own cells and its four neighbours' and writes only its own batches.
     start = std::chrono::steady_clock::now();
-    for (int i = 0; i < chunkCount && static_cast<size_t>(i) < chunks.size(); ++i)
-        chunks[static_cast<size_t>(i)].GenerateBatch();
+    const bool meshed = ForEachChunk(
+        chunkCount, options.threads, [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); }, progress);
+    if (!meshed) return false;
+    if (options.uploadMeshes) UploadWorldMeshes(world);
     lastTimings.meshMs = millisecondsSince(start);
+    if (progress != nullptr) progress->Begin(CreationStage::Complete, 0);
+    return true;
+}
+
+void UploadWorldMeshes(World& world) {
+    for (WorldChunk& chunk : world.chunks)
+        for (BatchHandler& batch : chunk.batches) batch.Build();
 }

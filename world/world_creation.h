@@ -7,7 +7,14 @@
 //  - GenerateWorld(size, type) builds and generates a fresh World(size) (size taken as a signed
 //    32-bit value) and moves it into GLOBAL_WORLD, releasing the old chunks: when it returns
 //    every chunk is generated, lit and meshed. If it runs out of memory, GLOBAL_WORLD is untouched.
+//  - CreateWorld fills a fresh World exactly as World::GenerateTestWorld does, on any number of
+//    threads: the cells, light, dirty set and meshes do not depend on the thread count.
 #include <cstdint>
+
+#include "world/chunk.h"
+#include "world/parallel_chunks.h"
+
+class World;
 
 extern int64_t GLOBAL_WORLD_SEED;
 
@@ -16,6 +23,23 @@ public:
     static void SetGlobalWorldSeed(long long seed);
     static void GenerateWorld(unsigned long long size, int type);
 };
+
+struct CreationOptions {
+    unsigned threads = 0;                  // 0: every core; 1: all on the calling thread
+    CreationProgress* progress = nullptr;  // stages and counts as they go; its cancel flag is obeyed
+    // Upload the finished meshes from the calling thread (which must then own the GL context, if
+    // any). Off for creation on a background thread: the owner of the context uploads them.
+    bool uploadMeshes = true;
+};
+
+// Seeds the noise with `noiseSeed`, then generates (the chunks' generators from `worldSeed`),
+// lights and meshes every chunk of `world` (a World fresh from its constructor). Returns false
+// when cancelled: the world is then incomplete and only fit to be destroyed.
+bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t worldSeed, const CreationOptions& options);
+
+// Uploads every mesh of a world made with uploadMeshes off; call on the thread that owns the GL
+// context (without one it only finishes the meshes' bookkeeping).
+void UploadWorldMeshes(World& world);
 
 // How long the stages of the last World::GenerateTestWorld took, for the world tool and benchmarks.
 struct WorldCreationTimings {
