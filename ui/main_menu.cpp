@@ -82,29 +82,30 @@ void integerField(const char* label, char (&text)[32], int32_t& value, int32_t s
 }  // namespace
 
 bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal) {
-    refusal = worldSizeRefusal(size, availableBytes);
-    if (!refusal.empty()) return false;
-    const int64_t previousSeed = GLOBAL_WORLD_SEED;
-    try {
-        CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
-        CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(static_cast<int64_t>(size)), type);
-    } catch (const std::bad_alloc&) {
-        // The new world is moved in only once complete, so the game world is as it was.
-        GLOBAL_WORLD_SEED = previousSeed;
-        refusal = worldCreationOutOfMemoryMessage(size, availableMemory().value_or(UINT64_MAX));
-        return false;
-    }
-    return true;
+    GameWorldCreation creation;
+    if (!creation.Start(seed, size, type, availableBytes, refusal)) return false;
+    creation.Wait();
+    return creation.Update(refusal) == GameWorldCreation::State::Created;
 }
 
-bool CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
-                               uint64_t availableBytes, std::string& refusal) {
+namespace {
+// The fields' texts as a seed and a size, or false with the reason one of them is refused.
+bool readCreateFields(std::string_view seedText, std::string_view sizeText, uint64_t availableBytes, int32_t& seed,
+                      int32_t& size, std::string& refusal) {
     refusal = worldSizeTextRefusal(sizeText, availableBytes);
     if (refusal.empty()) refusal = seedRefusal(seedText);
     if (!refusal.empty()) return false;
     // Both read as 32-bit numbers now.
-    const auto seed = static_cast<int32_t>(*readTypedInteger(seedText));
-    const auto size = static_cast<int32_t>(*readTypedInteger(sizeText));
+    seed = static_cast<int32_t>(*readTypedInteger(seedText));
+    size = static_cast<int32_t>(*readTypedInteger(sizeText));
+    return true;
+}
+}  // namespace
+
+bool CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
+                               uint64_t availableBytes, std::string& refusal) {
+    int32_t seed = 0, size = 0;
+    if (!readCreateFields(seedText, sizeText, availableBytes, seed, size, refusal)) return false;
     return CreateGameWorld(seed, size, type, availableBytes, refusal);
 }
 
@@ -126,7 +127,10 @@ CMainMenu::CMainMenu() {
 
 CMainMenu::~CMainMenu() = default;
 
-void CMainMenu::TerminateWorld() { menuWorld.reset(); }
+void CMainMenu::TerminateWorld() {
+    creation.Cancel();
+    menuWorld.reset();
+}
 
 void CMainMenu::Render(int* gameState) {
     static bool world_creation_menu = false;
@@ -181,11 +185,22 @@ void CMainMenu::Render(int* gameState) {
             ImGui::EndCombo();
         }
 
+        ImGui::BeginDisabled(creation.Running());
         if (ImGui::Button("Create", kButtonSize)) {
             // Measured now, with the menu world and everything else already in memory.
             const uint64_t available = availableMemory().value_or(UINT64_MAX);
-            if (CreateGameWorldFromFields(seedText, sizeText, current_world_type, available, createRefusal))
-                *gameState = 1;
+            int32_t seed = 0, size = 0;
+            if (readCreateFields(seedText, sizeText, available, seed, size, createRefusal))
+                creation.Start(seed, size, current_world_type, available, createRefusal);
+        }
+        ImGui::EndDisabled();
+        if (creation.Update(createRefusal) == GameWorldCreation::State::Created) *gameState = 1;
+        if (creation.Running()) {
+            char caption[32];
+            const float fraction = creation.Fraction();
+            std::snprintf(caption, sizeof caption, "%s %d%%", CreationStageLabel(creation.Stage()),
+                          static_cast<int>(fraction * 100.0f));
+            ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f), caption);
         }
         if (!createRefusal.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.3f, 0.3f, 1.0f));
@@ -193,6 +208,8 @@ void CMainMenu::Render(int* gameState) {
             ImGui::PopStyleColor();
         }
         ImGui::End();
+        // Closed with the title bar's button while creating: stop and keep the old game world.
+        if (!world_creation_menu) creation.Cancel();
     }
 
     ImGui::Render();

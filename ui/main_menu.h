@@ -13,11 +13,17 @@
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
 //    pressed; any other size or seed, or running out of memory while creating, leaves the dialog
 //    open with the reason shown under the button and *gameState unchanged.
+//  - An accepted Create builds the world on background threads: the dialog stays responsive,
+//    shows the stage and the share done in a progress bar under the button, and takes no further
+//    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
+//    (or destroying the menu) meanwhile cancels the creation and leaves the game world as it was.
 //  - TerminateWorld() releases the background world; called once at shutdown.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "ui/world_creation_flow.h"
 
 class World;
 
@@ -26,9 +32,9 @@ class World;
 extern int32_t seed_value;
 extern int32_t world_size;
 
-// What the Create button does: the seed, then the game world, unless the size is refused or
-// creation runs out of memory. Returns true when GLOBAL_WORLD holds the new world; otherwise
-// `refusal` says why and which sizes would be accepted.
+// What the Create button does, waiting for the end: the seed, then the game world, unless the
+// size is refused or creation runs out of memory. Returns true when GLOBAL_WORLD holds the new
+// world; otherwise `refusal` says why and which sizes would be accepted.
 bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal);
 // The same from the fields' texts: a seed or a size that is not a whole number in range is
 // refused with the reason, the size with the size rule's own message.
@@ -48,4 +54,5 @@ public:
 private:
     std::unique_ptr<World> menuWorld;  // released by TerminateWorld at shutdown
     int32_t menuWorldSeed = 0;
+    GameWorldCreation creation;  // the game world being created, if any
 };

@@ -1,0 +1,105 @@
+// The dialog's creation on background threads, without a display: one creation at a time, the
+// game world replaced only by a complete world, and a cancelled creation leaving no trace.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "ui/world_creation_flow.h"
+#include "ui/world_size_rule.h"
+#include "world/faces.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+
+namespace {
+constexpr uint64_t kRoom = 1024 * kWorldBytesPerChunk;
+
+bool sameCells(const World& a, const World& b) {
+    if (a.chunkCount != b.chunkCount) return false;
+    const WorldBlock* x = a.CellData();
+    const WorldBlock* y = b.CellData();
+    for (size_t i = 0; i < static_cast<size_t>(a.chunkCount) * WorldChunk::kCellCount; ++i)
+        if (x[i].type != y[i].type || std::memcmp(&x[i].position, &y[i].position, sizeof(vec3)) != 0 ||
+            x[i].skyLight != y[i].skyLight || x[i].blockLight != y[i].blockLight)
+            return false;
+    return true;
+}
+
+class GameWorldCreationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitBlockFaces(); }
+    void SetUp() override {
+        CurrentGlobalWorld::SetGlobalWorldSeed(0);
+        CurrentGlobalWorld::GenerateWorld(1, 0);
+    }
+};
+
+TEST_F(GameWorldCreationTest, MovesInTheWorldOneThreadMakesAndRefusesASecondStart) {
+    GameWorldCreation creation(2);
+    std::string refusal = "stale";
+    ASSERT_TRUE(creation.Start(-7, 6, CHUNK_ISLAND, kRoom, refusal));
+    EXPECT_TRUE(refusal.empty());
+    EXPECT_TRUE(creation.Running());
+    // Only one at a time, and the game world stays as it was until the new one is complete.
+    std::string second;
+    EXPECT_FALSE(creation.Start(3, 2, CHUNK_FLAT, kRoom, second));
+    EXPECT_EQ(GLOBAL_WORLD.size, 1);
+    creation.Wait();
+    EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Created);
+    EXPECT_FALSE(creation.Running());
+    EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Idle);
+    EXPECT_EQ(GLOBAL_WORLD_SEED, int64_t{-7});
+
+    World single(6);
+    CreationOptions one;
+    one.threads = 1;
+    ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, static_cast<unsigned>(-7), one));
+    EXPECT_EQ(GLOBAL_WORLD.size, 6);
+    EXPECT_TRUE(sameCells(GLOBAL_WORLD, single));
+    EXPECT_EQ(GLOBAL_WORLD.dirtyChunks, single.dirtyChunks);
+    for (const WorldChunk& chunk : GLOBAL_WORLD.chunks) EXPECT_EQ(chunk.world, &GLOBAL_WORLD);
+}
+
+TEST_F(GameWorldCreationTest, CancelKeepsTheGameWorldAndTheSeed) {
+    for (bool viaDestructor : {false, true}) {
+        SCOPED_TRACE(viaDestructor);
+        {
+            GameWorldCreation creation(2);
+            std::string refusal;
+            ASSERT_TRUE(creation.Start(1234, 24, CHUNK_DEFAULT, kRoom, refusal));
+            EXPECT_EQ(GLOBAL_WORLD_SEED, 1234);
+            if (!viaDestructor) {
+                creation.Cancel();
+                EXPECT_FALSE(creation.Running());
+                EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Idle);
+            }
+        }
+        EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
+        EXPECT_EQ(GLOBAL_WORLD.size, 1);
+        EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
+    }
+}
+
+TEST_F(GameWorldCreationTest, RefusedAndOutOfMemoryCreationsChangeNothing) {
+    GameWorldCreation creation(2);
+    std::string refusal;
+    EXPECT_FALSE(creation.Start(5, 0, CHUNK_DEFAULT, kRoom, refusal));
+    EXPECT_FALSE(refusal.empty());
+    EXPECT_FALSE(creation.Running());
+    // Accepted because the memory is said to be unlimited; the allocation then fails.
+    ASSERT_TRUE(creation.Start(5, kWorldSizeHardLimit, CHUNK_DEFAULT, std::numeric_limits<uint64_t>::max(), refusal));
+    creation.Wait();
+    EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Failed);
+    EXPECT_EQ(refusal.rfind("A world of size 46340 ran out of memory", 0), 0u) << refusal;
+    EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
+    EXPECT_EQ(GLOBAL_WORLD.size, 1);
+}
+
+TEST(CreationStageLabel, NamesEachStage) {
+    EXPECT_STREQ(CreationStageLabel(CreationStage::Generating), "Generating");
+    EXPECT_STREQ(CreationStageLabel(CreationStage::Lighting), "Lighting");
+    EXPECT_STREQ(CreationStageLabel(CreationStage::Meshing), "Meshing");
+}
+}  // namespace

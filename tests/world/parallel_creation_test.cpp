@@ -1,0 +1,164 @@
+// World creation on several threads against creation on one: every cell, light level, dirty chunk
+// and mesh must be the same whatever the thread count, and a background creation must hand over
+// exactly that world, or nothing when it is cancelled.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "support.h"
+#include "world/parallel_chunks.h"
+#include "world/world_creation_job.h"
+
+namespace {
+struct Case {
+    int size;
+    ChunkType type;
+    unsigned noiseSeed;
+    int64_t worldSeed;
+    unsigned threads;
+};
+
+// Odd and even sizes (a lone chunk, a row shorter than the thread count, the game's default),
+// every type, seeds of both signs, and more threads than cores so the chunks interleave.
+const Case kCases[] = {
+    {1, CHUNK_DEFAULT, 0, 0, 2},         {2, CHUNK_FLAT, 7, -1, 3},
+    {3, CHUNK_ISLAND, 4242, -977, 2},    {5, CHUNK_DEFAULT, 13738, 0, 4},
+    {6, CHUNK_DEFAULT, 13738, 0, 2},     {7, CHUNK_ISLAND, 0, 0, 7},
+    {8, CHUNK_FLAT, 4294967295u, -1, 2}, {16, CHUNK_DEFAULT, 0, 0, 2},
+    {16, CHUNK_ISLAND, 0, 0, 3},         {16, CHUNK_FLAT, 0, 0, 4},
+};
+
+std::string describe(const Case& c) {
+    return "size " + std::to_string(c.size) + " type " + std::to_string(c.type) + " seed " +
+           std::to_string(c.noiseSeed) + "/" + std::to_string(c.worldSeed) + " threads " + std::to_string(c.threads);
+}
+
+void expectSameWorld(const Case& c) {
+    SCOPED_TRACE(describe(c));
+    CurrentGlobalWorld::SetGlobalWorldSeed(c.worldSeed);
+    World single(c.size), threaded(c.size);
+    CreationOptions one;
+    one.threads = 1;
+    ASSERT_TRUE(CreateWorld(single, c.type, c.noiseSeed, one));
+    CreationOptions many;
+    many.threads = c.threads;
+    ASSERT_TRUE(CreateWorld(threaded, c.type, c.noiseSeed, many));
+    EXPECT_TRUE(SameCells(single, threaded));
+    EXPECT_EQ(single.dirtyChunks, threaded.dirtyChunks);
+    EXPECT_TRUE(SameMeshes(single, threaded));
+}
+
+class ParallelCreation : public WorldTest {};
+
+TEST_F(ParallelCreation, ThreadCountDoesNotChangeTheWorld) {
+    for (const Case& c : kCases) expectSameWorld(c);
+}
+
+TEST_F(ParallelCreation, RandomSizesSeedsAndTypes) {
+    std::mt19937 random(90210);
+    for (int round = 0; round < 6; ++round) {
+        const Case c{static_cast<int>(random() % 9) + 1, static_cast<ChunkType>(random() % 3),
+                     static_cast<unsigned>(random()), static_cast<int64_t>(random()) - (int64_t{1} << 31),
+                     static_cast<unsigned>(random() % 4) + 2};
+        expectSameWorld(c);
+    }
+}
+
+// The game's own entry point uses every core and still matches one thread.
+TEST_F(ParallelCreation, GenerateTestWorldMatchesOneThread) {
+    CurrentGlobalWorld::SetGlobalWorldSeed(-5);
+    World game(4), single(4);
+    game.GenerateTestWorld(CHUNK_DEFAULT, 99);
+    CreationOptions one;
+    one.threads = 1;
+    ASSERT_TRUE(CreateWorld(single, CHUNK_DEFAULT, 99, one));
+    EXPECT_TRUE(SameCells(single, game));
+    EXPECT_TRUE(SameMeshes(single, game));
+}
+
+TEST(ForEachChunk, RunsEveryItemOnceAndCounts) {
+    for (unsigned threads : {1u, 2u, 5u, 64u}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::atomic<int>> runs(37);
+        CreationProgress progress;
+        progress.Begin(CreationStage::Meshing, 37);
+        EXPECT_TRUE(ForEachChunk(37, threads, [&](int i) { runs[static_cast<size_t>(i)].fetch_add(1); }, &progress));
+        for (const std::atomic<int>& count : runs) EXPECT_EQ(count.load(), 1);
+        EXPECT_EQ(progress.done.load(), 37);
+        EXPECT_FLOAT_EQ(progress.Fraction(), 1.0f);
+    }
+}
+
+TEST(ForEachChunk, CancelStopsTheHandOut) {
+    CreationProgress progress;
+    std::atomic<int> ran{0};
+    const bool all = ForEachChunk(
+        1000, 3,
+        [&](int i) {
+            ran.fetch_add(1);
+            if (i == 10) progress.cancel.store(true);
+        },
+        &progress);
+    EXPECT_FALSE(all);
+    EXPECT_LT(ran.load(), 1000);
+}
+
+TEST(ForEachChunk, AnItemsExceptionReachesTheCaller) {
+    std::atomic<int> ran{0};
+    EXPECT_THROW(ForEachChunk(
+                     500, 3,
+                     [&](int i) {
+                         ran.fetch_add(1);
+                         if (i == 3) throw std::runtime_error("item failed");
+                     },
+                     nullptr),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 500);
+}
+
+std::unique_ptr<World> waitFor(WorldCreationJob& job) {
+    // A creation of a few chunks takes milliseconds; the deadline is only against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!job.Finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return job.TakeWorld();
+}
+
+TEST_F(ParallelCreation, BackgroundJobHandsOverTheSameWorld) {
+    CurrentGlobalWorld::SetGlobalWorldSeed(31);
+    World single(5);
+    CreationOptions one;
+    one.threads = 1;
+    ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, 31, one));
+    WorldCreationJob job(5, CHUNK_ISLAND, 31, 2);
+    std::unique_ptr<World> world = waitFor(job);
+    ASSERT_NE(world, nullptr);
+    EXPECT_FALSE(job.RanOutOfMemory());
+    EXPECT_EQ(job.Stage(), CreationStage::Complete);
+    UploadWorldMeshes(*world);
+    EXPECT_TRUE(SameCells(single, *world));
+    EXPECT_EQ(single.dirtyChunks, world->dirtyChunks);
+    EXPECT_TRUE(SameMeshes(single, *world));
+    for (const WorldChunk& chunk : world->chunks) EXPECT_EQ(chunk.world, world.get());
+}
+
+// Dropped at every moment of a creation (at once, in the light stage, while meshing, after it
+// ended): the destructor cancels, joins and frees, with nothing left running.
+TEST_F(ParallelCreation, DestroyingAJobAtAnyMomentIsClean) {
+    for (int until : {-1, static_cast<int>(CreationStage::Lighting), static_cast<int>(CreationStage::Meshing),
+                      static_cast<int>(CreationStage::Complete)}) {
+        SCOPED_TRACE(until);
+        auto job = std::make_unique<WorldCreationJob>(12, CHUNK_DEFAULT, 1, 2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (until >= 0 && static_cast<int>(job->Stage()) < until && !job->Finished() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        job.reset();
+    }
+}
+}  // namespace

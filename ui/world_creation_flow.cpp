@@ -1,0 +1,67 @@
+#include "ui/world_creation_flow.h"
+
+#include <utility>
+
+#include "ui/available_memory.h"
+#include "ui/world_size_rule.h"
+#include "world/world.h"
+#include "world/world_creation.h"
+#include "world/world_creation_job.h"
+
+GameWorldCreation::GameWorldCreation(unsigned threads) : threads_(threads) {}
+
+GameWorldCreation::~GameWorldCreation() { Cancel(); }
+
+bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
+                              std::string& refusal) {
+    if (job_ != nullptr) return false;
+    refusal = worldSizeRefusal(size, availableBytes);
+    if (!refusal.empty()) return false;
+    previousSeed_ = GLOBAL_WORLD_SEED;
+    size_ = size;
+    CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
+    // The noise takes the low 32 bits of the global seed, as World::GenerateTestWorld(type) does.
+    job_ = std::make_unique<WorldCreationJob>(size, static_cast<ChunkType>(type),
+                                              static_cast<unsigned>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)), threads_);
+    return true;
+}
+
+GameWorldCreation::State GameWorldCreation::Update(std::string& refusal) {
+    if (job_ == nullptr) return State::Idle;
+    if (!job_->Finished()) return State::Running;
+    std::unique_ptr<World> world = job_->TakeWorld();
+    job_.reset();
+    if (world == nullptr) {
+        GLOBAL_WORLD_SEED = previousSeed_;
+        refusal = worldCreationOutOfMemoryMessage(size_, availableMemory().value_or(UINT64_MAX));
+        return State::Failed;
+    }
+    // Moving re-points the chunks at GLOBAL_WORLD: the same world as one generated in place.
+    GLOBAL_WORLD = std::move(*world);
+    UploadWorldMeshes(GLOBAL_WORLD);
+    return State::Created;
+}
+
+void GameWorldCreation::Cancel() {
+    if (job_ == nullptr) return;
+    job_.reset();
+    GLOBAL_WORLD_SEED = previousSeed_;
+}
+
+void GameWorldCreation::Wait() {
+    if (job_ != nullptr) job_->Wait();
+}
+
+CreationStage GameWorldCreation::Stage() const { return job_ ? job_->Stage() : CreationStage::Complete; }
+
+float GameWorldCreation::Fraction() const { return job_ ? job_->Fraction() : 0.0f; }
+
+const char* CreationStageLabel(CreationStage stage) {
+    switch (stage) {
+        case CreationStage::Generating: return "Generating";
+        case CreationStage::Lighting: return "Lighting";
+        case CreationStage::Meshing:
+        case CreationStage::Complete: break;  // the last moment before the world is handed over
+    }
+    return "Meshing";
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A world created on a background thread while the caller's thread (the frame loop) goes on.
+// Contract:
+//  - The constructor starts creating a fresh World(size) of `type` with noise seed `seed` (the
+//    chunk generators read GLOBAL_WORLD_SEED, which must not change until the job is finished or
+//    destroyed). Nothing else may create a world meanwhile (the noise table is shared).
+//  - Stage() and Fraction() tell how far it is, from any thread, at any time.
+//  - Once Finished(): TakeWorld() hands over the complete world (cells, light, dirty set, meshes
+//    exactly as a single-threaded World::GenerateTestWorld makes them, with the meshes not yet
+//    uploaded: see UploadWorldMeshes), or null when creation ran out of memory (RanOutOfMemory()).
+//  - Destroying an unfinished job cancels it and waits for its threads: no thread outlives the
+//    job and the half-made world is released.
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "world/chunk.h"
+#include "world/parallel_chunks.h"
+
+class World;
+
+class WorldCreationJob {
+public:
+    WorldCreationJob(int size, ChunkType type, unsigned seed, unsigned threads = 0);
+    ~WorldCreationJob();
+    WorldCreationJob(const WorldCreationJob&) = delete;
+    WorldCreationJob& operator=(const WorldCreationJob&) = delete;
+
+    // Blocks until the job has finished (tools and tests; the game polls Finished instead).
+    void Wait();
+    bool Finished() const { return finished_.load(std::memory_order_acquire); }
+    CreationStage Stage() const { return static_cast<CreationStage>(progress_.stage.load(std::memory_order_acquire)); }
+    float Fraction() const { return progress_.Fraction(); }
+
+    std::unique_ptr<World> TakeWorld();
+    bool RanOutOfMemory() const { return Finished() && outOfMemory_; }
+
+private:
+    void run(int size, ChunkType type, unsigned seed, unsigned threads);
+
+    CreationProgress progress_;
+    std::unique_ptr<World> world_;
+    bool outOfMemory_ = false;
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
