@@ -1,0 +1,102 @@
+"""A large world is created on background threads: the dialog shows a progress bar under Create
+while the game keeps drawing frames, the game starts once the world is complete, and closing the
+dialog or Alt+F4 during creation ends it cleanly."""
+import os
+import subprocess
+import time
+import unittest
+
+from vorrel_e2e import OUTPUT, GameTestCase, pixel, region
+
+from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, TYPE_COMBO, TYPE_ITEMS, set_field, wait_menu
+
+# The bar spans the dialog's width under Create; Dear ImGui fills it in its histogram colour.
+BAR_ROW = 327
+BAR_X = range(452, 868, 4)
+LARGE = 64
+ZERO_EYE = r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$"
+
+
+def is_bar_fill(rgb):
+    r, g, b = rgb
+    return r > 180 and 120 < g < 210 and b < 80
+
+
+def bar_row(game):
+    """The bar's row of pixels, grabbed straight from the window (no file kept)."""
+    out = subprocess.run(["import", "-silent", "-window", game.window, "-crop", "420x1+450+%d" % BAR_ROW,
+                          "+repage", "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
+    return [tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)]
+
+
+def start_large_creation(game):
+    wait_menu(game)
+    game.click(*PLAY)
+    set_field(game, SIZE_FIELD, LARGE)
+    game.click(*TYPE_COMBO)
+    time.sleep(0.3)
+    game.click(*TYPE_ITEMS["Default"])
+    time.sleep(0.2)
+    game.click(*CREATE)
+
+
+def wait_for_bar(test, game, timeout=120):
+    """Waits until the bar shows some progress; the game must not have started yet."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if any(is_bar_fill(p) for p in bar_row(game)):
+            return
+        test.assertRegex(game.title(), ZERO_EYE, "the game started before the bar was seen")
+    test.fail("no progress bar appeared under Create")
+
+
+class CreationProgressTest(GameTestCase):
+    def test_progress_bar_then_the_game_starts(self):
+        game = self.launch()
+        start_large_creation(game)
+        wait_for_bar(self, game)
+        shot = game.screenshot("creation-progress")
+        self.assertTrue(any(is_bar_fill(p) for p in region(shot, 450, BAR_ROW, 420, 1)))
+        # The frame loop keeps running: the once-a-second title refresh still comes.
+        title = game.next_title(timeout=10)
+        self.assertRegex(title, r"FPS: \d+ ")
+        # Once the world is complete the player falls into it: the eye leaves the menu's zeros.
+        deadline = time.time() + 300
+        while time.time() < deadline and game.eye() in (None, (0.0, 0.0, 0.0)):
+            time.sleep(0.2)
+        self.assertNotIn(game.eye(), (None, (0.0, 0.0, 0.0)))
+        game.screenshot("creation-complete")
+        self.assertEqual(game.quit_with_alt_f4(timeout=60), 0)
+
+    def test_closing_the_dialog_cancels_and_a_new_creation_works(self):
+        game = self.launch()
+        start_large_creation(game)
+        wait_for_bar(self, game)
+        game.click(*DIALOG_CLOSE)
+        # Back at the main menu, with no game started.
+        deadline = time.time() + 60
+        while time.time() < deadline and any(is_bar_fill(p) for p in bar_row(game)):
+            time.sleep(0.1)
+        game.wait_title(ZERO_EYE, timeout=5)
+        shot = game.screenshot("creation-cancelled")
+        self.assertFalse(any(is_bar_fill(p) for p in region(shot, 450, BAR_ROW, 420, 1)))
+        # A small world afterwards is created and played as usual.
+        game.click(*PLAY)
+        set_field(game, SIZE_FIELD, 2)
+        game.click(*CREATE)
+        deadline = time.time() + 120
+        while time.time() < deadline and game.eye() in (None, (0.0, 0.0, 0.0)):
+            time.sleep(0.2)
+        self.assertNotIn(game.eye(), (None, (0.0, 0.0, 0.0)))
+        self.assertEqual(game.quit_with_alt_f4(timeout=60), 0)
+
+    def test_alt_f4_during_creation_ends_cleanly(self):
+        game = self.launch()
+        start_large_creation(game)
+        wait_for_bar(self, game)
+        self.assertEqual(game.quit_with_alt_f4(timeout=60), 0)
+        self.assertIn("====* [Vorrel Logs End] *====", game.log())
+
+
+if __name__ == "__main__":
+    unittest.main()
