@@ -1,12 +1,11 @@
 """A large world is created on background threads: the dialog shows a progress bar under Create
 while the game keeps drawing frames, the game starts once the world is complete, and closing the
 dialog or Alt+F4 during creation ends it cleanly."""
-import os
 import subprocess
 import time
 import unittest
 
-from vorrel_e2e import OUTPUT, GameTestCase, pixel, region
+from vorrel_e2e import GameTestCase, region
 
 from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, TYPE_COMBO, TYPE_ITEMS, set_field, wait_menu
 
@@ -65,8 +64,16 @@ class CreationProgressTest(GameTestCase):
         while time.time() < deadline and game.eye() in (None, (0.0, 0.0, 0.0)):
             time.sleep(0.2)
         self.assertNotIn(game.eye(), (None, (0.0, 0.0, 0.0)))
-        game.screenshot("creation-complete")
-        self.assertEqual(game.quit_with_alt_f4(timeout=60), 0)
+        # Software GL draws a world this large at well under one frame a second: hold Alt+F4 down
+        # until a frame sees it.
+        game.keydown("alt")
+        game.keydown("F4")
+        try:
+            self.assertEqual(game.wait(timeout=300), 0)
+        finally:
+            # The display outlives the game: leave no key held for the next test.
+            game.keyup("F4")
+            game.keyup("alt")
 
     def test_closing_the_dialog_cancels_and_a_new_creation_works(self):
         game = self.launch()
