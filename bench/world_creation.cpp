@@ -63,6 +63,45 @@ BENCHMARK(BM_CreateInPlace)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// Threaded creation against one thread, in the same run: {size, threads}. "Fresh" builds a new
+// World per iteration as the game does (first-touch memory included); the other regenerates one.
+void BM_CreateThreadsFresh(benchmark::State& state) {
+    setUp();
+    CreationOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        World world(static_cast<int>(state.range(0)));
+        CreateWorld(world, CHUNK_DEFAULT, 0, options);
+    }
+    reportStages(state);
+}
+BENCHMARK(BM_CreateThreadsFresh)
+    ->Args({16, 1})
+    ->Args({16, 2})
+    ->Args({64, 1})
+    ->Args({64, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+void BM_CreateThreadsInPlace(benchmark::State& state) {
+    setUp();
+    CreationOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    World world(static_cast<int>(state.range(0)));
+    CreateWorld(world, CHUNK_DEFAULT, 0, options);
+    for (auto _ : state) CreateWorld(world, CHUNK_DEFAULT, 0, options);
+    reportStages(state);
+}
+BENCHMARK(BM_CreateThreadsInPlace)
+    ->Args({16, 1})
+    ->Args({16, 2})
+    ->Args({64, 1})
+    ->Args({64, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
 void BM_Generation(benchmark::State& state) {
     setUp();
     World world(16);
