@@ -71,7 +71,7 @@ void BM_CreateThreadsFresh(benchmark::State& state) {
     options.threads = static_cast<unsigned>(state.range(1));
     for (auto _ : state) {
         World world(static_cast<int>(state.range(0)));
-        CreateWorld(world, CHUNK_DEFAULT, 0, options);
+        CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
     }
     reportStages(state);
 }
@@ -89,8 +89,8 @@ void BM_CreateThreadsInPlace(benchmark::State& state) {
     CreationOptions options;
     options.threads = static_cast<unsigned>(state.range(1));
     World world(static_cast<int>(state.range(0)));
-    CreateWorld(world, CHUNK_DEFAULT, 0, options);
-    for (auto _ : state) CreateWorld(world, CHUNK_DEFAULT, 0, options);
+    CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
+    for (auto _ : state) CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
     reportStages(state);
 }
 BENCHMARK(BM_CreateThreadsInPlace)

@@ -22,7 +22,8 @@ bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t
     CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
     // The noise takes the low 32 bits of the global seed, as World::GenerateTestWorld(type) does.
     job_ = std::make_unique<WorldCreationJob>(size, static_cast<ChunkType>(type),
-                                              static_cast<unsigned>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)), threads_);
+                                              static_cast<unsigned>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)),
+                                              GLOBAL_WORLD_SEED, threads_);
     return true;
 }
 

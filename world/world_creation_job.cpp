@@ -7,11 +7,12 @@
 #include "world/world.h"
 #include "world/world_creation.h"
 
-WorldCreationJob::WorldCreationJob(int size, ChunkType type, unsigned seed, unsigned threads) {
+WorldCreationJob::WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed,
+                                   unsigned threads) {
     try {
-        thread_ = std::thread([this, size, type, seed, threads] { run(size, type, seed, threads); });
+        thread_ = std::thread([=, this] { run(size, type, noiseSeed, worldSeed, threads); });
     } catch (const std::system_error&) {
-        run(size, type, seed, threads);  // no thread to be had: create it here, as before
+        run(size, type, noiseSeed, worldSeed, threads);  // no thread to be had: create it here, as before
     }
 }
 
@@ -20,7 +21,7 @@ WorldCreationJob::~WorldCreationJob() {
     if (thread_.joinable()) thread_.join();
 }
 
-void WorldCreationJob::run(int size, ChunkType type, unsigned seed, unsigned threads) {
+void WorldCreationJob::run(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads) {
     std::unique_ptr<World> world;
     try {
         world = std::make_unique<World>(size);
@@ -29,7 +30,7 @@ void WorldCreationJob::run(int size, ChunkType type, unsigned seed, unsigned thr
         options.progress = &progress_;
         // This thread has no GL context: the thread that takes the world uploads its meshes.
         options.uploadMeshes = false;
-        if (!CreateWorld(*world, type, seed, options)) world.reset();
+        if (!CreateWorld(*world, type, noiseSeed, worldSeed, options)) world.reset();
     } catch (const std::bad_alloc&) {
         world.reset();
         outOfMemory_ = true;

@@ -1,9 +1,8 @@
 #pragma once
 // A world created on a background thread while the caller's thread (the frame loop) goes on.
 // Contract:
-//  - The constructor starts creating a fresh World(size) of `type` with noise seed `seed` (the
-//    chunk generators read GLOBAL_WORLD_SEED, which must not change until the job is finished or
-//    destroyed). Nothing else may create a world meanwhile (the noise table is shared).
+//  - The constructor starts creating a fresh World(size) of `type` from the noise seed and the
+//    world seed. Nothing else may create a world meanwhile (the noise table is shared).
 //  - Stage() and Fraction() tell how far it is, from any thread, at any time.
 //  - Once Finished(): TakeWorld() hands over the complete world (cells, light, dirty set, meshes
 //    exactly as a single-threaded World::GenerateTestWorld makes them, with the meshes not yet
@@ -11,6 +10,7 @@
 //  - Destroying an unfinished job cancels it and waits for its threads: no thread outlives the
 //    job and the half-made world is released.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -21,7 +21,7 @@ class World;
 
 class WorldCreationJob {
 public:
-    WorldCreationJob(int size, ChunkType type, unsigned seed, unsigned threads = 0);
+    WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads = 0);
     ~WorldCreationJob();
     WorldCreationJob(const WorldCreationJob&) = delete;
     WorldCreationJob& operator=(const WorldCreationJob&) = delete;
@@ -36,7 +36,7 @@ public:
     bool RanOutOfMemory() const { return Finished() && outOfMemory_; }
 
 private:
-    void run(int size, ChunkType type, unsigned seed, unsigned threads);
+    void run(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads);
 
     CreationProgress progress_;
     std::unique_ptr<World> world_;

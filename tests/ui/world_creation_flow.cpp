@@ -55,7 +55,7 @@ TEST_F(GameWorldCreationTest, MovesInTheWorldOneThreadMakesAndRefusesASecondStar
     World single(6);
     CreationOptions one;
     one.threads = 1;
-    ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, static_cast<unsigned>(-7), one));
+    ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, static_cast<unsigned>(-7), -7, one));
     EXPECT_EQ(GLOBAL_WORLD.size, 6);
     EXPECT_TRUE(sameCells(GLOBAL_WORLD, single));
     EXPECT_EQ(GLOBAL_WORLD.dirtyChunks, single.dirtyChunks);

@@ -41,14 +41,13 @@ std::string describe(const Case& c) {
 
 void expectSameWorld(const Case& c) {
     SCOPED_TRACE(describe(c));
-    CurrentGlobalWorld::SetGlobalWorldSeed(c.worldSeed);
     World single(c.size), threaded(c.size);
     CreationOptions one;
     one.threads = 1;
-    ASSERT_TRUE(CreateWorld(single, c.type, c.noiseSeed, one));
+    ASSERT_TRUE(CreateWorld(single, c.type, c.noiseSeed, c.worldSeed, one));
     CreationOptions many;
     many.threads = c.threads;
-    ASSERT_TRUE(CreateWorld(threaded, c.type, c.noiseSeed, many));
+    ASSERT_TRUE(CreateWorld(threaded, c.type, c.noiseSeed, c.worldSeed, many));
     EXPECT_TRUE(SameCells(single, threaded));
     EXPECT_EQ(single.dirtyChunks, threaded.dirtyChunks);
     EXPECT_TRUE(SameMeshes(single, threaded));
@@ -77,7 +76,7 @@ TEST_F(ParallelCreation, GenerateTestWorldMatchesOneThread) {
     game.GenerateTestWorld(CHUNK_DEFAULT, 99);
     CreationOptions one;
     one.threads = 1;
-    ASSERT_TRUE(CreateWorld(single, CHUNK_DEFAULT, 99, one));
+    ASSERT_TRUE(CreateWorld(single, CHUNK_DEFAULT, 99, -5, one));
     EXPECT_TRUE(SameCells(single, game));
     EXPECT_TRUE(SameMeshes(single, game));
 }
@@ -130,12 +129,11 @@ std::unique_ptr<World> waitFor(WorldCreationJob& job) {
 }
 
 TEST_F(ParallelCreation, BackgroundJobHandsOverTheSameWorld) {
-    CurrentGlobalWorld::SetGlobalWorldSeed(31);
     World single(5);
     CreationOptions one;
     one.threads = 1;
-    ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, 31, one));
-    WorldCreationJob job(5, CHUNK_ISLAND, 31, 2);
+    ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, 31, 31, one));
+    WorldCreationJob job(5, CHUNK_ISLAND, 31, 31, 2);
     std::unique_ptr<World> world = waitFor(job);
     ASSERT_NE(world, nullptr);
     EXPECT_FALSE(job.RanOutOfMemory());
@@ -153,7 +151,7 @@ TEST_F(ParallelCreation, DestroyingAJobAtAnyMomentIsClean) {
     for (int until : {-1, static_cast<int>(CreationStage::Lighting), static_cast<int>(CreationStage::Meshing),
                       static_cast<int>(CreationStage::Complete)}) {
         SCOPED_TRACE(until);
-        auto job = std::make_unique<WorldCreationJob>(12, CHUNK_DEFAULT, 1, 2);
+        auto job = std::make_unique<WorldCreationJob>(12, CHUNK_DEFAULT, 1, 1, 2);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (until >= 0 && static_cast<int>(job->Stage()) < until && !job->Finished() &&
                std::chrono::steady_clock::now() < deadline)
