@@ -11,9 +11,16 @@ from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, TYPE_COMBO, TYPE
 
 # The bar spans the dialog's width under Create; Dear ImGui fills it in its histogram colour.
 BAR_ROW = 327
-BAR_X = range(452, 868, 4)
-LARGE = 64
 ZERO_EYE = r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$"
+
+
+def large_size():
+    """A world that takes a while to create but that the size rule accepts here: 64 x 64 chunks
+    wants about 6 GB available, 48 x 48 about 3.3 GB."""
+    with open("/proc/meminfo") as f:
+        fields = dict(line.split(":", 1) for line in f)
+    available_kb = int(fields.get("MemAvailable", "0 kB").split()[0])
+    return 64 if available_kb > 8 * 1024 * 1024 else 48
 
 
 def is_bar_fill(rgb):
@@ -31,7 +38,7 @@ def bar_row(game):
 def start_large_creation(game):
     wait_menu(game)
     game.click(*PLAY)
-    set_field(game, SIZE_FIELD, LARGE)
+    set_field(game, SIZE_FIELD, large_size())
     game.click(*TYPE_COMBO)
     time.sleep(0.3)
     game.click(*TYPE_ITEMS["Default"])

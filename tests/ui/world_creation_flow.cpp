@@ -14,7 +14,8 @@
 #include "world/world_creation.h"
 
 namespace {
-constexpr uint64_t kRoom = 1024 * kWorldBytesPerChunk;
+// Room for a 32 x 32 world under the size rule.
+constexpr uint64_t kRoom = kWorldMemoryShare * 1024 * kWorldBytesPerChunk;
 
 bool sameCells(const World& a, const World& b) {
     if (a.chunkCount != b.chunkCount) return false;
