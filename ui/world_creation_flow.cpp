@@ -39,7 +39,6 @@ GameWorldCreation::State GameWorldCreation::Update(std::string& refusal) {
     }
     // Moving re-points the chunks at GLOBAL_WORLD: the same world as one generated in place.
     GLOBAL_WORLD = std::move(*world);
-    UploadWorldMeshes(GLOBAL_WORLD);
     return State::Created;
 }
 

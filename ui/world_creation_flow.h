@@ -6,7 +6,7 @@
 //    nothing while a creation is running: only one runs at a time. Otherwise it sets the global
 //    seed (sign-extended) and starts creating; GLOBAL_WORLD is untouched until Update says Created.
 //  - Update, called once per frame on the thread that owns the GL context: Created when the
-//    world just became GLOBAL_WORLD (meshes uploaded), Failed when creation ran out of memory
+//    world just became GLOBAL_WORLD, Failed when creation ran out of memory
 //    (seed restored, `refusal` set, GLOBAL_WORLD as it was), else Running or Idle.
 //  - Cancel (and the destructor) stops a running creation, waits for its threads and restores the
 //    seed: no half-made world ever reaches GLOBAL_WORLD.

@@ -90,13 +90,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     const bool meshed = ForEachChunk(
         chunkCount, options.threads, [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); }, progress);
     if (!meshed) return false;
-    if (options.uploadMeshes) UploadWorldMeshes(world);
     lastTimings.meshMs = millisecondsSince(start);
     if (progress != nullptr) progress->Begin(CreationStage::Complete, 0);
     return true;
-}
-
-void UploadWorldMeshes(World& world) {
-    for (WorldChunk& chunk : world.chunks)
-        for (BatchHandler& batch : chunk.batches) batch.Build();
 }

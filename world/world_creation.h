@@ -27,19 +27,12 @@ public:
 struct CreationOptions {
     unsigned threads = 0;                  // 0: every core; 1: all on the calling thread
     CreationProgress* progress = nullptr;  // stages and counts as they go; its cancel flag is obeyed
-    // Upload the finished meshes from the calling thread (which must then own the GL context, if
-    // any). Off for creation on a background thread: the owner of the context uploads them.
-    bool uploadMeshes = true;
 };
 
 // Seeds the noise with `noiseSeed`, then generates (the chunks' generators from `worldSeed`),
 // lights and meshes every chunk of `world` (a World fresh from its constructor). Returns false
 // when cancelled: the world is then incomplete and only fit to be destroyed.
 bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t worldSeed, const CreationOptions& options);
-
-// Uploads every mesh of a world made with uploadMeshes off; call on the thread that owns the GL
-// context (without one it only finishes the meshes' bookkeeping).
-void UploadWorldMeshes(World& world);
 
 // How long the stages of the last World::GenerateTestWorld took, for the world tool and benchmarks.
 struct WorldCreationTimings {

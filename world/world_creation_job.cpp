@@ -28,8 +28,6 @@ void WorldCreationJob::run(int size, ChunkType type, unsigned noiseSeed, int64_t
         CreationOptions options;
         options.threads = threads;
         options.progress = &progress_;
-        // This thread has no GL context: the thread that takes the world uploads its meshes.
-        options.uploadMeshes = false;
         if (!CreateWorld(*world, type, noiseSeed, worldSeed, options)) world.reset();
     } catch (const std::bad_alloc&) {
         world.reset();

@@ -5,8 +5,8 @@
 //    world seed. Nothing else may create a world meanwhile (the noise table is shared).
 //  - Stage() and Fraction() tell how far it is, from any thread, at any time.
 //  - Once Finished(): TakeWorld() hands over the complete world (cells, light, dirty set, meshes
-//    exactly as a single-threaded World::GenerateTestWorld makes them, with the meshes not yet
-//    uploaded: see UploadWorldMeshes), or null when creation ran out of memory (RanOutOfMemory()).
+//    exactly as a single-threaded World::GenerateTestWorld makes them; the renderer uploads the
+//    meshes when it first draws them), or null when creation ran out of memory (RanOutOfMemory()).
 //  - Destroying an unfinished job cancels it and waits for its threads: no thread outlives the
 //    job and the half-made world is released.
 #include <atomic>

@@ -138,7 +138,6 @@ TEST_F(ParallelCreation, BackgroundJobHandsOverTheSameWorld) {
     ASSERT_NE(world, nullptr);
     EXPECT_FALSE(job.RanOutOfMemory());
     EXPECT_EQ(job.Stage(), CreationStage::Complete);
-    UploadWorldMeshes(*world);
     EXPECT_TRUE(SameCells(single, *world));
     EXPECT_EQ(single.dirtyChunks, world->dirtyChunks);
     EXPECT_TRUE(SameMeshes(single, *world));
