@@ -7,7 +7,7 @@ import unittest
 
 from vorrel_e2e import GameTestCase, region
 
-from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, TYPE_COMBO, TYPE_ITEMS, set_field, wait_menu
+from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, set_field, wait_menu
 
 # The bar spans the dialog's width under Create; Dear ImGui fills it in its histogram colour.
 BAR_ROW = 327
@@ -28,6 +28,11 @@ def is_bar_fill(rgb):
     return r > 180 and 120 < g < 210 and b < 80
 
 
+def is_reddish(rgb):
+    r, g, b = rgb
+    return r > 150 and g < 120 and b < 120
+
+
 def bar_row(game):
     """The bar's row of pixels, grabbed straight from the window (no file kept)."""
     out = subprocess.run(["import", "-silent", "-window", game.window, "-crop", "420x1+450+%d" % BAR_ROW,
@@ -38,21 +43,26 @@ def bar_row(game):
 def start_large_creation(game):
     wait_menu(game)
     game.click(*PLAY)
+    # The type stays at its first value, "Default": no combo to open on a slow frame.
     set_field(game, SIZE_FIELD, large_size())
-    game.click(*TYPE_COMBO)
-    time.sleep(0.3)
-    game.click(*TYPE_ITEMS["Default"])
-    time.sleep(0.2)
     game.click(*CREATE)
 
 
 def wait_for_bar(test, game, timeout=120):
-    """Waits until the bar shows some progress; the game must not have started yet."""
+    """Waits until the bar shows some progress; the game must not have started yet. A loaded
+    machine's slow frame can miss the click: Create is pressed again now and then until the bar
+    shows (a press while creating does nothing)."""
     deadline = time.time() + timeout
+    next_press = time.time() + 15
     while time.time() < deadline:
-        if any(is_bar_fill(p) for p in bar_row(game)):
+        row = bar_row(game)
+        if any(is_bar_fill(p) for p in row):
             return
+        test.assertFalse(any(is_reddish(p) for p in row), "Create was refused")
         test.assertRegex(game.title(), ZERO_EYE, "the game started before the bar was seen")
+        if time.time() > next_press:
+            game.click(*CREATE)
+            next_press = time.time() + 15
     test.fail("no progress bar appeared under Create")
 
 
