@@ -113,13 +113,29 @@ class PlaythroughTest(GameTestCase):
             xdotool("click", 5)
         game.shot_until("playthrough-slot-5", "the selector on slot 5", lambda s: self.selector_on(s, 5))
 
-        # Place the furnace on the shaft's wall above the head, then open it.
+        # Place the furnace on the shaft's wall above the head, then open it. Where the player
+        # came to stand after digging varies a little with the frame times, and a block that would
+        # enclose the player is refused: when nothing is placed at one aim, turn a quarter (and
+        # then aim higher) and press again. Placed means spent from slot 5 or seen in the view.
         self.turn_to(game, 360)
         game.look(0, round(-(89 + 30) / SENSITIVITY))
-        before_place = game.screenshot("playthrough-before-place")
-        placed = game.press_until(3, "a furnace in view", lambda: game.shot_if(
-            "playthrough-furnace-placed",
-            lambda s: not alike(around(s, 640, 330, 24), around(before_place, 640, 330, 24))))
+        placed = None
+        for attempt in range(8):
+            if attempt == 4:
+                game.look(0, round(-30 / SENSITIVITY))
+            elif attempt:
+                self.turn_to(game, self.yaw + 90)
+            before_place = game.screenshot("playthrough-before-place")
+            seen = lambda s, before=before_place: (
+                not alike(around(s, 640, 330, 24), around(before, 640, 330, 24))
+                or not close(pixel(s, *HOTBAR[5]), pixel(before, *HOTBAR[5]), tolerance=12))
+            try:
+                placed = game.press_until(3, "a furnace placed", lambda: game.shot_if(
+                    "playthrough-furnace-placed", seen), timeout=20)
+                break
+            except AssertionError:
+                game.wait_passes()
+        self.assertIsNotNone(placed, "the furnace was never placed")
         game.wait_passes()  # the button's release, so the next press is a press of its own
         # Compared with the frame just before, as the day clock dims the world by the minute.
         self.assertFalse(close(pixel(placed, *HOTBAR[5]), pixel(before_place, *HOTBAR[5]), tolerance=12),

@@ -102,6 +102,9 @@ TEST(ForEachChunk, CancelStopsTheHandOut) {
         [&](int i) {
             ran.fetch_add(1);
             if (i == 10) progress.cancel.store(true);
+            // Later items take a moment, so the other workers cannot finish them all before the
+            // cancel is seen however the threads are scheduled.
+            if (i > 10) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         },
         &progress);
     EXPECT_FALSE(all);
@@ -115,6 +118,7 @@ TEST(ForEachChunk, AnItemsExceptionReachesTheCaller) {
                      [&](int i) {
                          ran.fetch_add(1);
                          if (i == 3) throw std::runtime_error("item failed");
+                         if (i > 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
                      },
                      nullptr),
                  std::runtime_error);
