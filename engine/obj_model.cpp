@@ -12,6 +12,24 @@ namespace {
 constexpr size_t kMaxObjBytes = size_t{1} << 26;
 constexpr size_t kMaxMtlBytes = size_t{1} << 22;
 
+// tinyobjloader's skin-weight extension ("vw" lines) turns an unchecked float into an int, which
+// is undefined for a huge number. Our models have no skins, so each such line becomes a comment
+// before the loader sees it. Lines break where the loader breaks them: at '\n' and at '\r'.
+std::string WithoutSkinWeights(std::string text) {
+    size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        const size_t token = text.find_first_not_of(" \t", lineStart);
+        if (token == std::string::npos) break;
+        if (token + 2 < text.size() && text[token] == 'v' && text[token + 1] == 'w' &&
+            (text[token + 2] == ' ' || text[token + 2] == '\t'))
+            text[token] = '#';
+        const size_t lineEnd = text.find_first_of("\r\n", token);
+        if (lineEnd == std::string::npos) break;
+        lineStart = lineEnd + 1;
+    }
+    return text;
+}
+
 // tinyobjloader would open a material library itself, and block for ever on a FIFO; this reader
 // hands it only what the engine has read.
 class MaterialsFrom : public tinyobj::MaterialReader {
@@ -50,7 +68,7 @@ bool ObjModel::LoadFromText(const std::string& objText, const MaterialSource& re
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warn, err;
-    std::istringstream in(objText);
+    std::istringstream in(WithoutSkinWeights(objText));
     MaterialsFrom materialReader(readMaterials);
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &materialReader, /*triangulate=*/true,
                           /*default_vcols_fallback=*/false))

@@ -1,3 +1,3 @@
-// The OBJ loader's implementation, compiled with the fuzzer's instrumentation.
+// The OBJ loader's implementation, compiled with our instrumentation (the fuzzer's or the sanitizers').
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
