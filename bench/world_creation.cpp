@@ -63,41 +63,30 @@ BENCHMARK(BM_CreateInPlace)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-// Threaded creation against one thread, in the same run: {size, threads}. "Fresh" builds a new
-// World per iteration as the game does (first-touch memory included); the other regenerates one.
-void BM_CreateThreadsFresh(benchmark::State& state) {
+// Threaded creation against one thread, in the same run: {size, threads, fresh}. A fresh case
+// builds a new World per iteration as the game does (first-touch memory included); the other
+// regenerates one whose memory is already in place.
+void BM_CreateThreads(benchmark::State& state) {
     setUp();
+    const int size = static_cast<int>(state.range(0));
     CreationOptions options;
     options.threads = static_cast<unsigned>(state.range(1));
+    const bool fresh = state.range(2) != 0;
+    World kept(fresh ? 1 : size);
+    if (!fresh) CreateWorld(kept, CHUNK_DEFAULT, 0, 0, options);
     for (auto _ : state) {
-        World world(static_cast<int>(state.range(0)));
-        CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
+        if (fresh) {
+            World world(size);
+            CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
+        } else {
+            CreateWorld(kept, CHUNK_DEFAULT, 0, 0, options);
+        }
     }
     reportStages(state);
 }
-BENCHMARK(BM_CreateThreadsFresh)
-    ->Args({16, 1})
-    ->Args({16, 2})
-    ->Args({64, 1})
-    ->Args({64, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-
-void BM_CreateThreadsInPlace(benchmark::State& state) {
-    setUp();
-    CreationOptions options;
-    options.threads = static_cast<unsigned>(state.range(1));
-    World world(static_cast<int>(state.range(0)));
-    CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
-    for (auto _ : state) CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
-    reportStages(state);
-}
-BENCHMARK(BM_CreateThreadsInPlace)
-    ->Args({16, 1})
-    ->Args({16, 2})
-    ->Args({64, 1})
-    ->Args({64, 2})
+BENCHMARK(BM_CreateThreads)
+    ->ArgNames({"size", "threads", "fresh"})
+    ->ArgsProduct({{16, 64}, {1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
