@@ -23,15 +23,12 @@ constexpr int TILE = 15;
 class UserInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UserInventoryHandler::clearInventory();
-        UserInventoryHandler::resetMouseState();
-        FurnaceHandler::furnaces.clear();
-        Win32_Keys::releaseAll();
-        buttons(false, false);
-        Win32_Mouse::setWheelDelta(0.0f);
+        resetSharedState();
         ui.setRecorder(&records);
     }
-    void TearDown() override {
+    // The inventory, furnaces and input are process-wide: leave them as the next test expects.
+    void TearDown() override { resetSharedState(); }
+    static void resetSharedState() {
         UserInventoryHandler::clearInventory();
         UserInventoryHandler::resetMouseState();
         FurnaceHandler::furnaces.clear();
