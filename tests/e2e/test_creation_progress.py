@@ -1,13 +1,13 @@
 """A large world is created on background threads: the dialog shows a progress bar under Create
 while the game keeps drawing frames, the game starts once the world is complete, and closing the
-dialog during creation cancels it cleanly."""
+dialog or the window during creation cancels it cleanly."""
 import subprocess
 import time
 import unittest
 
 from vorrel_e2e import GameTestCase, region
 
-from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, set_field, wait_menu
+from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, open_dialog, set_field, wait_menu
 
 # The bar spans the dialog's width under Create; Dear ImGui fills it in its histogram colour.
 BAR_ROW = 327
@@ -41,8 +41,7 @@ def bar_row(game):
 
 
 def start_large_creation(game):
-    wait_menu(game)
-    game.click(*PLAY)
+    open_dialog(game, wait_menu(game))
     # The type stays at its first value, "Default": no combo to open on a slow frame.
     set_field(game, SIZE_FIELD, large_size())
     game.click(*CREATE)
@@ -63,7 +62,8 @@ def wait_for_bar(test, game, timeout=120):
         if time.time() > next_press:
             game.click(*CREATE)
             next_press = time.time() + 15
-    test.fail("no progress bar appeared under Create")
+    game.screenshot("no-progress-bar")
+    test.fail("no progress bar appeared under Create (see no-progress-bar.png)")
 
 
 class CreationProgressTest(GameTestCase):
@@ -113,6 +113,14 @@ class CreationProgressTest(GameTestCase):
             time.sleep(0.2)
         self.assertNotIn(game.eye(), (None, (0.0, 0.0, 0.0)))
         self.assertEqual(game.quit_with_alt_f4(timeout=60), 0)
+
+    def test_alt_f4_during_creation_ends_the_game_cleanly(self):
+        game = self.launch()
+        start_large_creation(game)
+        wait_for_bar(self, game)
+        # The workers are stopped and joined, and the shutdown steps run as after any game.
+        self.assertEqual(game.quit_with_alt_f4(timeout=120), 0)
+        self.assertTrue(game.log().endswith("====* [Vorrel Logs End] *====\n"), game.log())
 
 
 if __name__ == "__main__":

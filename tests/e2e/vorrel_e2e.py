@@ -66,16 +66,22 @@ class Game:
         self.process = None
         self.window = None
 
-    def start(self, timeout=None):
+    def start(self, timeout=None, display_retries=2):
         self.output = open(os.path.join(self.dir, "game-output.txt"), "wb")
         self.process = subprocess.Popen([*self.launcher, BIN], cwd=self.dir, env=self.env, stdout=self.output,
                                         stderr=subprocess.STDOUT)
         deadline = time.time() + (DEADLINE if timeout is None else timeout)
         while time.time() < deadline:
             if self.process.poll() is not None:
-                self.output.flush()
+                self.output.close()
                 with open(os.path.join(self.dir, "game-output.txt"), errors="replace") as f:
                     printed = f.read()
+                # A busy X server now and then refuses a connection for a moment; that is the
+                # test machine's doing, not the game's, so the game is started again once the
+                # display answers.
+                if "Failed to open display" in printed and display_retries > 0:
+                    wait_for("the display to answer", lambda: xdotool("getdisplaygeometry", check=False) != "", 60)
+                    return self.start(timeout, display_retries - 1)
                 raise RuntimeError("game exited early with %s; it printed: %s" % (self.process.returncode, printed))
             ids = xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False).split()
             if ids:
