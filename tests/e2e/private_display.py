@@ -1,0 +1,33 @@
+"""A private X display for scripts that drive the game outside ctest (soak, frame-rate figures)."""
+import os
+import subprocess
+
+
+def start_xvfb():
+    """Xvfb picks a free display number itself and writes it to our pipe; -noreset keeps it from
+    resetting (and refusing connections for a moment) whenever its last client leaves. Returns the
+    server's process and the display's name; the environment is set up for software GL."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise SystemExit("Xvfb did not start")
+    os.environ.update(DISPLAY=":" + number, LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
+    os.environ.setdefault("ALSOFT_DRIVERS", "null")
+    return xvfb
+
+
+def resident_kib(pid):
+    """The process's resident memory (VmRSS) in KiB, or None once it has ended."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
