@@ -75,6 +75,7 @@ int main() {
     FrameRules rules(window.get());
     const auto renderMenu = [&mainMenu](int* gameState) { mainMenu->Render(gameState); };
     int frameCounter = 0;
+    bool menuReleased = false;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
@@ -106,6 +107,15 @@ int main() {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         rules.runActiveStage(window->isActive(), renderMenu, *player, *userInterface);
+        if (!menuReleased && rules.getGameState() == 1) {
+            // The menu is never shown again: its background world goes, and with the game world
+            // uploaded (this pass drew it), the heap's free pages (the creation's and the upload's
+            // temporaries) go back to the system once. The per-frame scratch memory that the
+            // thresholds above keep is in use again by the next frame.
+            mainMenu->TerminateWorld();
+            malloc_trim(0);
+            menuReleased = true;
+        }
 
         window->swapBuffers();
         rules.endPass(active);

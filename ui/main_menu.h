@@ -17,7 +17,8 @@
 //    shows the stage and the share done in a progress bar under the button, and takes no further
 //    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
 //    (or destroying the menu) meanwhile cancels the creation and leaves the game world as it was.
-//  - TerminateWorld() releases the background world; called once at shutdown.
+//  - TerminateWorld() releases the background world; called once the game has started (the menu
+//    is never shown again) or at shutdown, and again harmlessly.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ public:
     void TerminateWorld();
 
 private:
-    std::unique_ptr<World> menuWorld;  // released by TerminateWorld at shutdown
+    std::unique_ptr<World> menuWorld;  // released by TerminateWorld
     int32_t menuWorldSeed = 0;
     GameWorldCreation creation;  // the game world being created, if any
 };
