@@ -18,8 +18,9 @@
 namespace {
 FrameScene* scene = nullptr;
 
-void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path) {
+void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion) {
     WorldRenderer::SetPath(path);
+    WorldRenderer::SetOcclusionCulling(occlusion);
     scene->draw(*pose);  // uploads anything new outside the timing
     scene->finish();
     for (auto _ : state) {
@@ -38,7 +39,12 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
     benchmark::Initialize(&argc, argv);
-    if (glfwInit() != GLFW_TRUE) return 1;
+    // Every way out says why: a run without output and with status 1 is no use to anyone.
+    glfwSetErrorCallback([](int code, const char* text) { std::fprintf(stderr, "GLFW error %d: %s\n", code, text); });
+    if (glfwInit() != GLFW_TRUE) {
+        std::fprintf(stderr, "no window system (is DISPLAY set to a running X server?)\n");
+        return 1;
+    }
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -52,21 +58,34 @@ int main(int argc, char** argv) {
     glfwMakeContextCurrent(window);
     GLNative::setHasContext(true);
     std::filesystem::current_path(VORREL_RUN_DIR);
-    if (!VorrelContent::loadAll()) return 1;
+    if (!VorrelContent::loadAll()) {
+        std::fprintf(stderr, "the content in %s did not load (build the run folder: cmake --build build)\n",
+                     VORREL_RUN_DIR);
+        return 1;
+    }
     InitBlockFaces();
     WorldRenderer::Install();
     WorldRenderer::SetUploadBothPaths(true);
     scene = new FrameScene();
-    if (!scene->complete()) return 1;
+    if (!scene->complete()) {
+        std::fprintf(stderr, "the offscreen frame is incomplete\n");
+        return 1;
+    }
     for (const char* name : {"spawn", "feet", "corner", "cave", "menu"}) {
         const FramePose* pose = &scene->pose(name);
-        benchmark::RegisterBenchmark((std::string("Reference/") + name).c_str(), drawPose, pose,
-                                     WorldRenderer::Path::Reference)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("Fast/") + name).c_str(), drawPose, pose, WorldRenderer::Path::Fast)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        // The fast path without occlusion tests shows what the tests cost and save from each pose.
+        const struct {
+            const char* label;
+            WorldRenderer::Path path;
+            bool occlusion;
+        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false},
+                      {"Fast/", WorldRenderer::Path::Fast, true},
+                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false}};
+        for (const auto& path : kPaths)
+            benchmark::RegisterBenchmark((std::string(path.label) + name).c_str(), drawPose, pose, path.path,
+                                         path.occlusion)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

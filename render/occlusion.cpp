@@ -56,11 +56,13 @@ bool OcclusionTester::prepare() {
     min_ = glGetUniformLocation(program_, "uMin");
     max_ = glGetUniformLocation(program_, "uMax");
 
-    // A unit cube; its twelve triangles cover every side whichever way it faces.
+    // A unit cube, every triangle counter-clockwise seen from outside, so that only the sides
+    // facing the eye are drawn: they cover the whole box on screen and lie nearer than the far
+    // sides, so a far-side sample never passes the depth test where no near-side one does.
     static const float kCorners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    static const uint8_t kIndices[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
-                                         3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
+    static const uint8_t kIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 5, 4, 0, 1, 5,
+                                         3, 6, 2, 3, 7, 6, 0, 7, 3, 0, 4, 7, 1, 6, 5, 1, 2, 6};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -88,9 +90,14 @@ void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& bo
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     const GLboolean cullFace = glIsEnabled(GL_CULL_FACE);
+    GLint cullMode = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
     glBindVertexArray(vao_);
@@ -110,5 +117,7 @@ void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& bo
     glUseProgram(0);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
-    if (cullFace) glEnable(GL_CULL_FACE);
+    glCullFace(static_cast<GLenum>(cullMode));
+    glFrontFace(static_cast<GLenum>(frontFace));
+    if (!cullFace) glDisable(GL_CULL_FACE);
 }

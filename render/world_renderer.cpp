@@ -338,6 +338,14 @@ bool depthKeepsNearest() {
     return glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && writes == GL_TRUE && (func == GL_LEQUAL || func == GL_LESS);
 }
 
+// How far from the eye the near plane's corners lie; boxes the near plane cuts must not be tested,
+// and the renderer keeps tested boxes at least a unit away from the eye.
+float nearPlaneReach(const mat4& projection) {
+    const double n = double(projection[3][2]) / (double(projection[2][2]) - 1.0);
+    const double halfWidth = n / double(projection[0][0]), halfHeight = n / double(projection[1][1]);
+    return static_cast<float>(std::sqrt(n * n + halfWidth * halfWidth + halfHeight * halfHeight));
+}
+
 // Chunks drawn before any is tested for occlusion.
 constexpr size_t kNearChunks = 4;
 constexpr float kNearDistance = 64.0f;
@@ -419,7 +427,7 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     // across open land), the next few frames skip it. This only ever chooses what is cheaper.
     const bool worthTesting = s.occlusionRest == 0 || --s.occlusionRest == 0;
     const bool occlusion = s.occlusion && worthTesting && !keepOrder && blendOff && depthKeepsNearest() &&
-                           s.occluder.prepare() && visible.size() > 1;
+                           nearPlaneReach(projection) < 1.0f && s.occluder.prepare() && visible.size() > 1;
     if (!occlusion) {
         for (const Visible& v : visible) drawOne(v, v.sections);
     } else {
