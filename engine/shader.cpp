@@ -36,13 +36,16 @@ OpenGLShader::~OpenGLShader() {
 }
 
 OpenGLShader::OpenGLShader(OpenGLShader&& other) noexcept
-    : program_(std::exchange(other.program_, 0)), lastError_(std::move(other.lastError_)) {}
+    : program_(std::exchange(other.program_, 0)),
+      lastError_(std::move(other.lastError_)),
+      fragmentSource_(std::move(other.fragmentSource_)) {}
 
 OpenGLShader& OpenGLShader::operator=(OpenGLShader&& other) noexcept {
     if (this != &other) {
         if (program_ != 0 && GLNative::hasContext()) glDeleteProgram(program_);
         program_ = std::exchange(other.program_, 0);
         lastError_ = std::move(other.lastError_);
+        fragmentSource_ = std::move(other.fragmentSource_);
     }
     return *this;
 }
@@ -57,6 +60,10 @@ int OpenGLShader::loadFromFile(const std::string& vertexPath, const std::string&
         lastError_ = "cannot read " + fragmentPath;
         return -2;
     }
+    return loadFromSource(vertexSource, fragmentSource);
+}
+
+int OpenGLShader::loadFromSource(const std::string& vertexSource, const std::string& fragmentSource) {
     if (!GLNative::hasContext()) return 1;
 
     GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, lastError_);
@@ -87,6 +94,7 @@ int OpenGLShader::loadFromFile(const std::string& vertexPath, const std::string&
     }
     if (program_ != 0) glDeleteProgram(program_);
     program_ = program;
+    fragmentSource_ = fragmentSource;
     return 1;
 }
 

@@ -2,7 +2,8 @@
 // OpenGLShader: one GL program built from a vertex and a fragment source file.
 // Contract: loadFromFile returns 1 when built, -1 when the vertex stage failed (missing or
 // unreadable file, or compile error), -2 for the fragment stage, -3 when linking failed.
-// With no GL context only the files are checked (1 when both can be read). Setters act on the
+// With no GL context only the files are checked (1 when both can be read). loadFromSource builds
+// from the texts themselves, with the same answers (1 without a context). Setters act on the
 // bound program and do nothing for location -1 or without a context. Move-only (RAII).
 #include <string>
 
@@ -18,6 +19,7 @@ public:
     OpenGLShader& operator=(OpenGLShader&& other) noexcept;
 
     int loadFromFile(const std::string& vertexPath, const std::string& fragmentPath);
+    int loadFromSource(const std::string& vertexSource, const std::string& fragmentSource);
     void bind() const;
     int getUnfiformLocation(const std::string& name) const;
     void setInt(int location, int value) const;
@@ -26,10 +28,13 @@ public:
     void setVec4(int location, const vec4& value) const;
     void setMat4(int location, const mat4& value) const;
     unsigned program() const { return program_; }
+    // The fragment stage's text of the program built last (empty before), for programs derived from it.
+    const std::string& fragmentSource() const { return fragmentSource_; }
     // The last compile or link error text, for diagnostics.
     const std::string& lastError() const { return lastError_; }
 
 private:
     unsigned program_ = 0;
     std::string lastError_;
+    std::string fragmentSource_;
 };

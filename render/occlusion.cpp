@@ -20,41 +20,15 @@ void main() {
     fragColor = vec4(1.0);
 }
 )";
-
-GLuint compile(GLenum stage, const char* source) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    glDeleteShader(shader);
-    return 0;
-}
 }  // namespace
 
 bool OcclusionTester::prepare() {
     if (tried_) return ready_;
     tried_ = true;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentSource);
-    if (vs == 0 || fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        if (fs != 0) glDeleteShader(fs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) return false;
-    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-    min_ = glGetUniformLocation(program_, "uMin");
-    max_ = glGetUniformLocation(program_, "uMax");
+    if (shader_.loadFromSource(kVertexSource, kFragmentSource) != 1) return false;
+    viewProjection_ = glGetUniformLocation(shader_.program(), "uViewProjection");
+    min_ = glGetUniformLocation(shader_.program(), "uMin");
+    max_ = glGetUniformLocation(shader_.program(), "uMax");
 
     // A unit cube, every triangle counter-clockwise seen from outside, so that only the sides
     // facing the eye are drawn: they cover the whole box on screen and lie nearer than the far
@@ -98,7 +72,7 @@ void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& bo
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glUseProgram(program_);
+    shader_.bind();
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
     glBindVertexArray(vao_);
     for (size_t i = 0; i < boxes.size(); ++i) {

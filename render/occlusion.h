@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/shader.h"
 
 class OcclusionTester {
 public:
@@ -24,7 +25,8 @@ public:
 
 private:
     bool tried_ = false, ready_ = false;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
+    OpenGLShader shader_;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     int viewProjection_ = -1, min_ = -1, max_ = -1;
     std::vector<unsigned> queries_;
 };

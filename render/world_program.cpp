@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "content/vorrel_content.h"
@@ -35,85 +38,28 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
-in vec2 vTexture;
-in vec3 vNormal;
-in vec2 vLight;
-flat in int vLayer;
-
-uniform sampler2DArray t;
-uniform vec3 uColor;
-uniform float uLightOverride;
-uniform float uSkyFactor;
-
-out vec4 fragColor;
-
-const float kMinimumLight = 0.06;
-
-void main() {
-    vec2 uv = vec2(vTexture.x, 1.0 - vTexture.y);
-    vec4 texel = texture(t, vec3(uv, float(vLayer)));
-    if (texel.a <= 0.0) discard;
-
-    float light;
-    if (uLightOverride >= 0.0) {
-        light = uLightOverride;
-    } else {
-        light = max(vLight.y, vLight.x * uSkyFactor);
+// The fragment stage is the basic shader's own text with its 2-D texture swapped for a layer of the
+// array, so the brightness rule has one source. Empty when the text is not as expected;
+// the renderer then draws the reference way.
+std::string fragmentSource() {
+    std::string source = VorrelContent::shaders[0].fragmentSource();
+    const std::pair<const char*, const char*> kSwaps[] = {
+        {"uniform sampler2D t;", "uniform sampler2DArray t;\nflat in int vLayer;"},
+        {"texture(t, uv)", "texture(t, vec3(uv, float(vLayer)))"},
+    };
+    for (const auto& swap : kSwaps) {
+        const size_t at = source.find(swap.first);
+        if (at == std::string::npos || source.find(swap.first, at + 1) != std::string::npos) return std::string();
+        source.replace(at, std::strlen(swap.first), swap.second);
     }
-    light = max(light, kMinimumLight);
-
-    float shade = 1.0;
-    vec3 n = normalize(vNormal + vec3(0.0, 0.0, 1e-6));
-    if (abs(n.y) > 0.5) shade = n.y > 0.0 ? 1.0 : 0.6;
-    else if (abs(n.x) > 0.5) shade = 0.85;
-    else shade = 0.75;
-    if (uLightOverride >= 0.0) shade = 1.0;
-
-    fragColor = vec4(texel.rgb * uColor * light * shade, texel.a);
-}
-)";
-
-GLuint compile(GLenum stage, const char* source) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    FileLogger::logToFile(std::string("World shader failed to compile; drawing the plain way\n") + log);
-    glDeleteShader(shader);
-    return 0;
-}
-
-bool buildProgram(GLuint& program) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fs = vs != 0 ? compile(GL_FRAGMENT_SHADER, kFragmentSource) : 0;
-    if (fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return true;
-    glDeleteProgram(program);
-    program = 0;
-    return false;
+    return source;
 }
 }  // namespace
 
 bool WorldProgram::prepare() {
     if (tried_) return ready_;
     tried_ = true;
-    if (!GLNative::hasContext() || VorrelContent::textures == nullptr) return false;
+    if (!GLNative::hasContext() || VorrelContent::textures == nullptr || VorrelContent::shaders == nullptr) return false;
     const int width = VorrelContent::textures[0].width(), height = VorrelContent::textures[0].height();
     for (int i = 0; i < 15; ++i) {
         const GLTexture& texture = VorrelContent::textures[i];
@@ -122,7 +68,12 @@ bool WorldProgram::prepare() {
     }
     while (glGetError() != GL_NO_ERROR) {
     }  // earlier errors are not ours to report
-    if (width <= 0 || height <= 0 || !buildProgram(program_)) return false;
+    if (width <= 0 || height <= 0) return false;
+    const std::string fragment = fragmentSource();
+    if (fragment.empty() || shader_.loadFromSource(kVertexSource, fragment) != 1) {
+        FileLogger::logToFile("World shader did not build; drawing the plain way\n" + shader_.lastError());
+        return false;
+    }
 
     const size_t layerBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     std::vector<unsigned char> pixels(layerBytes * 15);
@@ -150,21 +101,25 @@ bool WorldProgram::prepare() {
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, width, height, 15, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 
-    model_ = glGetUniformLocation(program_, "uModel");
-    view_ = glGetUniformLocation(program_, "uView");
-    projection_ = glGetUniformLocation(program_, "uProjection");
-    sky_ = glGetUniformLocation(program_, "uSkyFactor");
-    color_ = glGetUniformLocation(program_, "uColor");
-    override_ = glGetUniformLocation(program_, "uLightOverride");
-    levels_ = glGetUniformLocation(program_, "uLevels");
-    sampler_ = glGetUniformLocation(program_, "t");
+    model_ = glGetUniformLocation(shader_.program(), "uModel");
+    view_ = glGetUniformLocation(shader_.program(), "uView");
+    projection_ = glGetUniformLocation(shader_.program(), "uProjection");
+    sky_ = glGetUniformLocation(shader_.program(), "uSkyFactor");
+    color_ = glGetUniformLocation(shader_.program(), "uColor");
+    override_ = glGetUniformLocation(shader_.program(), "uLightOverride");
+    levels_ = glGetUniformLocation(shader_.program(), "uLevels");
+    sampler_ = glGetUniformLocation(shader_.program(), "t");
+    // The overlay sampler is never read (its switch stays 0), but two sampler kinds on one unit
+    // would make every draw fail.
+    const GLint overlay = glGetUniformLocation(shader_.program(), "t2");
     GLint caller = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &caller);
-    glUseProgram(program_);
+    shader_.bind();
     float levels[16];
     for (int i = 0; i < 16; ++i) levels[i] = static_cast<float>(i) / 15.0f;
     glUniform1fv(levels_, 16, levels);
     glUniform1i(sampler_, 0);
+    if (overlay >= 0) glUniform1i(overlay, 1);
     const mat4 identity(1.0f);
     glUniformMatrix4fv(model_, 1, GL_FALSE, &identity[0][0]);
     glUniform3f(color_, 1.0f, 1.0f, 1.0f);
@@ -175,7 +130,7 @@ bool WorldProgram::prepare() {
 }
 
 void WorldProgram::use(const mat4& view, const mat4& projection, float skyFactor) const {
-    glUseProgram(program_);
+    shader_.bind();
     glUniformMatrix4fv(view_, 1, GL_FALSE, &view[0][0]);
     glUniformMatrix4fv(projection_, 1, GL_FALSE, &projection[0][0]);
     glUniform1f(sky_, skyFactor);

@@ -1,8 +1,8 @@
 #pragma once
 // The fast path's shader and texture array.
 // Contract:
-//  - The shader is the basic shader's arithmetic, line for line, reading the compact vertex of
-//    render/chunk_pack.h and sampling a texture array layer instead of one 2-D texture; the light
+//  - The vertex stage reads the compact vertex of render/chunk_pack.h; the fragment stage is the
+//    basic shader's own fragment text (as the content built it), sampling a texture array layer instead of one 2-D texture; the light
 //    levels come in as uniforms holding level / 15 computed on the CPU, so every value reaching the
 //    arithmetic is bit-identical to the reference path's. The GL test compares the two images.
 //  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
@@ -13,20 +13,22 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "engine/shader.h"
 
 class WorldProgram {
 public:
     bool prepare();  // once, with a context and the content loaded; answers Ready()
     bool ready() const { return ready_; }
     bool binaryAlpha() const { return binaryAlpha_; }
-    unsigned program() const { return program_; }
+    unsigned program() const { return shader_.program(); }
     unsigned textureArray() const { return array_; }
     // Binds the program and sets every uniform for this frame.
     void use(const mat4& view, const mat4& projection, float skyFactor) const;
 
 private:
     bool tried_ = false, ready_ = false, binaryAlpha_ = false;
-    unsigned program_ = 0, array_ = 0;
+    OpenGLShader shader_;
+    unsigned array_ = 0;
     int model_ = -1, view_ = -1, projection_ = -1, sky_ = -1, color_ = -1, override_ = -1, levels_ = -1,
         sampler_ = -1;
 };

@@ -488,31 +488,37 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     VorrelContent::textures[kGlassTexture].bind();
 }
 
-void drawWorld(World& world) {
+// One draw through the hooks: under the renderer's lock, with fresh frame statistics, when the content
+// it needs is there. `draw` is told through its flag whether it uploaded anything.
+template <typename Draw>
+void drawFrame(Draw&& draw) {
     if (!contentReady()) return;
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     beginFrame(s);
     bool uploaded = false;
-    if (s.path == Path::Fast)
-        drawWorldFast(s, world, uploaded);
-    else
-        drawWorldReference(s, world, uploaded);
-    // Every mesh drawn so far is on the GPU now; the batch pool's memory may be idle. Only a world's
-    // worth is given back: the few megabytes an edit uses are kept for the next one, since fresh
-    // huge pages can take the kernel a long time to find.
-    if (uploaded) ReleaseIdleBatchMemory(size_t(16) << 20);
+    draw(s, uploaded);
+}
+
+void drawWorld(World& world) {
+    drawFrame([&world](State& s, bool& uploaded) {
+        if (s.path == Path::Fast)
+            drawWorldFast(s, world, uploaded);
+        else
+            drawWorldReference(s, world, uploaded);
+        // Every mesh drawn so far is on the GPU now; the batch pool's memory may be idle. Only a
+        // world's worth is given back: the few megabytes an edit uses are kept for the next one,
+        // since fresh huge pages can take the kernel a long time to find.
+        if (uploaded) ReleaseIdleBatchMemory(size_t(16) << 20);
+    });
 }
 
 void drawChunk(WorldChunk& chunk) {
-    if (!contentReady()) return;
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    beginFrame(s);
-    bool uploaded = false;
-    ChunkGpu* gpu = prepareChunk(s, chunk, uploaded);
-    static const ChunkGpu kEmpty{};
-    drawReferenceChunk(s, gpu != nullptr && gpu->hasReference ? *gpu : kEmpty);
+    drawFrame([&chunk](State& s, bool& uploaded) {
+        ChunkGpu* gpu = prepareChunk(s, chunk, uploaded);
+        static const ChunkGpu kEmpty{};
+        drawReferenceChunk(s, gpu != nullptr && gpu->hasReference ? *gpu : kEmpty);
+    });
 }
 
 void forgetChunk(const WorldChunk* chunk) {

@@ -1,6 +1,8 @@
 // Engine objects with a real GL context: uploads, ownership, and the .ico reader.
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "engine/gl_buffers.h"
 #include "engine/model.h"
 #include "engine/image.h"
@@ -29,6 +31,29 @@ TEST_F(EngineGLTest, ManualBuffersUploadAndAreReleasedExactlyOnce) {
     moved = GLManualBuffers();  // releases exactly once
     EXPECT_FALSE(glIsVertexArray(vao));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(EngineGLTest, ShaderFromSourceKeepsItsFragmentTextAndAFailedBuildKeepsTheLastProgram) {
+    const std::string vertex = "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+                               "void main() { gl_Position = vec4(aPosition, 1.0); }\n";
+    const std::string fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    OpenGLShader shader;
+    ASSERT_EQ(shader.loadFromSource(vertex, fragment), 1) << shader.lastError();
+    const unsigned program = shader.program();
+    EXPECT_NE(program, 0u);
+    EXPECT_EQ(shader.fragmentSource(), fragment);
+    // Each stage's failure has its own answer; the program built before stays, with its text.
+    const struct {
+        std::string vertex, fragment;
+        int answer;
+    } kBroken[] = {{"#version 330 core\nvoid main() { nonsense }\n", fragment, -1},
+                   {vertex, "#version 330 core\nvoid main() { nonsense }\n", -2}};
+    for (const auto& broken : kBroken) {
+        EXPECT_EQ(shader.loadFromSource(broken.vertex, broken.fragment), broken.answer);
+        EXPECT_FALSE(shader.lastError().empty());
+        EXPECT_EQ(shader.program(), program);
+        EXPECT_EQ(shader.fragmentSource(), fragment);
+    }
 }
 
 TEST_F(EngineGLTest, RectangleUploadsLazilyAndTextureRefusesNonImages) {

@@ -67,6 +67,10 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
                     pose.name.c_str(), differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn,
                     stats.chunksOccluded, stats.sectionsOccluded, stats.sectionsTested, stats.drawCalls);
         EXPECT_EQ(differing, 0) << pose.name;
+        // Equal images prove nothing when the fast path fell back to the reference way.
+        if (pose.name == "spawn") {
+            EXPECT_LT(stats.facesSubmitted, referenceFaces) << "the fast path did not run";
+        }
         // A frame that shows nothing proves nothing.
         EXPECT_GT(differingPixels(reference, std::vector<unsigned char>(reference.size(), 0)), 0) << pose.name;
     }
