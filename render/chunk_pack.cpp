@@ -2,6 +2,7 @@
 #include "render/chunk_pack.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "world/chunk.h"
@@ -41,6 +42,14 @@ int texBit(float value) {
     return -1;
 }
 
+// The whole number `value` is, if it lies in [low, high] and converts back to the same bits, or -1 << 20.
+constexpr int kNotWhole = -(1 << 20);
+int wholeNumber(float value, int low, int high) {
+    if (!(value >= static_cast<float>(low) && value <= static_cast<float>(high))) return kNotWhole;
+    const int whole = static_cast<int>(value);
+    return sameBits(static_cast<float>(whole), value) ? whole : kNotWhole;
+}
+
 bool isQuadBatch(const BatchHandler& batch) {
     const auto& indices = batch.GetIndices();
     const size_t vertices = batch.GetVertices().size();
@@ -57,11 +66,16 @@ bool packFace(const ModelVertex* corners, uint32_t texture, PackedVertex* out) {
         const int u = texBit(v.texture.x), t = texBit(v.texture.y);
         const int sky = lightLevel(v.light.x), block = lightLevel(v.light.y);
         const int direction = directionOf(v.normal);
-        if (u < 0 || t < 0 || sky < 0 || block < 0 || direction < 0) return false;
-        out[i] = PackedVertex{v.position.x, v.position.y, v.position.z,
+        const int x = wholeNumber(v.position.x, INT16_MIN, INT16_MAX), y = wholeNumber(v.position.y, 0, 32767),
+                  z = wholeNumber(v.position.z, INT16_MIN, INT16_MAX);
+        if (u < 0 || t < 0 || sky < 0 || block < 0 || direction < 0 || x == kNotWhole || y == kNotWhole ||
+            z == kNotWhole)
+            return false;
+        out[i] = PackedVertex{static_cast<int16_t>(x), static_cast<int16_t>(z),
                               static_cast<uint32_t>(u) | static_cast<uint32_t>(t) << 1 |
                                   static_cast<uint32_t>(direction) << 2 | texture << 5 |
-                                  static_cast<uint32_t>(sky) << 9 | static_cast<uint32_t>(block) << 13};
+                                  static_cast<uint32_t>(sky) << 9 | static_cast<uint32_t>(block) << 13 |
+                                  static_cast<uint32_t>(y) << 17};
     }
     return true;
 }
@@ -75,7 +89,7 @@ int sectionOf(const ModelVertex* corners) {
 
 void extend(PackedChunk& out, int section, const PackedVertex* face) {
     for (int i = 0; i < 4; ++i) {
-        const vec3 p(face[i].x, face[i].y, face[i].z);
+        const vec3 p = PackedPosition(face[i]);
         if (!(out.sectionsWithFaces & (1u << section))) {
             out.sectionMin[section] = out.sectionMax[section] = p;
             out.sectionsWithFaces = static_cast<uint8_t>(out.sectionsWithFaces | (1u << section));
@@ -124,10 +138,10 @@ bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
         for (const PackedVertex* v = out.vertices.data(); v < write; v += 4) extend(out, 0, v);
     }
     if (!out.vertices.empty()) {
-        out.boundsMin = out.boundsMax = vec3(out.vertices[0].x, out.vertices[0].y, out.vertices[0].z);
+        out.boundsMin = out.boundsMax = PackedPosition(out.vertices[0]);
         for (const PackedVertex& v : out.vertices) {
-            out.boundsMin = glm::min(out.boundsMin, vec3(v.x, v.y, v.z));
-            out.boundsMax = glm::max(out.boundsMax, vec3(v.x, v.y, v.z));
+            out.boundsMin = glm::min(out.boundsMin, PackedPosition(v));
+            out.boundsMax = glm::max(out.boundsMax, PackedPosition(v));
         }
     }
     return true;

@@ -1,11 +1,13 @@
 #pragma once
 // The compact form a chunk's mesh takes on the GPU, built from its 15 batches on the CPU.
 // Contract:
-//  - PackChunk converts every quad of the batches into four 16-byte vertices: the position as
-//    three floats (copied bit for bit) and one word holding texture coordinate bits u and v, the face
-//    direction, the texture index and the two light levels. It succeeds only when that is exact: every
-//    batch is made of quads (indices 0 1 2 0 2 3 per four vertices), every texture coordinate is 0 or 1,
-//    every normal is one of the six face directions, every light value is level / 15 for a level 0..15.
+//  - PackChunk converts every quad of the batches into four 8-byte vertices: x and z as 16-bit
+//    whole numbers and one word holding texture coordinate bits u and v, the face direction, the
+//    texture index, the two light levels and y. It succeeds only when that is exact: every batch is
+//    made of quads (indices 0 1 2 0 2 3 per four vertices), every coordinate is a whole number (x and
+//    z in 16 bits, y in 0..32767; the corners of cells always are) whose float is the original bit for
+//    bit, every texture coordinate is 0 or 1, every normal is one of the six face directions, every
+//    light value is level / 15 for a level 0..15.
 //    Otherwise it answers false and the chunk is
 //    drawn the plain way.
 //  - Faces keep the order the plain path draws them in: the batches in the texture order 0..5, 7..14
@@ -27,10 +29,14 @@
 class WorldChunk;
 
 struct PackedVertex {
-    float x, y, z;
-    uint32_t bits;  // u | v << 1 | direction << 2 | texture << 5 | sky << 9 | block << 13
+    int16_t x, z;
+    uint32_t bits;  // u | v << 1 | direction << 2 | texture << 5 | sky << 9 | block << 13 | y << 17
 };
-static_assert(sizeof(PackedVertex) == 16, "uploaded as three floats and one 32-bit word");
+static_assert(sizeof(PackedVertex) == 8, "uploaded as two 16-bit integers and one 32-bit word");
+
+inline vec3 PackedPosition(const PackedVertex& v) {
+    return vec3(static_cast<float>(v.x), static_cast<float>(v.bits >> 17), static_cast<float>(v.z));
+}
 
 constexpr int kSections = 8;
 constexpr int kSectionLayers = 64 / kSections;

@@ -13,7 +13,7 @@
 
 namespace {
 const char* kVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+layout(location = 0) in vec2 aPlace;  // x and z
 layout(location = 1) in uint aBits;
 
 uniform mat4 uModel;
@@ -34,7 +34,8 @@ void main() {
     vNormal = mat3(uModel) * kNormals[(aBits >> 2) & 7u];
     vLight = vec2(uLevels[(aBits >> 9) & 15u], uLevels[(aBits >> 13) & 15u]);
     vLayer = int((aBits >> 5) & 15u);
-    gl_Position = uProjection * uView * uModel * vec4(aPosition, 1.0);
+    vec3 position = vec3(aPlace.x, float(aBits >> 17), aPlace.y);
+    gl_Position = uProjection * uView * uModel * vec4(position, 1.0);
 }
 )";
 

@@ -134,7 +134,7 @@ void uploadFast(State& s, WorldChunk& chunk, ChunkGpu& gpu) {
         gpu.fastBytes = packed.vertices.size() * sizeof(PackedVertex);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.fastBytes), packed.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), nullptr);
+        glVertexAttribPointer(0, 2, GL_SHORT, GL_FALSE, sizeof(PackedVertex), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, sizeof(PackedVertex),
                                reinterpret_cast<const void*>(offsetof(PackedVertex, bits)));

@@ -32,7 +32,7 @@ protected:
 // The vertex the packed one stands for, as the reference path's shader would receive it.
 ModelVertex unpack(const PackedVertex& v) {
     ModelVertex out;
-    out.position = vec3(v.x, v.y, v.z);
+    out.position = PackedPosition(v);
     out.texture = vec2(static_cast<float>(v.bits & 1u), static_cast<float>((v.bits >> 1) & 1u));
     out.normal = face_block_offsets[(v.bits >> 2) & 7u];
     out.light = vec2(static_cast<float>((v.bits >> 9) & 15u) / 15.0f, static_cast<float>((v.bits >> 13) & 15u) / 15.0f);
@@ -81,6 +81,9 @@ TEST_F(ChunkPackTest, WhatTheCompactVertexCannotHoldIsLeftToThePlainPath) {
     };
     const Case cases[] = {
         {"texture coordinate 0.5", [](ModelVertex& v) { v.texture.x = 0.5f; }},
+        {"position not a whole number", [](ModelVertex& v) { v.position.z += 0.5f; }},
+        {"position below the world", [](ModelVertex& v) { v.position.y = -2.0f; }},
+        {"position beyond 16 bits", [](ModelVertex& v) { v.position.x = 40000.0f; }},
         {"light not a level / 15", [](ModelVertex& v) { v.light.y = 0.3f; }},
         {"normal not a face direction", [](ModelVertex& v) { v.normal = vec3(0.0f, 0.0f, 0.0f); }},
     };
