@@ -70,6 +70,7 @@ struct State {
     std::vector<ChunkGpu> retired;  // forgotten off the drawing thread; freed at the next draw
     bool occlusion = true;
     int occlusionRest = 0;  // frames left before occlusion is tested again
+    int occlusionRestNext = 0;  // the rest after the next test that finds little hidden
     WorldProgram program;
     OcclusionTester occluder;
     // Element buffers shared by every chunk: the index pattern of face f is always 4f + 0 1 2 0 2 3.
@@ -349,7 +350,8 @@ float nearPlaneReach(const mat4& projection) {
 // Chunks drawn before any is tested for occlusion.
 constexpr size_t kNearChunks = 4;
 constexpr float kNearDistance = 64.0f;
-constexpr int kOcclusionRestFrames = 8;
+// The rest after a test that found little hidden, doubling while the tests keep finding little.
+constexpr int kOcclusionRestFrames = 8, kOcclusionRestLongest = 32;
 
 void drawWorldFast(State& s, World& world, bool& uploaded) {
     mat4 view(1.0f), projection(1.0f);
@@ -424,7 +426,8 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     // Occlusion culling is exact only when the image is the nearest opaque fragment at each pixel:
     // no glass, no partial alpha, and a depth test that keeps the nearest (or first equal) fragment.
     // Testing costs the rasterizer a pause; when the last test found almost nothing hidden (a view
-    // across open land), the next few frames skip it. This only ever chooses what is cheaper.
+    // across open land), the next few frames skip it: 8, and twice as many after each further such
+    // test, up to 32. This only ever chooses what is cheaper.
     const bool worthTesting = s.occlusionRest == 0 || --s.occlusionRest == 0;
     const bool occlusion = s.occlusion && worthTesting && !keepOrder && blendOff && depthKeepsNearest() &&
                            nearPlaneReach(projection) < 1.0f && s.occluder.prepare() && visible.size() > 1;
@@ -464,7 +467,12 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
         s.stats.sectionsTested += static_cast<int>(boxes.size());
         size_t hidden = 0;
         for (char mayBeSeen : seen) hidden += mayBeSeen ? 0 : 1;
-        s.occlusionRest = boxes.size() >= 16 && hidden * 10 < boxes.size() ? kOcclusionRestFrames : 0;
+        if (boxes.size() >= 16 && hidden * 10 < boxes.size()) {
+            s.occlusionRest = std::max(s.occlusionRestNext, kOcclusionRestFrames);
+            s.occlusionRestNext = std::min(s.occlusionRest * 2, kOcclusionRestLongest);
+        } else {
+            s.occlusionRest = s.occlusionRestNext = 0;
+        }
         s.program.use(view, projection, sky);
         // Draw the chunks in the same order, each with the sections that may be seen.
         for (size_t i = 0; i < tested.size();) {
