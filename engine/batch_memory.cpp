@@ -33,13 +33,14 @@ public:
         std::pmr::pool_options options;
         options.largest_required_pool_block = size_t(1) << 20;
         options.max_blocks_per_chunk = 256;
-        pool_ = new std::pmr::unsynchronized_pool_resource(options, &pages_);
+        pool_ = new std::pmr::unsynchronized_pool_resource(options, &arena_);
     }
     size_t releaseIfIdle(size_t minimum) {
         const std::lock_guard<std::mutex> hold(lock_);
         if (live_.load() != 0 || pages_.mapped.load() < minimum) return 0;
         const size_t before = pages_.mapped.load();
         pool_->release();
+        arena_.release();
         return before - pages_.mapped.load();
     }
 
@@ -58,6 +59,11 @@ private:
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     HugePageResource pages_;
+    // The pool asks for many small chunks (one per size class, then larger ones); mapped one by one
+    // each would take a whole huge page of its own, all of it zeroed by the kernel at first touch
+    // (a 16 x 16 world's meshes, 43 MB, took 250 MB that way). The arena packs them into large
+    // regions instead; what the pool frees it recycles itself, and the arena is emptied with it.
+    std::pmr::monotonic_buffer_resource arena_{size_t(2) << 20, &pages_};
     std::pmr::unsynchronized_pool_resource* pool_;
     std::atomic<size_t> live_{0};
     std::mutex lock_;
