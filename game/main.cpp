@@ -76,6 +76,7 @@ int main() {
     const auto renderMenu = [&mainMenu](int* gameState) { mainMenu->Render(gameState); };
     int frameCounter = 0;
     bool menuReleased = false;
+    unsigned titleRefreshes = 0;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
@@ -93,6 +94,11 @@ int main() {
             window->setTitle(buildTitle(splashPart, frameCounter, vpCameraPosition));
             lastTitleUpdate = now;
             frameCounter = 0;
+            // What the thresholds above keep is the scratch memory of the most demanding view seen
+            // so far (the whole world in view needs several times the spawn's). Every half minute
+            // the free part goes back, so resident memory follows what the current view needs; the
+            // next frame faults its scratch memory in once, which costs a few milliseconds.
+            if (++titleRefreshes % 30 == 0) malloc_trim(0);
         }
 
         DeltaTime::update();
