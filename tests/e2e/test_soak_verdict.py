@@ -1,19 +1,16 @@
 """The soak's memory verdict, on made-up samples: no display or game needed."""
-import importlib.machinery
-import importlib.util
 import os
 import random
+import runpy
+import types
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def load_soak():
-    loader = importlib.machinery.SourceFileLoader("soak", os.path.join(ROOT, "scripts", "soak"))
-    spec = importlib.util.spec_from_loader("soak", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    """The soak script's classes and functions, without running it."""
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, "scripts", "soak"), run_name="soak"))
 
 
 class SoakVerdictTest(unittest.TestCase):
