@@ -4,8 +4,8 @@
 // 1 the right. A key or button reads as down while it is held, and also for the whole frame
 // after one that went down since the previous frame began, so a tap shorter than a frame is
 // never lost. The window reports its events through keyEvent / buttonEvent and starts each
-// frame with the two beginFrame calls; tests set held states directly through the set* functions, so every
-// rule that reads input can run with no display.
+// frame with the two beginFrame calls; tests set held states directly through the set*
+// functions, so every rule that reads input can run with no display.
 #include "engine/math.h"
 
 class Win32_Window;
