@@ -2,12 +2,13 @@
 // Occlusion tests of boxes against the depth buffer drawn so far.
 // Contract:
 //  - run() draws the sides of each box that face the eye with the depth test on and colour and
-//    depth writes off, counting the samples that pass, and answers for each whether any did. A box none of whose samples passes lies
-//    behind what is already drawn at every pixel it covers; with depth writes on and a less-or-equal
-//    test the stored depth only falls for the rest of the frame, so nothing inside the box can reach
-//    the image. The caller pads each box so that rounding in the rasterizer cannot let geometry inside
-//    it come out nearer or wider than the box, and does not test boxes around the eye (nor any box
-//    the near plane cuts: then its near sides could be clipped away where its far sides are not).
+//    depth writes off, counting the samples that pass, and answers for each whether any did. A box
+//    none of whose samples passes lies behind what is already drawn at every pixel it covers; with
+//    depth writes on and a less-or-equal test the stored depth only falls for the rest of the
+//    frame, so nothing inside the box can reach the image. The caller pads each box so that
+//    rounding in the rasterizer cannot let geometry inside it come out nearer or wider than the
+//    box, and does not test boxes around the eye (nor any box the near plane cuts: then its near
+//    sides could be clipped away where its far sides are not).
 //  - Answers wait for the rasterizer once per call (one flush), not once per box.
 //  - Leaves the GL state as it found it, except the bound vertex array (0) and program (0).
 #include <vector>

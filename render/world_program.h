@@ -2,9 +2,10 @@
 // The fast path's shader and texture array.
 // Contract:
 //  - The vertex stage reads the compact vertex of render/chunk_pack.h; the fragment stage is the
-//    basic shader's own fragment text (as the content built it), sampling a texture array layer instead of one 2-D texture; the light
-//    levels come in as uniforms holding level / 15 computed on the CPU, so every value reaching the
-//    arithmetic is bit-identical to the reference path's. The GL test compares the two images.
+//    basic shader's own fragment text (as the content built it), sampling a texture array layer
+//    instead of one 2-D texture; the light levels come in as uniforms holding level / 15 computed
+//    on the CPU, so every value reaching the arithmetic is bit-identical to the reference path's.
+//    The GL test compares the two images.
 //  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
 //    textures. Ready() is false when the shader does not build or a texture is missing or of
 //    another size; the renderer then draws the reference way.
