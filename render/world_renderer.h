@@ -15,7 +15,7 @@
 //  - Path::Fast (the default) produces the same image cheaper: chunks and 8-layer sections outside
 //    the view are skipped, the rest drawn front to back; sections hidden behind the nearest chunks are
 //    found with occlusion queries on padded boxes and skipped; each chunk is one draw over a texture
-//    array and a 16-byte vertex; blending is off except for glass (when every other texture's alpha is
+//    array and an 8-byte vertex; blending is off except for glass (when every other texture's alpha is
 //    0 or 1). What is drawn of a chunk keeps the reference order, and the chunks keep the reference
 //    order (and skip the occlusion tests) whenever glass is in view or the eye is in or next to a
 //    non-empty cell: depth ties, where a back face meets a front face on an edge, are decided by order.
