@@ -2,96 +2,42 @@
 
 #include <epoxy/gl.h>
 
-#include <cstdint>
+#include "engine/gl_state.h"
 
-namespace {
-const char* kVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aCorner;
-uniform mat4 uViewProjection;
-uniform vec3 uMin;
-uniform vec3 uMax;
-void main() {
-    gl_Position = uViewProjection * vec4(mix(uMin, uMax, aCorner), 1.0);
-}
-)";
-const char* kFragmentSource = R"(#version 330 core
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(1.0);
-}
-)";
-}  // namespace
-
-bool OcclusionTester::prepare() {
-    if (tried_) return ready_;
-    tried_ = true;
-    if (shader_.loadFromSource(kVertexSource, kFragmentSource) != 1) return false;
-    viewProjection_ = glGetUniformLocation(shader_.program(), "uViewProjection");
-    min_ = glGetUniformLocation(shader_.program(), "uMin");
-    max_ = glGetUniformLocation(shader_.program(), "uMax");
-
-    // A unit cube, every triangle counter-clockwise seen from outside, so that only the sides
-    // facing the eye are drawn: they cover the whole box on screen and lie nearer than the far
-    // sides, so a far-side sample never passes the depth test where no near-side one does.
-    static const float kCorners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    static const uint8_t kIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 5, 4, 0, 1, 5,
-                                         3, 6, 2, 3, 7, 6, 0, 7, 3, 0, 4, 7, 1, 6, 5, 1, 2, 6};
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ebo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kIndices, kIndices, GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    ready_ = true;
-    return true;
-}
+bool OcclusionTester::prepare() { return GLNative::hasContext(); }
 
 void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& boxes, std::vector<char>& mayBeSeen) {
     mayBeSeen.assign(boxes.size(), 1);
-    if (!ready_ || boxes.empty()) return;
-    if (queries_.size() < boxes.size()) {
-        const size_t first = queries_.size();
-        queries_.resize(boxes.size());
-        glGenQueries(static_cast<GLsizei>(boxes.size() - first), queries_.data() + first);
-    }
-    GLboolean colourMask[4], depthMask = GL_TRUE;
-    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    const GLboolean cullFace = glIsEnabled(GL_CULL_FACE);
-    GLint cullMode = GL_BACK, frontFace = GL_CCW;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    shader_.bind();
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
-    glBindVertexArray(vao_);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        glUniform3fv(min_, 1, &boxes[i].min[0]);
-        glUniform3fv(max_, 1, &boxes[i].max[0]);
-        glBeginQuery(GL_SAMPLES_PASSED, queries_[i]);
-        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
-        glEndQuery(GL_SAMPLES_PASSED);
-    }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        GLuint samples = 1;
-        glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &samples);
-        mayBeSeen[i] = samples != 0;
-    }
-    glBindVertexArray(0);
-    glUseProgram(0);
-    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    glDepthMask(depthMask);
-    glCullFace(static_cast<GLenum>(cullMode));
-    glFrontFace(static_cast<GLenum>(frontFace));
-    if (!cullFace) glDisable(GL_CULL_FACE);
+    if (boxes.empty() || !GLNative::hasContext()) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0) return;
+
+    // Read from the framebuffer being drawn, into client memory, rows packed tight.
+    GLint readFramebuffer = 0, drawFramebuffer = 0, packBuffer = 0, packAlignment = 4, packRowLength = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // earlier errors are not ours to judge by
+    depth_.resize(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 depth_.data());
+    const bool read = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+    if (!read) return;  // no depth to read: everything may be seen
+
+    hierarchy_.build(depth_.data(), viewport[2], viewport[3]);
+    const DepthHierarchy::Viewport area{viewport[0], viewport[1], viewport[2], viewport[3]};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        mayBeSeen[i] = hierarchy_.hides(boxes[i].min, boxes[i].max, viewProjection, area) ? 0 : 1;
 }

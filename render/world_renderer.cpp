@@ -352,6 +352,87 @@ constexpr size_t kNearChunks = 4;
 constexpr float kNearDistance = 64.0f;
 // The rest after a test that found little hidden, doubling while the tests keep finding little.
 constexpr int kOcclusionRestFrames = 8, kOcclusionRestLongest = 32;
+// Of the nearest chunks, the sections this far above or below the eye (padding included) are drawn
+// first, untested: at the eye's height lies most of what hides the rest.
+constexpr float kOccluderBand = 24.0f;
+
+// Occlusion culling, given the visible chunks front to back. The sections near the eye's height in
+// the nearest chunks are drawn first, untested: they fill the depth buffer the others are tested
+// against, each section on its own box, with one read-back of the depth buffer. (A second round,
+// testing the farther half after drawing the nearer, hid a little more but cost more than it saved.)
+template <typename DrawOne>
+void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const vec3& eye, const mat4& viewProjection,
+                            DrawOne& drawOne) {
+    struct Pending {
+        const Visible* chunk;
+        uint8_t sections;
+        float pad;
+    };
+    std::vector<Pending> pending;
+    std::vector<uint8_t> drawn(visible.size(), 0);
+    for (size_t i = 0; i < visible.size(); ++i) {
+        const Visible& v = visible[i];
+        const PackedChunk& layout = v.gpu->layout;
+        // Padding grows with the square of the distance, as depth precision shrinks with it.
+        const float far = v.distance + glm::length(layout.boundsMax - layout.boundsMin) * 0.5f;
+        const float pad = 2.0f + 4e-5f * far * far;
+        uint8_t untested = 0;
+        if (i < kNearChunks || v.distance < kNearDistance) {
+            for (int k = 0; k < kSections; ++k) {
+                if (!(v.sections & (1u << k))) continue;
+                const vec3 lo = layout.sectionMin[k] - vec3(pad), hi = layout.sectionMax[k] + vec3(pad);
+                const bool nearEyeHeight = hi.y >= eye.y - kOccluderBand && lo.y <= eye.y + kOccluderBand;
+                const bool aroundEye = glm::all(glm::greaterThan(eye, lo - vec3(1.0f))) &&
+                                       glm::all(glm::lessThan(eye, hi + vec3(1.0f)));
+                if (nearEyeHeight || aroundEye) untested = static_cast<uint8_t>(untested | (1u << k));
+            }
+        } else {
+            const vec3 lo = layout.boundsMin - vec3(pad + 1.0f), hi = layout.boundsMax + vec3(pad + 1.0f);
+            if (glm::all(glm::greaterThan(eye, lo)) && glm::all(glm::lessThan(eye, hi))) untested = v.sections;
+        }
+        if (untested != 0) {
+            drawOne(v, untested);
+            drawn[i] = 1;
+        }
+        const uint8_t rest = static_cast<uint8_t>(v.sections & ~untested);
+        if (rest != 0) pending.push_back(Pending{&v, rest, pad});
+    }
+
+    std::vector<OcclusionTester::Box> boxes;
+    for (const Pending& p : pending) {
+        const PackedChunk& layout = p.chunk->gpu->layout;
+        for (int k = 0; k < kSections; ++k)
+            if (p.sections & (1u << k))
+                boxes.push_back(OcclusionTester::Box{layout.sectionMin[k] - vec3(p.pad), layout.sectionMax[k] + vec3(p.pad)});
+    }
+    std::vector<char> seen;
+    s.occluder.run(viewProjection, boxes, seen);
+    const size_t tested = boxes.size();
+    size_t hidden = 0, box = 0;
+    for (const Pending& p : pending) {
+        uint8_t sections = 0;
+        for (int k = 0; k < kSections; ++k) {
+            if (!(p.sections & (1u << k))) continue;
+            if (seen[box++])
+                sections = static_cast<uint8_t>(sections | (1u << k));
+            else
+                ++hidden;
+        }
+        if (sections != 0) {
+            drawOne(*p.chunk, sections);
+            drawn[static_cast<size_t>(p.chunk - visible.data())] = 1;
+        }
+    }
+    for (uint8_t d : drawn) (d ? s.stats.chunksDrawn : s.stats.chunksOccluded) += 1;
+    s.stats.sectionsTested += static_cast<int>(tested);
+    s.stats.sectionsOccluded += static_cast<int>(hidden);
+    if (tested >= 16 && hidden * 10 < tested) {
+        s.occlusionRest = std::max(s.occlusionRestNext, kOcclusionRestFrames);
+        s.occlusionRestNext = std::min(s.occlusionRest * 2, kOcclusionRestLongest);
+    } else {
+        s.occlusionRest = s.occlusionRestNext = 0;
+    }
+}
 
 void drawWorldFast(State& s, World& world, bool& uploaded) {
     mat4 view(1.0f), projection(1.0f);
@@ -421,7 +502,6 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
             s.stats.facesSubmitted += gpu.layout.glassCount;
             if (blendOff) glDisable(GL_BLEND);
         }
-        ++s.stats.chunksDrawn;
     };
     // Occlusion culling is exact only when the image is the nearest opaque fragment at each pixel:
     // no glass, no partial alpha, and a depth test that keeps the nearest (or first equal) fragment.
@@ -433,60 +513,10 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
                            nearPlaneReach(projection) < 1.0f && s.occluder.prepare() && visible.size() > 1;
     if (!occlusion) {
         for (const Visible& v : visible) drawOne(v, v.sections);
+        s.stats.chunksDrawn += static_cast<int>(visible.size());
     } else {
-        // The nearest chunks first: they fill the depth buffer the others are tested against.
-        std::vector<OcclusionTester::Box> boxes;
-        struct TestedSection {
-            const Visible* chunk;
-            int section;
-        };
-        std::vector<TestedSection> tested;
-        for (size_t i = 0; i < visible.size(); ++i) {
-            const Visible& v = visible[i];
-            const vec3 lo = v.gpu->layout.boundsMin, hi = v.gpu->layout.boundsMax;
-            // Padding grows with the square of the distance, as depth precision shrinks with it.
-            const float far = v.distance + glm::length(hi - lo) * 0.5f;
-            const float pad = 2.0f + 4e-5f * far * far;
-            const vec3 plo = lo - vec3(pad), phi = hi + vec3(pad);  // the whole chunk, for the eye test
-            const bool aroundEye = glm::all(glm::greaterThan(eye, plo - vec3(1.0f))) &&
-                                   glm::all(glm::lessThan(eye, phi + vec3(1.0f)));
-            if (i < kNearChunks || v.distance < kNearDistance || aroundEye) {
-                drawOne(v, v.sections);
-                continue;
-            }
-            // Each section with faces in view is tested on its own box.
-            for (int k = 0; k < kSections; ++k) {
-                if (!(v.sections & (1u << k))) continue;
-                const vec3 slo = v.gpu->layout.sectionMin[k] - vec3(pad), shi = v.gpu->layout.sectionMax[k] + vec3(pad);
-                boxes.push_back(OcclusionTester::Box{slo, shi});
-                tested.push_back(TestedSection{&v, k});
-            }
-        }
-        std::vector<char> seen;
-        s.occluder.run(projection * view, boxes, seen);
-        s.stats.sectionsTested += static_cast<int>(boxes.size());
-        size_t hidden = 0;
-        for (char mayBeSeen : seen) hidden += mayBeSeen ? 0 : 1;
-        if (boxes.size() >= 16 && hidden * 10 < boxes.size()) {
-            s.occlusionRest = std::max(s.occlusionRestNext, kOcclusionRestFrames);
-            s.occlusionRestNext = std::min(s.occlusionRest * 2, kOcclusionRestLongest);
-        } else {
-            s.occlusionRest = s.occlusionRestNext = 0;
-        }
+        drawWithOcclusionTests(s, visible, eye, projection * view, drawOne);
         s.program.use(view, projection, sky);
-        // Draw the chunks in the same order, each with the sections that may be seen.
-        for (size_t i = 0; i < tested.size();) {
-            const Visible* v = tested[i].chunk;
-            uint8_t sections = 0;
-            for (; i < tested.size() && tested[i].chunk == v; ++i) {
-                if (seen[i]) sections = static_cast<uint8_t>(sections | (1u << tested[i].section));
-                else ++s.stats.sectionsOccluded;
-            }
-            if (sections != 0)
-                drawOne(*v, sections);
-            else
-                ++s.stats.chunksOccluded;
-        }
     }
     glBindVertexArray(0);
     if (blendWasOn) glEnable(GL_BLEND);

@@ -1,0 +1,41 @@
+#pragma once
+// The farthest depth over blocks of a depth image, to decide on the CPU whether a box lies behind
+// everything already drawn where it would show.
+// Contract:
+//  - build() takes a depth image as 32-bit window depths (0 near .. 0xFFFFFFFF far, rows bottom
+//    up, the form GL reads a depth buffer back as GL_UNSIGNED_INT) and keeps, per block of 8 x 8
+//    and of 64 x 64 pixels, the largest depth in it. Images of any size; blocks at the right and
+//    top edges are partial.
+//  - hides(box, viewProjection, viewport) is true only when every pixel the box could cover on
+//    screen (its projected corners' bounding rectangle, widened by a pixel on each side and clipped
+//    to the image) already holds a depth nearer than the box's nearest corner by more than
+//    `kMarginSteps` steps of a 24-bit depth buffer. A box with a corner behind the eye or in front
+//    of the near plane is never hidden; a box wholly off the image is.
+//  - Depth here is what GL stores with the default depth range: (z / w) / 2 + 1/2 of clip space.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+
+class DepthHierarchy {
+public:
+    static constexpr int kFine = 8, kCoarse = 64;
+    static constexpr uint32_t kMarginSteps = 4;
+
+    struct Viewport {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    void build(const uint32_t* depth, int width, int height);
+    bool hides(const vec3& boxMin, const vec3& boxMax, const mat4& viewProjection, const Viewport& viewport) const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    // Whether any block of `level` overlapping pixels [x0, x1] x [y0, y1] is as far as `depth`.
+    bool reaches(const std::vector<uint32_t>& level, int blockSize, int x0, int y0, int x1, int y1, uint32_t depth) const;
+
+    int width_ = 0, height_ = 0;
+    int fineColumns_ = 0, coarseColumns_ = 0;
+    std::vector<uint32_t> fine_, coarse_;
+};
