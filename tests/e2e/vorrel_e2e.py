@@ -156,7 +156,8 @@ class Game:
             title = self.title()
             if title != current:
                 return title
-            time.sleep(0.01)
+            # Each look is a new xdotool process: looking much more often takes CPU from the game.
+            time.sleep(0.05)
         raise AssertionError("title did not refresh: %r" % current)
 
     @staticmethod
