@@ -20,7 +20,7 @@
 class DepthHierarchy {
 public:
     static constexpr int kFine = 8, kCoarse = 64;
-    static constexpr uint32_t kMarginSteps = 4;
+    static constexpr uint32_t kMarginSteps = 8;
 
     struct Viewport {
         int x = 0, y = 0, width = 0, height = 0;

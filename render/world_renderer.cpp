@@ -355,6 +355,10 @@ constexpr int kOcclusionRestFrames = 8, kOcclusionRestLongest = 32;
 // Of the nearest chunks, the sections this far above or below the eye (padding included) are drawn
 // first, untested: at the eye's height lies most of what hides the rest.
 constexpr float kOccluderBand = 24.0f;
+// Sections are tested on their bounds grown by this much. The test itself allows for the
+// rasterizer's rounding (a pixel around the box, a few steps of depth); the padding is a margin
+// on top, worth a step of 24-bit depth even at the far plane.
+constexpr float kOcclusionPad = 1.0f;
 
 // Occlusion culling, given the visible chunks front to back. The sections near the eye's height in
 // the nearest chunks are drawn first, untested: they fill the depth buffer the others are tested
@@ -373,9 +377,7 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
     for (size_t i = 0; i < visible.size(); ++i) {
         const Visible& v = visible[i];
         const PackedChunk& layout = v.gpu->layout;
-        // Padding grows with the square of the distance, as depth precision shrinks with it.
-        const float far = v.distance + glm::length(layout.boundsMax - layout.boundsMin) * 0.5f;
-        const float pad = 2.0f + 4e-5f * far * far;
+        const float pad = kOcclusionPad;
         uint8_t untested = 0;
         if (i < kNearChunks || v.distance < kNearDistance) {
             for (int k = 0; k < kSections; ++k) {
@@ -582,7 +584,11 @@ void Install() {
 void SetPath(Path path) { state().path = path; }
 Path GetPath() { return state().path; }
 void SetUploadBothPaths(bool enabled) { state().uploadBoth = enabled; }
-void SetOcclusionCulling(bool enabled) { state().occlusion = enabled; }
+void SetOcclusionCulling(bool enabled) {
+    State& s = state();
+    s.occlusion = enabled;
+    s.occlusionRest = s.occlusionRestNext = 0;  // the next frame tests
+}
 const FrameStats& LastFrameStats() { return state().stats; }
 
 size_t GpuBytes() {

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "engine/batch.h"
 #include "gl/frame_scene.h"
@@ -38,6 +41,7 @@ protected:
     }
     static std::vector<unsigned char> render(const FramePose& pose, WorldRenderer::Path path) {
         WorldRenderer::SetPath(path);
+        WorldRenderer::SetOcclusionCulling(true);  // tested in every pose, not resting after a view with little hidden
         scene_->draw(pose);
         std::vector<unsigned char> image = scene_->pixels();
         WorldRenderer::SetPath(WorldRenderer::Path::Fast);
@@ -97,4 +101,33 @@ TEST_F(RenderTest, EditedChunksAreUploadedAgainAndDrawnTheSameOnBothPaths) {
     EXPECT_GT(differingPixels(before, fast), 1000) << "the hole does not show";
     // Nothing but the edit changed: most of the frame is as it was.
     EXPECT_LT(differingPixels(before, fast), FrameScene::kWidth * FrameScene::kHeight / 2);
+}
+
+// Poses drawn at random over the whole world, at any height above the ground and looking any way:
+// neither the occlusion tests nor the order of the chunks may change a pixel.
+TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
+    World& world = scene_->gameWorld();
+    std::mt19937 random(20261214);
+    std::uniform_real_distribution<float> across(-250.0f, 250.0f), above(2.0f, 40.0f), turn(0.0f, 6.2831853f),
+        tilt(glm::radians(-70.0f), glm::radians(25.0f));
+    int posesWithHiddenSections = 0;
+    for (int i = 0; i < 24; ++i) {
+        const float x = across(random), z = across(random);
+        int ground = 63;
+        while (ground > 0 && world.GetBlockTypeAt(vec3(x, static_cast<float>(ground * 2 + 1), z)) == AIR) --ground;
+        const vec3 eye(x, static_cast<float>(ground + 1) * 2.0f + above(random), z);
+        const float yaw = turn(random), pitch = tilt(random);
+        const vec3 ahead(std::cos(pitch) * std::cos(yaw), std::sin(pitch), std::cos(pitch) * std::sin(yaw));
+        const FramePose pose{"random " + std::to_string(i), eye, eye + ahead};
+        const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
+        const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
+        const WorldRenderer::FrameStats stats = WorldRenderer::LastFrameStats();
+        std::printf("%-10s differing pixels: %ld; faces %ld, %d of %d sections hidden\n", pose.name.c_str(),
+                    differingPixels(reference, fast), stats.facesSubmitted, stats.sectionsOccluded,
+                    stats.sectionsTested);
+        EXPECT_EQ(differingPixels(reference, fast), 0) << pose.name;
+        posesWithHiddenSections += stats.sectionsOccluded > 0 ? 1 : 0;
+    }
+    // Equal images prove little about occlusion if nothing was found hidden.
+    EXPECT_GE(posesWithHiddenSections, 8);
 }
