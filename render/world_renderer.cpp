@@ -69,8 +69,6 @@ struct State {
     std::unordered_map<const WorldChunk*, ChunkGpu> chunks;
     std::vector<ChunkGpu> retired;  // forgotten off the drawing thread; freed at the next draw
     bool occlusion = true;
-    int occlusionRest = 0;  // frames left before occlusion is tested again
-    int occlusionRestNext = 0;  // the rest after the next test that finds little hidden
     WorldProgram program;
     OcclusionTester occluder;
     // Element buffers shared by every chunk: the index pattern of face f is always 4f + 0 1 2 0 2 3.
@@ -350,8 +348,6 @@ float nearPlaneReach(const mat4& projection) {
 // Chunks drawn before any is tested for occlusion.
 constexpr size_t kNearChunks = 4;
 constexpr float kNearDistance = 64.0f;
-// The rest after a test that found little hidden, doubling while the tests keep finding little.
-constexpr int kOcclusionRestFrames = 8, kOcclusionRestLongest = 32;
 // Of the nearest chunks, the sections this far above or below the eye (padding included) are drawn
 // first, untested: at the eye's height lies most of what hides the rest.
 constexpr float kOccluderBand = 24.0f;
@@ -428,12 +424,6 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
     for (uint8_t d : drawn) (d ? s.stats.chunksDrawn : s.stats.chunksOccluded) += 1;
     s.stats.sectionsTested += static_cast<int>(tested);
     s.stats.sectionsOccluded += static_cast<int>(hidden);
-    if (tested >= 16 && hidden * 10 < tested) {
-        s.occlusionRest = std::max(s.occlusionRestNext, kOcclusionRestFrames);
-        s.occlusionRestNext = std::min(s.occlusionRest * 2, kOcclusionRestLongest);
-    } else {
-        s.occlusionRest = s.occlusionRestNext = 0;
-    }
 }
 
 void drawWorldFast(State& s, World& world, bool& uploaded) {
@@ -507,11 +497,10 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     };
     // Occlusion culling is exact only when the image is the nearest opaque fragment at each pixel:
     // no glass, no partial alpha, and a depth test that keeps the nearest (or first equal) fragment.
-    // Testing costs the rasterizer a pause; when the last test found almost nothing hidden (a view
-    // across open land), the next few frames skip it: 8, and twice as many after each further such
-    // test, up to 32. This only ever chooses what is cheaper.
-    const bool worthTesting = s.occlusionRest == 0 || --s.occlusionRest == 0;
-    const bool occlusion = s.occlusion && worthTesting && !keepOrder && blendOff && depthKeepsNearest() &&
+    // Tests run every frame: they cost about a millisecond, and even a few hidden sections of a
+    // view across open land save more (skipping tests after such views cost a 32 x 32 world a
+    // quarter of its frame rate).
+    const bool occlusion = s.occlusion && !keepOrder && blendOff && depthKeepsNearest() &&
                            nearPlaneReach(projection) < 1.0f && s.occluder.prepare() && visible.size() > 1;
     if (!occlusion) {
         for (const Visible& v : visible) drawOne(v, v.sections);
@@ -584,11 +573,7 @@ void Install() {
 void SetPath(Path path) { state().path = path; }
 Path GetPath() { return state().path; }
 void SetUploadBothPaths(bool enabled) { state().uploadBoth = enabled; }
-void SetOcclusionCulling(bool enabled) {
-    State& s = state();
-    s.occlusion = enabled;
-    s.occlusionRest = s.occlusionRestNext = 0;  // the next frame tests
-}
+void SetOcclusionCulling(bool enabled) { state().occlusion = enabled; }
 const FrameStats& LastFrameStats() { return state().stats; }
 
 size_t GpuBytes() {

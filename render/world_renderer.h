@@ -36,7 +36,7 @@ void Install();
 void SetPath(Path path);
 Path GetPath();
 void SetUploadBothPaths(bool enabled);
-void SetOcclusionCulling(bool enabled);  // and the next frame tests, whatever the last ones found
+void SetOcclusionCulling(bool enabled);
 
 struct FrameStats {
     int chunksDrawn = 0;      // chunks with anything drawn

@@ -41,7 +41,6 @@ protected:
     }
     static std::vector<unsigned char> render(const FramePose& pose, WorldRenderer::Path path) {
         WorldRenderer::SetPath(path);
-        WorldRenderer::SetOcclusionCulling(true);  // tested in every pose, not resting after a view with little hidden
         scene_->draw(pose);
         std::vector<unsigned char> image = scene_->pixels();
         WorldRenderer::SetPath(WorldRenderer::Path::Fast);
