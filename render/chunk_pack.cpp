@@ -92,7 +92,7 @@ void extend(PackedChunk& out, int section, const PackedVertex* face) {
         const vec3 p = PackedPosition(face[i]);
         if (!(out.sectionsWithFaces & (1u << section))) {
             out.sectionMin[section] = out.sectionMax[section] = p;
-            out.sectionsWithFaces = static_cast<uint8_t>(out.sectionsWithFaces | (1u << section));
+            out.sectionsWithFaces = static_cast<SectionMask>(out.sectionsWithFaces | (1u << section));
         }
         out.sectionMin[section] = glm::min(out.sectionMin[section], p);
         out.sectionMax[section] = glm::max(out.sectionMax[section], p);

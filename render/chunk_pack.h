@@ -16,7 +16,7 @@
 //    faces by direction and dropping those that face away changes hundreds of pixels, and thousands
 //    through holes in the leaves, where the inside of the blocks behind them shows.
 //  - Sections: the mesher emits each batch's faces in cell order, layer by layer, so the faces of a
-//    horizontal slab of layers (a section, 8 layers) are one stretch of each batch. sectionStart[k][i]
+//    horizontal slab of layers (a section, 2 layers) are one stretch of each batch. sectionStart[k][i]
 //    is the first face of section i in the k-th batch of the draw order; drawing the stretches of
 //    some sections batch by batch skips the others without reordering the rest. A chunk whose faces
 //    are not in layer order (blocks stored away from their cells) is packed as one section.
@@ -38,14 +38,16 @@ inline vec3 PackedPosition(const PackedVertex& v) {
     return vec3(static_cast<float>(v.x), static_cast<float>(v.bits >> 17), static_cast<float>(v.z));
 }
 
-constexpr int kSections = 8;
+constexpr int kSections = 32;
 constexpr int kSectionLayers = 64 / kSections;
+using SectionMask = uint32_t;  // bit i: section i
+static_assert(sizeof(SectionMask) * 8 >= kSections, "a bit for every section");
 
 struct PackedChunk {
     std::vector<PackedVertex> vertices;  // four per face
     uint32_t sectionStart[15][kSections + 1] = {};  // batches in draw order, glass last
     vec3 sectionMin[kSections], sectionMax[kSections];  // bounds of each section's faces
-    uint8_t sectionsWithFaces = 0;                       // bit i: section i has faces
+    SectionMask sectionsWithFaces = 0;                   // bit i: section i has faces
     uint32_t solidCount = 0;             // faces before the glass
     uint32_t glassCount = 0;
     vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every vertex; empty chunk: both 0

@@ -293,7 +293,7 @@ struct Visible {
     ChunkGpu* gpu;
     int index;
     float distance;
-    uint8_t sections;  // bit i: section i has faces in view
+    SectionMask sections;  // bit i: section i has faces in view
 };
 
 GLenum indexType(const ChunkGpu& gpu) { return gpu.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT; }
@@ -302,7 +302,7 @@ const void* faceOffset(const ChunkGpu& gpu, uint32_t face) {
 }
 
 // Draws the solid batches' stretches of the given sections, in the batches' own order, in one call.
-void drawSections(State& s, const ChunkGpu& gpu, uint8_t sections) {
+void drawSections(State& s, const ChunkGpu& gpu, SectionMask sections) {
     GLsizei counts[(WorldChunk::kBatchCount - 1) * kSections];
     const void* offsets[(WorldChunk::kBatchCount - 1) * kSections];
     int ranges = 0;
@@ -365,7 +365,8 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
                             DrawOne& drawOne) {
     struct Pending {
         const Visible* chunk;
-        uint8_t sections;
+        SectionMask sections;  // to test
+        SectionMask drawnFirst;  // drawn untested before the test
         float pad;
     };
     std::vector<Pending> pending;
@@ -374,7 +375,7 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
         const Visible& v = visible[i];
         const PackedChunk& layout = v.gpu->layout;
         const float pad = kOcclusionPad;
-        uint8_t untested = 0;
+        SectionMask untested = 0;
         if (i < kNearChunks || v.distance < kNearDistance) {
             for (int k = 0; k < kSections; ++k) {
                 if (!(v.sections & (1u << k))) continue;
@@ -382,7 +383,7 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
                 const bool nearEyeHeight = hi.y >= eye.y - kOccluderBand && lo.y <= eye.y + kOccluderBand;
                 const bool aroundEye = glm::all(glm::greaterThan(eye, lo - vec3(1.0f))) &&
                                        glm::all(glm::lessThan(eye, hi + vec3(1.0f)));
-                if (nearEyeHeight || aroundEye) untested = static_cast<uint8_t>(untested | (1u << k));
+                if (nearEyeHeight || aroundEye) untested = static_cast<SectionMask>(untested | (1u << k));
             }
         } else {
             const vec3 lo = layout.boundsMin - vec3(pad + 1.0f), hi = layout.boundsMax + vec3(pad + 1.0f);
@@ -392,8 +393,8 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
             drawOne(v, untested);
             drawn[i] = 1;
         }
-        const uint8_t rest = static_cast<uint8_t>(v.sections & ~untested);
-        if (rest != 0) pending.push_back(Pending{&v, rest, pad});
+        const SectionMask rest = static_cast<SectionMask>(v.sections & ~untested);
+        if (rest != 0) pending.push_back(Pending{&v, rest, untested, pad});
     }
 
     std::vector<OcclusionTester::Box> boxes;
@@ -408,16 +409,19 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
     const size_t tested = boxes.size();
     size_t hidden = 0, box = 0;
     for (const Pending& p : pending) {
-        uint8_t sections = 0;
+        SectionMask sections = 0;
         for (int k = 0; k < kSections; ++k) {
             if (!(p.sections & (1u << k))) continue;
             if (seen[box++])
-                sections = static_cast<uint8_t>(sections | (1u << k));
+                sections = static_cast<SectionMask>(sections | (1u << k));
             else
                 ++hidden;
         }
         if (sections != 0) {
-            drawOne(*p.chunk, sections);
+            // Faces of one chunk meeting on an edge at the same depth are decided by their order, so
+            // the sections drawn first are drawn again with these, all in the chunk's own order: at
+            // every pixel the last of the nearest fragments wins, as in one pass.
+            drawOne(*p.chunk, static_cast<SectionMask>(sections | p.drawnFirst));
             drawn[static_cast<size_t>(p.chunk - visible.data())] = 1;
         }
     }
@@ -447,18 +451,18 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
         if (gpu == nullptr) continue;
         if (gpu->packed) {
             if (gpu->vao == 0 || !frustum.mayContain(gpu->layout.boundsMin, gpu->layout.boundsMax)) continue;
-            uint8_t sections = 0;
+            SectionMask sections = 0;
             for (int k = 0; k < kSections; ++k)
                 if ((gpu->layout.sectionsWithFaces & (1u << k)) &&
                     frustum.mayContain(gpu->layout.sectionMin[k], gpu->layout.sectionMax[k]))
-                    sections = static_cast<uint8_t>(sections | (1u << k));
+                    sections = static_cast<SectionMask>(sections | (1u << k));
             if (sections == 0 && gpu->layout.glassCount == 0) continue;
             anyGlass = anyGlass || gpu->layout.glassCount != 0;
             const vec3 centre = (gpu->layout.boundsMin + gpu->layout.boundsMax) * 0.5f;
             visible.push_back(Visible{gpu, i, glm::length(centre - eye), sections});
         } else {
             anyGlass = true;  // drawn the reference way, blending included: keep the reference order
-            visible.push_back(Visible{gpu, i, 0.0f, 0xFF});
+            visible.push_back(Visible{gpu, i, 0.0f, static_cast<SectionMask>(~SectionMask(0))});
         }
     }
     // Front to back lets the depth test reject hidden fragments before they are shaded. Glass blends
@@ -474,7 +478,7 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, s.program.textureArray());
     if (blendOff) glDisable(GL_BLEND);
-    auto drawOne = [&](const Visible& v, uint8_t sections) {
+    auto drawOne = [&](const Visible& v, SectionMask sections) {
         const ChunkGpu& gpu = *v.gpu;
         if (!gpu.packed) {
             glUseProgram(caller);

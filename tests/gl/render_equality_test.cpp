@@ -110,7 +110,7 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
     std::uniform_real_distribution<float> across(-250.0f, 250.0f), above(2.0f, 40.0f), turn(0.0f, 6.2831853f),
         tilt(glm::radians(-70.0f), glm::radians(25.0f));
     int posesWithHiddenSections = 0;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 48; ++i) {
         const float x = across(random), z = across(random);
         int ground = 63;
         while (ground > 0 && world.GetBlockTypeAt(vec3(x, static_cast<float>(ground * 2 + 1), z)) == AIR) --ground;
@@ -128,5 +128,5 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
         posesWithHiddenSections += stats.sectionsOccluded > 0 ? 1 : 0;
     }
     // Equal images prove little about occlusion if nothing was found hidden.
-    EXPECT_GE(posesWithHiddenSections, 8);
+    EXPECT_GE(posesWithHiddenSections, 16);
 }

@@ -64,13 +64,15 @@ TEST_F(ChunkPackTest, EveryVertexComesBackBitForBitInTheReferenceDrawOrder) {
     }
     EXPECT_EQ(packed.solidCount, 18u);
     EXPECT_EQ(packed.glassCount, 6u);
-    // Sections by layer: the grass in section 0, the furnace in 1, the glass in 2, the leaves in 5.
-    EXPECT_EQ(packed.sectionsWithFaces, (1u << 0) | (1u << 1) | (1u << 2) | (1u << 5));
-    EXPECT_EQ(packed.sectionMin[0].y, 4.0f);
-    EXPECT_EQ(packed.sectionMax[0].y, 6.0f);
-    // Leaves (texture 5, draw slot 5) sit in section 5 only.
-    EXPECT_EQ(packed.sectionStart[5][6] - packed.sectionStart[5][5], 6u);
-    EXPECT_EQ(packed.sectionStart[5][5], packed.sectionStart[5][0]);
+    // Sections by layer: the grass (layer 2), the furnace (10), the glass (20), the leaves (40).
+    const int leaves = 40 / kSectionLayers;
+    EXPECT_EQ(packed.sectionsWithFaces, (1u << (2 / kSectionLayers)) | (1u << (10 / kSectionLayers)) |
+                                            (1u << (20 / kSectionLayers)) | (1u << leaves));
+    EXPECT_EQ(packed.sectionMin[2 / kSectionLayers].y, 4.0f);
+    EXPECT_EQ(packed.sectionMax[2 / kSectionLayers].y, 6.0f);
+    // Leaves (texture 5, draw slot 5) sit in their section only.
+    EXPECT_EQ(packed.sectionStart[5][leaves + 1] - packed.sectionStart[5][leaves], 6u);
+    EXPECT_EQ(packed.sectionStart[5][leaves], packed.sectionStart[5][0]);
 }
 
 TEST_F(ChunkPackTest, WhatTheCompactVertexCannotHoldIsLeftToThePlainPath) {
