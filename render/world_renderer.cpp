@@ -367,14 +367,13 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
         const Visible* chunk;
         SectionMask sections;  // to test
         SectionMask drawnFirst;  // drawn untested before the test
-        float pad;
     };
     std::vector<Pending> pending;
     std::vector<uint8_t> drawn(visible.size(), 0);
     for (size_t i = 0; i < visible.size(); ++i) {
         const Visible& v = visible[i];
         const PackedChunk& layout = v.gpu->layout;
-        const float pad = kOcclusionPad;
+        const float pad = kOcclusionPad;  // as the tested boxes are grown
         SectionMask untested = 0;
         if (i < kNearChunks || v.distance < kNearDistance) {
             for (int k = 0; k < kSections; ++k) {
@@ -394,7 +393,7 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
             drawn[i] = 1;
         }
         const SectionMask rest = static_cast<SectionMask>(v.sections & ~untested);
-        if (rest != 0) pending.push_back(Pending{&v, rest, untested, pad});
+        if (rest != 0) pending.push_back(Pending{&v, rest, untested});
     }
 
     std::vector<OcclusionTester::Box> boxes;
@@ -402,7 +401,8 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
         const PackedChunk& layout = p.chunk->gpu->layout;
         for (int k = 0; k < kSections; ++k)
             if (p.sections & (1u << k))
-                boxes.push_back(OcclusionTester::Box{layout.sectionMin[k] - vec3(p.pad), layout.sectionMax[k] + vec3(p.pad)});
+                boxes.push_back(OcclusionTester::Box{layout.sectionMin[k] - vec3(kOcclusionPad),
+                                                     layout.sectionMax[k] + vec3(kOcclusionPad)});
     }
     std::vector<char> seen;
     s.occluder.run(viewProjection, boxes, seen);
