@@ -87,16 +87,30 @@ int sectionOf(const ModelVertex* corners) {
     return layer >= 64.0f ? kSections - 1 : static_cast<int>(layer) / kSectionLayers;
 }
 
-void extend(PackedChunk& out, int section, const PackedVertex* face) {
+// The quarter of its chunk a face's cell lies in: the face's centre stepped back half a cell along
+// its normal, then the cell's place in its 16 x 16 column grid.
+int partOf(const PackedVertex* face) {
+    static const vec3 kNormals[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
+                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
+    const vec3 inside = (PackedPosition(face[0]) + PackedPosition(face[2])) * 0.5f - kNormals[(face[0].bits >> 2) & 7u];
+    const int cellX = static_cast<int>(std::floor(inside.x * 0.5f)), cellZ = static_cast<int>(std::floor(inside.z * 0.5f));
+    return ((cellX & 15) >= 8 ? 1 : 0) | ((cellZ & 15) >= 8 ? 2 : 0);
+}
+
+void grow(vec3& lo, vec3& hi, bool first, const PackedVertex* face) {
     for (int i = 0; i < 4; ++i) {
         const vec3 p = PackedPosition(face[i]);
-        if (!(out.sectionsWithFaces & (1u << section))) {
-            out.sectionMin[section] = out.sectionMax[section] = p;
-            out.sectionsWithFaces = static_cast<SectionMask>(out.sectionsWithFaces | (1u << section));
-        }
-        out.sectionMin[section] = glm::min(out.sectionMin[section], p);
-        out.sectionMax[section] = glm::max(out.sectionMax[section], p);
+        lo = first && i == 0 ? p : glm::min(lo, p);
+        hi = first && i == 0 ? p : glm::max(hi, p);
     }
+}
+
+void extend(PackedChunk& out, int section, const PackedVertex* face) {
+    grow(out.sectionMin[section], out.sectionMax[section], !(out.sectionsWithFaces & (1u << section)), face);
+    out.sectionsWithFaces = static_cast<SectionMask>(out.sectionsWithFaces | (1u << section));
+    const int part = partOf(face);
+    grow(out.partMin[section][part], out.partMax[section][part], !(out.partsWithFaces[section] & (1u << part)), face);
+    out.partsWithFaces[section] = static_cast<uint8_t>(out.partsWithFaces[section] | (1u << part));
 }
 }  // namespace
 
@@ -135,6 +149,7 @@ bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
             for (int i = 1; i <= kSections; ++i) out.sectionStart[k][i] = end;
         }
         out.sectionsWithFaces = 0;
+        for (uint8_t& parts : out.partsWithFaces) parts = 0;
         for (const PackedVertex* v = out.vertices.data(); v < write; v += 4) extend(out, 0, v);
     }
     if (!out.vertices.empty()) {

@@ -396,23 +396,31 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
         if (rest != 0) pending.push_back(Pending{&v, rest, untested});
     }
 
+    // A section is tested on the boxes of its parts (the quarters of the chunk), hidden when all are.
     std::vector<OcclusionTester::Box> boxes;
     for (const Pending& p : pending) {
         const PackedChunk& layout = p.chunk->gpu->layout;
-        for (int k = 0; k < kSections; ++k)
-            if (p.sections & (1u << k))
-                boxes.push_back(OcclusionTester::Box{layout.sectionMin[k] - vec3(kOcclusionPad),
-                                                     layout.sectionMax[k] + vec3(kOcclusionPad)});
+        for (int k = 0; k < kSections; ++k) {
+            if (!(p.sections & (1u << k))) continue;
+            for (int part = 0; part < 4; ++part)
+                if (layout.partsWithFaces[k] & (1u << part))
+                    boxes.push_back(OcclusionTester::Box{layout.partMin[k][part] - vec3(kOcclusionPad),
+                                                         layout.partMax[k][part] + vec3(kOcclusionPad)});
+        }
     }
     std::vector<char> seen;
     s.occluder.run(viewProjection, boxes, seen);
-    const size_t tested = boxes.size();
-    size_t hidden = 0, box = 0;
+    size_t tested = 0, hidden = 0, box = 0;
     for (const Pending& p : pending) {
+        const PackedChunk& layout = p.chunk->gpu->layout;
         SectionMask sections = 0;
         for (int k = 0; k < kSections; ++k) {
             if (!(p.sections & (1u << k))) continue;
-            if (seen[box++])
+            bool mayBeSeen = false;
+            for (int part = 0; part < 4; ++part)
+                if (layout.partsWithFaces[k] & (1u << part)) mayBeSeen = seen[box++] != 0 || mayBeSeen;
+            ++tested;
+            if (mayBeSeen)
                 sections = static_cast<SectionMask>(sections | (1u << k));
             else
                 ++hidden;

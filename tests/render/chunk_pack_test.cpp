@@ -120,3 +120,28 @@ TEST_F(ChunkPackTest, BlocksOutOfLayerOrderMakeOneSection) {
     EXPECT_EQ(packed.sectionStart[2][1], packed.sectionStart[2][0] + 12);
     EXPECT_EQ(packed.sectionMax[0].y, 102.0f);
 }
+
+TEST_F(ChunkPackTest, EachSectionIsSplitIntoTheQuartersOfTheChunkWithTheirOwnBounds) {
+    // One block in each quarter of the chunk, all in one layer, and a second block in the first
+    // quarter's corner next to the middle.
+    put(3, 2, 3, STONE);
+    put(12, 2, 3, STONE);
+    put(3, 2, 12, STONE);
+    put(12, 2, 12, STONE);
+    put(7, 2, 7, STONE);
+    chunk().GenerateBatch();
+    PackedChunk packed;
+    ASSERT_TRUE(PackChunk(chunk(), packed));
+    const int section = 2 / kSectionLayers;
+    EXPECT_EQ(packed.partsWithFaces[section], 0xF);
+    const vec3 size = packed.sectionMax[section] - packed.sectionMin[section];
+    EXPECT_EQ(size, vec3(20.0f, 2.0f, 20.0f));  // from cell 3 to cell 12 inclusive, 2 units a cell
+    // Part j holds x >= 8 when j & 1 and z >= 8 when j & 2: one block each, two in part 0.
+    for (int part = 0; part < 4; ++part) {
+        const vec3 lo = packed.partMin[section][part], hi = packed.partMax[section][part];
+        const vec3 expectedSize = part == 0 ? vec3(10.0f, 2.0f, 10.0f) : vec3(2.0f, 2.0f, 2.0f);
+        EXPECT_EQ(hi - lo, expectedSize) << "part " << part;
+        EXPECT_EQ(lo.x > packed.sectionMin[section].x, (part & 1) != 0) << "part " << part;
+        EXPECT_EQ(lo.z > packed.sectionMin[section].z, (part & 2) != 0) << "part " << part;
+    }
+}
