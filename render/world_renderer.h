@@ -12,16 +12,16 @@
 //  - Path::Reference draws as the world always has: every chunk in index order, 15 batches each in
 //    the texture order 0..5, 7..14, 6, with the basic shader and blending on. It is kept for tests
 //    and benchmarks, and used whenever the fast path cannot reproduce it exactly.
-//  - Path::Fast (the default) produces the same image cheaper: chunks and 8-layer sections outside
+//  - Path::Fast (the default) produces the same image cheaper: chunks and 2-layer sections outside
 //    the view are skipped, the rest drawn front to back; the nearest chunks' sections at the eye's
 //    height are drawn first, and every other section is tested on the padded boxes of its quarters
 //    against the depth buffer read back then (render/occlusion.h) and skipped when all are hidden; a
 //    near chunk with more to draw after the test is drawn again whole, in its own order; each chunk
-//    is one draw over a texture
-//    array and an 8-byte vertex; blending is off except for glass (when every other texture's alpha is
-//    0 or 1). What is drawn of a chunk keeps the reference order, and the chunks keep the reference
-//    order (and skip the occlusion tests) whenever glass is in view or the eye is in or next to a
-//    non-empty cell: depth ties, where a back face meets a front face on an edge, are decided by order.
+//    is one draw over a texture array and an 8-byte vertex; blending is off except for glass (when
+//    every other texture's alpha is 0 or 1). What is drawn of a chunk keeps the reference order, and
+//    the chunks keep the reference order (and skip the occlusion tests) whenever glass is in view or
+//    the eye is in or next to a non-empty cell: depth ties, where a back face meets a front face on
+//    an edge, are decided by order.
 //    Back faces are never culled: through holes in the leaves the reference image shows them.
 //    A chunk whose mesh the compact vertex cannot hold exactly is drawn the reference way in its turn.
 //  - Choose the path before a world is first drawn: only the layout of the current path is uploaded
