@@ -17,6 +17,13 @@ void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& bo
     GLint readFramebuffer = 0, drawFramebuffer = 0, packBuffer = 0, packAlignment = 4, packRowLength = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    // The test's margins are steps of a 24-bit depth buffer; a coarser one would make them too thin.
+    GLint depthBits = 0;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // earlier errors are not ours to judge by
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, drawFramebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    if (glGetError() != GL_NO_ERROR || depthBits < 24) return;
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
@@ -24,8 +31,6 @@ void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& bo
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }  // earlier errors are not ours to judge by
     depth_.resize(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
     glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  depth_.data());

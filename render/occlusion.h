@@ -8,6 +8,7 @@
 //    such a box can reach the image. The caller pads each box so that rounding in the rasterizer
 //    cannot let geometry inside it come out nearer or wider than the box, and does not test boxes
 //    around the eye (a box the near plane cuts or that reaches behind the eye is never hidden).
+//  - A framebuffer with less than 24 bits of depth (or none) gets no test: every box may be seen.
 //  - The read-back waits once per call for the drawing so far; nothing is drawn, so the caller's
 //    GL state is as it was, bindings included.
 #include <cstdint>
