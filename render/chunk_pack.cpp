@@ -89,7 +89,7 @@ int sectionOf(const ModelVertex* corners) {
 
 // The quarter of its chunk a face's cell lies in: the face's centre stepped back half a cell along
 // its normal, then the cell's place in its 16 x 16 column grid.
-int partOf(const PackedVertex* face) {
+int quarterOf(const PackedVertex* face) {
     static const vec3 kNormals[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
                                      vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
     const vec3 inside = (PackedPosition(face[0]) + PackedPosition(face[2])) * 0.5f - kNormals[(face[0].bits >> 2) & 7u];
@@ -108,9 +108,10 @@ void grow(vec3& lo, vec3& hi, bool first, const PackedVertex* face) {
 void extend(PackedChunk& out, int section, const PackedVertex* face) {
     grow(out.sectionMin[section], out.sectionMax[section], !(out.sectionsWithFaces & (1u << section)), face);
     out.sectionsWithFaces = static_cast<SectionMask>(out.sectionsWithFaces | (1u << section));
-    const int part = partOf(face);
-    grow(out.partMin[section][part], out.partMax[section][part], !(out.partsWithFaces[section] & (1u << part)), face);
-    out.partsWithFaces[section] = static_cast<uint8_t>(out.partsWithFaces[section] | (1u << part));
+    const int quarter = quarterOf(face);
+    grow(out.quarterMin[section][quarter], out.quarterMax[section][quarter],
+         !(out.quartersWithFaces[section] & (1u << quarter)), face);
+    out.quartersWithFaces[section] = static_cast<uint8_t>(out.quartersWithFaces[section] | (1u << quarter));
 }
 }  // namespace
 
@@ -149,7 +150,7 @@ bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
             for (int i = 1; i <= kSections; ++i) out.sectionStart[k][i] = end;
         }
         out.sectionsWithFaces = 0;
-        for (uint8_t& parts : out.partsWithFaces) parts = 0;
+        for (uint8_t& quarters : out.quartersWithFaces) quarters = 0;
         for (const PackedVertex* v = out.vertices.data(); v < write; v += 4) extend(out, 0, v);
     }
     if (!out.vertices.empty()) {

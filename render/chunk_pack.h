@@ -48,10 +48,10 @@ struct PackedChunk {
     uint32_t sectionStart[15][kSections + 1] = {};  // batches in draw order, glass last
     vec3 sectionMin[kSections], sectionMax[kSections];  // bounds of each section's faces
     SectionMask sectionsWithFaces = 0;                   // bit i: section i has faces
-    // Each section's faces in four parts by the quarter of the chunk their cell lies in, with their
-    // bounds: tighter boxes for the occlusion test, which hides a section when all its parts are.
-    vec3 partMin[kSections][4], partMax[kSections][4];
-    uint8_t partsWithFaces[kSections] = {};  // bit j: part j has faces
+    // Each section's faces split by the quarter of the chunk their cell lies in, with their bounds:
+    // tighter boxes for the occlusion test, which hides a section when all its quarters are hidden.
+    vec3 quarterMin[kSections][4], quarterMax[kSections][4];
+    uint8_t quartersWithFaces[kSections] = {};  // bit j: quarter j has faces
     uint32_t solidCount = 0;             // faces before the glass
     uint32_t glassCount = 0;
     vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of every vertex; empty chunk: both 0

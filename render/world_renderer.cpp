@@ -396,16 +396,16 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
         if (rest != 0) pending.push_back(Pending{&v, rest, untested});
     }
 
-    // A section is tested on the boxes of its parts (the quarters of the chunk), hidden when all are.
+    // A section is tested on a box for each quarter of the chunk it has faces in, hidden when all are.
     std::vector<OcclusionTester::Box> boxes;
     for (const Pending& p : pending) {
         const PackedChunk& layout = p.chunk->gpu->layout;
         for (int k = 0; k < kSections; ++k) {
             if (!(p.sections & (1u << k))) continue;
-            for (int part = 0; part < 4; ++part)
-                if (layout.partsWithFaces[k] & (1u << part))
-                    boxes.push_back(OcclusionTester::Box{layout.partMin[k][part] - vec3(kOcclusionPad),
-                                                         layout.partMax[k][part] + vec3(kOcclusionPad)});
+            for (int quarter = 0; quarter < 4; ++quarter)
+                if (layout.quartersWithFaces[k] & (1u << quarter))
+                    boxes.push_back(OcclusionTester::Box{layout.quarterMin[k][quarter] - vec3(kOcclusionPad),
+                                                         layout.quarterMax[k][quarter] + vec3(kOcclusionPad)});
         }
     }
     std::vector<char> seen;
@@ -417,8 +417,8 @@ void drawWithOcclusionTests(State& s, const std::vector<Visible>& visible, const
         for (int k = 0; k < kSections; ++k) {
             if (!(p.sections & (1u << k))) continue;
             bool mayBeSeen = false;
-            for (int part = 0; part < 4; ++part)
-                if (layout.partsWithFaces[k] & (1u << part)) mayBeSeen = seen[box++] != 0 || mayBeSeen;
+            for (int quarter = 0; quarter < 4; ++quarter)
+                if (layout.quartersWithFaces[k] & (1u << quarter)) mayBeSeen = seen[box++] != 0 || mayBeSeen;
             ++tested;
             if (mayBeSeen)
                 sections = static_cast<SectionMask>(sections | (1u << k));

@@ -133,15 +133,15 @@ TEST_F(ChunkPackTest, EachSectionIsSplitIntoTheQuartersOfTheChunkWithTheirOwnBou
     PackedChunk packed;
     ASSERT_TRUE(PackChunk(chunk(), packed));
     const int section = 2 / kSectionLayers;
-    EXPECT_EQ(packed.partsWithFaces[section], 0xF);
+    EXPECT_EQ(packed.quartersWithFaces[section], 0xF);
     const vec3 size = packed.sectionMax[section] - packed.sectionMin[section];
     EXPECT_EQ(size, vec3(20.0f, 2.0f, 20.0f));  // from cell 3 to cell 12 inclusive, 2 units a cell
-    // Part j holds x >= 8 when j & 1 and z >= 8 when j & 2: one block each, two in part 0.
-    for (int part = 0; part < 4; ++part) {
-        const vec3 lo = packed.partMin[section][part], hi = packed.partMax[section][part];
-        const vec3 expectedSize = part == 0 ? vec3(10.0f, 2.0f, 10.0f) : vec3(2.0f, 2.0f, 2.0f);
-        EXPECT_EQ(hi - lo, expectedSize) << "part " << part;
-        EXPECT_EQ(lo.x > packed.sectionMin[section].x, (part & 1) != 0) << "part " << part;
-        EXPECT_EQ(lo.z > packed.sectionMin[section].z, (part & 2) != 0) << "part " << part;
+    // Quarter j holds x >= 8 when j & 1 and z >= 8 when j & 2: one block each, two in quarter 0.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const vec3 lo = packed.quarterMin[section][quarter], hi = packed.quarterMax[section][quarter];
+        const vec3 expectedSize = quarter == 0 ? vec3(10.0f, 2.0f, 10.0f) : vec3(2.0f, 2.0f, 2.0f);
+        EXPECT_EQ(hi - lo, expectedSize) << "quarter " << quarter;
+        EXPECT_EQ(lo.x > packed.sectionMin[section].x, (quarter & 1) != 0) << "quarter " << quarter;
+        EXPECT_EQ(lo.z > packed.sectionMin[section].z, (quarter & 2) != 0) << "quarter " << quarter;
     }
 }
