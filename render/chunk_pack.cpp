@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "world/chunk.h"
+#include "world/world.h"
 
 namespace {
 // The order the plain path draws the batches in: glass last.
@@ -28,11 +29,10 @@ int lightLevel(float value) {
 }
 
 int directionOf(const vec3& normal) {
-    static const vec3 kNormals[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
-                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
-    for (int d = 0; d < 6; ++d)
-        if (sameBits(normal.x, kNormals[d].x) && sameBits(normal.y, kNormals[d].y) && sameBits(normal.z, kNormals[d].z))
-            return d;
+    for (int d = 0; d < 6; ++d) {
+        const vec3& n = face_block_offsets[d];
+        if (sameBits(normal.x, n.x) && sameBits(normal.y, n.y) && sameBits(normal.z, n.z)) return d;
+    }
     return -1;
 }
 
@@ -90,9 +90,8 @@ int sectionOf(const ModelVertex* corners) {
 // The quarter of its chunk a face's cell lies in: the face's centre stepped back half a cell along
 // its normal, then the cell's place in its 16 x 16 column grid.
 int quarterOf(const PackedVertex* face) {
-    static const vec3 kNormals[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
-                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
-    const vec3 inside = (PackedPosition(face[0]) + PackedPosition(face[2])) * 0.5f - kNormals[(face[0].bits >> 2) & 7u];
+    const vec3 inside =
+        (PackedPosition(face[0]) + PackedPosition(face[2])) * 0.5f - face_block_offsets[(face[0].bits >> 2) & 7u];
     const int cellX = static_cast<int>(std::floor(inside.x * 0.5f)), cellZ = static_cast<int>(std::floor(inside.z * 0.5f));
     return ((cellX & 15) >= 8 ? 1 : 0) | ((cellZ & 15) >= 8 ? 2 : 0);
 }

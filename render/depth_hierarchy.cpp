@@ -38,12 +38,10 @@ void DepthHierarchy::build(const uint32_t* depth, int width, int height) {
         }
 }
 
-bool DepthHierarchy::reaches(const std::vector<uint32_t>& level, int blockSize, int x0, int y0, int x1, int y1,
-                             uint32_t depth) const {
-    const int columns = blocks(width_, blockSize);
-    for (int by = y0 / blockSize; by <= y1 / blockSize; ++by)
-        for (int bx = x0 / blockSize; bx <= x1 / blockSize; ++bx)
-            if (level[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] >= depth)
+bool DepthHierarchy::fineReaches(int x0, int y0, int x1, int y1, uint32_t depth) const {
+    for (int by = y0 / kFine; by <= y1 / kFine; ++by)
+        for (int bx = x0 / kFine; bx <= x1 / kFine; ++bx)
+            if (fine_[static_cast<size_t>(by) * static_cast<size_t>(fineColumns_) + static_cast<size_t>(bx)] >= depth)
                 return true;
     return false;
 }
@@ -94,7 +92,7 @@ bool DepthHierarchy::hides(const vec3& boxMin, const vec3& boxMax, const mat4& v
             // Look closer: only the fine blocks of this coarse block inside the rectangle.
             const int fx0 = std::max(x0, cx * kCoarse), fx1 = std::min(x1, cx * kCoarse + kCoarse - 1);
             const int fy0 = std::max(y0, cy * kCoarse), fy1 = std::min(y1, cy * kCoarse + kCoarse - 1);
-            if (reaches(fine_, kFine, fx0, fy0, fx1, fy1, threshold)) return false;
+            if (fineReaches(fx0, fy0, fx1, fy1, threshold)) return false;
         }
     return true;
 }

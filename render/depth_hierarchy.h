@@ -28,12 +28,10 @@ public:
 
     void build(const uint32_t* depth, int width, int height);
     bool hides(const vec3& boxMin, const vec3& boxMax, const mat4& viewProjection, const Viewport& viewport) const;
-    int width() const { return width_; }
-    int height() const { return height_; }
 
 private:
-    // Whether any block of `level` overlapping pixels [x0, x1] x [y0, y1] is as far as `depth`.
-    bool reaches(const std::vector<uint32_t>& level, int blockSize, int x0, int y0, int x1, int y1, uint32_t depth) const;
+    // Whether any 8 x 8 block overlapping pixels [x0, x1] x [y0, y1] is as far as `depth`.
+    bool fineReaches(int x0, int y0, int x1, int y1, uint32_t depth) const;
 
     int width_ = 0, height_ = 0;
     int fineColumns_ = 0, coarseColumns_ = 0;

@@ -4,8 +4,6 @@
 
 #include "engine/gl_state.h"
 
-bool OcclusionTester::prepare() { return GLNative::hasContext(); }
-
 void OcclusionTester::run(const mat4& viewProjection, const std::vector<Box>& boxes, std::vector<char>& mayBeSeen) {
     mayBeSeen.assign(boxes.size(), 1);
     if (boxes.empty() || !GLNative::hasContext()) return;

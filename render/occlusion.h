@@ -8,7 +8,8 @@
 //    such a box can reach the image. The caller pads each box so that rounding in the rasterizer
 //    cannot let geometry inside it come out nearer or wider than the box, and does not test boxes
 //    around the eye (a box the near plane cuts or that reaches behind the eye is never hidden).
-//  - A framebuffer with less than 24 bits of depth (or none) gets no test: every box may be seen.
+//  - Without a context, or on a framebuffer with less than 24 bits of depth (or none), there is no
+//    test: every box may be seen.
 //  - The read-back waits once per call for the drawing so far; nothing is drawn, so the caller's
 //    GL state is as it was, bindings included.
 #include <cstdint>
@@ -22,7 +23,6 @@ public:
     struct Box {
         vec3 min, max;
     };
-    bool prepare();  // with a context; false when there is none
     void run(const mat4& viewProjection, const std::vector<Box>& boxes, std::vector<char>& mayBeSeen);
 
 private:

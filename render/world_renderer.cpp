@@ -513,13 +513,12 @@ void drawWorldFast(State& s, World& world, bool& uploaded) {
     // view across open land save more (skipping tests after such views cost a 32 x 32 world a
     // quarter of its frame rate).
     const bool occlusion = s.occlusion && !keepOrder && blendOff && depthKeepsNearest() &&
-                           nearPlaneReach(projection) < 1.0f && s.occluder.prepare() && visible.size() > 1;
+                           nearPlaneReach(projection) < 1.0f && visible.size() > 1;
     if (!occlusion) {
         for (const Visible& v : visible) drawOne(v, v.sections);
         s.stats.chunksDrawn += static_cast<int>(visible.size());
     } else {
         drawWithOcclusionTests(s, visible, eye, projection * view, drawOne);
-        s.program.use(view, projection, sky);
     }
     glBindVertexArray(0);
     if (blendWasOn) glEnable(GL_BLEND);

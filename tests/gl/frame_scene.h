@@ -103,13 +103,14 @@ public:
         return out;
     }
 
-private:
-    // Highest non-empty layer of the cell column holding (x, z), or -1.
+    // Highest non-empty layer of the game world's cell column holding (x, z), or -1.
     int top(float x, float z) const {
         for (int y = 63; y >= 0; --y)
             if (game_->GetBlockTypeAt(vec3(x, static_cast<float>(y * 2 + 1), z)) != AIR) return y;
         return -1;
     }
+
+private:
     // The first tree (a leaves cell above a log) found walking out from the spawn.
     bool findTree(vec3& leaves) const {
         for (int r = 2; r < 120; ++r)

@@ -41,7 +41,6 @@ protected:
         const mat4 viewProjection = Math::perspective(glm::radians(75.0f), 1.0f, 0.1f, 1250.0f) *
                                     Math::lookAt(vec3(0.0f), vec3(0.0f, 0.0f, -1.0f), vec3(0.0f, 1.0f, 0.0f));
         OcclusionTester tester;
-        EXPECT_TRUE(tester.prepare());
         std::vector<char> mayBeSeen;
         tester.run(viewProjection,
                    {OcclusionTester::Box{vec3(-4, -4, -500), vec3(4, 4, -400)},

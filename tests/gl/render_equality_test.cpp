@@ -2,6 +2,7 @@
 // the renderer's handling of meshes (lazy upload, CPU copy released, rebuilt chunks uploaded again).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <memory>
@@ -105,15 +106,13 @@ TEST_F(RenderTest, EditedChunksAreUploadedAgainAndDrawnTheSameOnBothPaths) {
 // Poses drawn at random over the whole world, at any height above the ground and looking any way:
 // neither the occlusion tests nor the order of the chunks may change a pixel.
 TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
-    World& world = scene_->gameWorld();
     std::mt19937 random(20261214);
     std::uniform_real_distribution<float> across(-250.0f, 250.0f), above(2.0f, 40.0f), turn(0.0f, 6.2831853f),
         tilt(glm::radians(-70.0f), glm::radians(25.0f));
     int posesWithHiddenSections = 0;
     for (int i = 0; i < 48; ++i) {
         const float x = across(random), z = across(random);
-        int ground = 63;
-        while (ground > 0 && world.GetBlockTypeAt(vec3(x, static_cast<float>(ground * 2 + 1), z)) == AIR) --ground;
+        const int ground = std::max(scene_->top(x, z), 0);
         const vec3 eye(x, static_cast<float>(ground + 1) * 2.0f + above(random), z);
         const float yaw = turn(random), pitch = tilt(random);
         const vec3 ahead(std::cos(pitch) * std::cos(yaw), std::sin(pitch), std::cos(pitch) * std::sin(yaw));
@@ -121,10 +120,10 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
         const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
         const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
         const WorldRenderer::FrameStats stats = WorldRenderer::LastFrameStats();
+        const long differing = differingPixels(reference, fast);
         std::printf("%-10s differing pixels: %ld; faces %ld, %d of %d sections hidden\n", pose.name.c_str(),
-                    differingPixels(reference, fast), stats.facesSubmitted, stats.sectionsOccluded,
-                    stats.sectionsTested);
-        EXPECT_EQ(differingPixels(reference, fast), 0) << pose.name;
+                    differing, stats.facesSubmitted, stats.sectionsOccluded, stats.sectionsTested);
+        EXPECT_EQ(differing, 0) << pose.name;
         posesWithHiddenSections += stats.sectionsOccluded > 0 ? 1 : 0;
     }
     // Equal images prove little about occlusion if nothing was found hidden.
