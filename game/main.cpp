@@ -96,7 +96,7 @@ int main() {
             frameCounter = 0;
             // What the thresholds above keep is the scratch memory of the most demanding view seen
             // so far (a view across the whole world needs far more than the spawn's). Every half
-            // minute the free part goes back, so resident memory follows what the current view
+            // minute the free memory goes back, so resident memory follows what the current view
             // needs; the next frame faults its scratch memory in again, once.
             if (++titleRefreshes % 30 == 0) malloc_trim(0);
         }
