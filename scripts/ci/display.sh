@@ -5,6 +5,8 @@
 # with another server starting at the same time. -noreset: an X server resets when its last client
 # leaves, and a game started during the reset cannot open the display; the tests start one game
 # after another.
+. "${ROOT:-$(pwd)}/scripts/ci/require.sh"  # from the scripts, or sourced in the source folder
+require Xvfb mktemp mkfifo
 XVFB_PID=""
 XVFB_DIR=""
 cleanup() {

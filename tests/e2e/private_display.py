@@ -1,6 +1,18 @@
 """A private X display for scripts that drive the game outside ctest (soak, frame-rate figures)."""
 import os
 import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def require(*tools):
+    """Stops the calling script, naming each missing tool and its Debian package, unless every one
+    of `tools` runs here (the scripts' shared check, scripts/ci/require.sh)."""
+    check = subprocess.run(["sh", "-c", '. "$1"; shift; require "$@"', os.path.basename(sys.argv[0]),
+                            os.path.join(ROOT, "scripts", "ci", "require.sh"), *tools])
+    if check.returncode != 0:
+        raise SystemExit(1)
 
 
 def start_xvfb():
