@@ -8,8 +8,8 @@
 //    furnace). Pose() answers the named camera: "spawn", "feet", "corner", "cave", "menu",
 //    "glass_leaves", "leaf_holes", "inside_block".
 //  - draw(pose) clears the frame to the daytime sky and draws the pose's world the way the frame
-//    loop does (basic shader bound, samplers, sky factor, camera matrices, then World::DebugShow)
-//    with the renderer's current path; pixels() reads the frame back.
+//    loop does (World::DebugShow with the pose's camera, sky factor 1) with the renderer's current
+//    path; pixels() reads the frame back.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/vorrel_content.h"
+#include "engine/view_camera.h"
 #include "render/world_renderer.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -74,22 +75,18 @@ public:
         return poses_.front();
     }
     World& gameWorld() { return *game_; }
+    // The pose's camera in full daylight.
+    static ViewCamera camera(const FramePose& pose) {
+        return ViewCamera::lookingAt(pose.eye, pose.target, glm::radians(pose.fovDegrees), pose.aspect, pose.nearPlane,
+                                     pose.farPlane, 1.0f);
+    }
 
     void draw(const FramePose& pose) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(135.0f / 255.0f, 206.0f / 255.0f, 235.0f / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const OpenGLShader& shader = VorrelContent::shaders[0];
-        const ShaderUniforms& u = *VorrelContent::shaderUniforms;
-        shader.bind();
-        shader.setInt(u.basicTexture, 0);
-        shader.setInt(u.basicSecondTexture, 1);
-        shader.setFloat(u.basicSkyFactor, 1.0f);
-        shader.setMat4(u.basicProjection, Math::perspective(glm::radians(pose.fovDegrees), pose.aspect, pose.nearPlane,
-                                                             pose.farPlane));
-        shader.setMat4(u.basicView, Math::lookAt(pose.eye, pose.target, vec3(0.0f, 1.0f, 0.0f)));
-        (pose.menuWorld ? *menu_ : pose.glassWorld ? *glass_ : *game_).DebugShow();
+        (pose.menuWorld ? *menu_ : pose.glassWorld ? *glass_ : *game_).DebugShow(camera(pose));
     }
     // Waits for the GPU by reading one pixel back.
     void finish() {
