@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/world_creation_flow.h"
-#include "ui/world_size_rule.h"
+#include "world/world_size_rule.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"

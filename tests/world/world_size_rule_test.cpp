@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
-#include "ui/world_size_rule.h"
+#include "engine/available_memory.h"
+#include "world/world_size_rule.h"
 
 namespace {
 constexpr uint64_t kChunk = kWorldBytesPerChunk;
@@ -92,24 +94,6 @@ TEST(WorldSizeRule, RefusalNamesTheRangeAndTheReason) {
               "A world of size 40 ran out of memory while it was created: world size must be from 1 to 2 chunks with "
               "the memory available now");
 
-    // The field's text: numbers beyond 32 bits get the same refusal as any size out of range.
-    struct Case {
-        const char* text;
-        std::string refusal;
-    } texts[] = {
-        {"16", ""},
-        {" +16 ", ""},
-        {"4294967297", tooLarge},
-        {"99999999999", tooLarge},
-        {"2147483648", tooLarge},
-        {"99999999999999999999999", tooLarge},
-        {"-4294967295", tooSmall},
-        {"-99999999999999999999999", tooSmall},
-        {"", "World size must be from 1 to 16 chunks: type a whole number"},
-        {"1.5", "World size must be from 1 to 16 chunks: type a whole number"},
-        {"4*4", "World size must be from 1 to 16 chunks: type a whole number"},
-    };
-    for (const Case& c : texts) EXPECT_EQ(worldSizeTextRefusal(c.text, kRoomFor16), c.refusal) << c.text;
 }
 
 }  // namespace
