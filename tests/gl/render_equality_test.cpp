@@ -9,10 +9,13 @@
 #include <random>
 #include <string>
 
+#include "content/vorrel_content.h"
 #include "engine/batch.h"
-#include "gl/frame_scene.h"
+#include "fixtures/frame_scene.h"
 #include "gl/gl_fixture.h"
+#include "render/world_renderer.h"
 #include "world/draw_hooks.h"
+#include "world/faces.h"
 
 namespace {
 class RenderTest : public GLContextTest {
