@@ -22,7 +22,7 @@ class RenderTest : public GLContextTest {
 protected:
     static void SetUpTestSuite() {
         GLContextTest::SetUpTestSuite();
-        if (window_ == nullptr) return;
+        if (!hasContext()) return;
         const fs::path original = fs::current_path();
         fs::current_path(VORREL_RUN_DIR);
         const bool loaded = VorrelContent::loadAll();
