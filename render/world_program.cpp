@@ -10,8 +10,8 @@
 #include "engine/gl_state.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
-#include "render/chunk_pack.h"
 #include "log/file_logger.h"
+#include "render/chunk_pack.h"
 
 namespace {
 const char* kVertexSource = R"(#version 330 core

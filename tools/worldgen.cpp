@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/available_memory.h"
-#include "world/world_size_rule.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_size_rule.h"
 
 namespace {
 constexpr int kMaxSize = 1024;

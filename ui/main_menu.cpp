@@ -8,16 +8,16 @@
 #include <new>
 
 #include "content/vorrel_content.h"
+#include "engine/available_memory.h"
 #include "engine/imgui_bridge.h"
 #include "engine/math.h"
-#include "engine/view_camera.h"
 #include "engine/texture.h"
-#include "engine/available_memory.h"
+#include "engine/view_camera.h"
 #include "ui/typed_integer.h"
-#include "world/world_size_rule.h"
 #include "world/block.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_size_rule.h"
 
 int32_t seed_value = 0;
 int32_t world_size = 16;

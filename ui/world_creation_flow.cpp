@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "engine/available_memory.h"
-#include "world/world_size_rule.h"
 #include "world/world.h"
 #include "world/world_creation.h"
 #include "world/world_creation_job.h"
+#include "world/world_size_rule.h"
 
 GameWorldCreation::GameWorldCreation(unsigned threads) : threads_(threads) {}
 
