@@ -93,7 +93,15 @@ TEST(WorldSizeRule, RefusalNamesTheRangeAndTheReason) {
     EXPECT_EQ(worldCreationOutOfMemoryMessage(40, room(4)),
               "A world of size 40 ran out of memory while it was created: world size must be from 1 to 2 chunks with "
               "the memory available now");
+    // What is not a whole number gets the range too, or the same answer when nothing fits.
+    EXPECT_EQ(worldSizeNotANumberRefusal(kRoomFor16), "World size must be from 1 to 16 chunks: type a whole number");
+    EXPECT_EQ(worldSizeNotANumberRefusal(room(1) - 1), worldSizeRefusal(1, room(1) - 1));
+}
 
+TEST(WorldSizeRule, ThisMachineHasRoomForAChunk) {
+    std::optional<uint64_t> bytes = availableMemory();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(*bytes, kWorldBytesPerChunk);
 }
 
 }  // namespace
