@@ -3,17 +3,17 @@
 // into a 1280 x 720 offscreen frame. Each timed frame ends by reading one pixel back, so the time
 // includes the rasterizer's work. Needs a display with OpenGL 3.3 (Xvfb + llvmpipe works):
 //     build/bin/bench_frame_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include <epoxy/gl.h>
-// GLFW after epoxy, which must come before any other GL header.
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/gl_state.h"
-#include "gl/frame_scene.h"
+#include "content/vorrel_content.h"
+#include "engine/offscreen.h"
+#include "fixtures/frame_scene.h"
+#include "render/world_renderer.h"
+#include "world/faces.h"
 
 namespace {
 FrameScene* scene = nullptr;
@@ -40,23 +40,11 @@ int main(int argc, char** argv) {
     mallopt(M_TOP_PAD, 64 << 20);
     benchmark::Initialize(&argc, argv);
     // Every way out says why: a run without output and with status 1 is no use to anyone.
-    glfwSetErrorCallback([](int code, const char* text) { std::fprintf(stderr, "GLFW error %d: %s\n", code, text); });
-    if (glfwInit() != GLFW_TRUE) {
-        std::fprintf(stderr, "no window system (is DISPLAY set to a running X server?)\n");
+    HiddenGLContext context;
+    if (!context.ready()) {
+        std::fprintf(stderr, "%s\n", context.error().c_str());
         return 1;
     }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "no display with OpenGL 3.3\n");
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    GLNative::setHasContext(true);
     std::filesystem::current_path(VORREL_RUN_DIR);
     if (!VorrelContent::loadAll()) {
         std::fprintf(stderr, "the content in %s did not load (build the run folder: cmake --build build)\n",
@@ -90,7 +78,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete scene;
-    GLNative::setHasContext(false);
-    glfwDestroyWindow(window);
     return 0;
 }

@@ -31,15 +31,16 @@ void FirstPersonCameraProcessor::update() {
     const vec2 delta = Win32_Mouse::getMouseDelta();
     yaw_ = std::fmod(yaw_ + delta.x * kSensitivity, 360.0f);
     pitch_ = std::clamp(pitch_ - delta.y * kSensitivity, -kPitchLimit, kPitchLimit);
+    view_ = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
+    projection_ = Math::perspective(fov_, windowAspect, 0.1f, far_);
+    eye_ = position_;
     if (shader_ == nullptr) return;
-    const mat4 view = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
-    const mat4 projection = Math::perspective(fov_, windowAspect, 0.1f, far_);
     if (locationsProgram_ != shader_->program() || locationsProgram_ == 0) {
         locationsProgram_ = shader_->program();
         viewLocation_ = shader_->getUnfiformLocation("uView");
         projectionLocation_ = shader_->getUnfiformLocation("uProjection");
     }
     shader_->bind();
-    shader_->setMat4(viewLocation_, view);
-    shader_->setMat4(projectionLocation_, projection);
+    shader_->setMat4(viewLocation_, view_);
+    shader_->setMat4(projectionLocation_, projection_);
 }

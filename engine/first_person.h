@@ -2,9 +2,11 @@
 // First-person camera and player processors.
 // Contract: FirstPersonCameraProcessor::update() applies mouse look from the raw mouse delta
 // (pitch kept short of straight up and down) and sets "uView" and "uProjection" on its shader;
-// the projection's aspect follows the window. getYaw() is in degrees; getLookPosition() is the
-// view direction, whose horizontal part is (cos yaw, sin yaw).
+// the projection's aspect follows the window. viewCamera() answers the same matrices and eye, as
+// the last update() made them, for the world's drawing. getYaw() is in degrees; getLookPosition()
+// is the view direction, whose horizontal part is (cos yaw, sin yaw).
 #include "engine/math.h"
+#include "engine/view_camera.h"
 
 class OpenGLShader;
 class InteractablePhysicsObjectProcessor;
@@ -23,6 +25,8 @@ public:
     float getFov() const { return fov_; }
     void setFar(float distance) { far_ = distance; }
     float getFar() const { return far_; }
+    // The view of the last update(), with the frame's sky factor.
+    ViewCamera viewCamera(float skyFactor) const { return ViewCamera{view_, projection_, eye_, skyFactor}; }
     static void setAspect(float aspect);  // the window reports its framebuffer aspect here
     static constexpr float kSensitivity = 0.1f;  // degrees per raw mouse unit
     static constexpr float kPitchLimit = 89.0f;
@@ -32,6 +36,8 @@ private:
     vec3 position_{0.0f};
     float yaw_ = 0.0f, pitch_ = 0.0f;
     float fov_ = 1.3089969f, far_ = 1000.0f;
+    mat4 view_{1.0f}, projection_{1.0f};
+    vec3 eye_{0.0f};
     // Uniform locations of the program they were looked up in, so a frame costs no name lookups.
     unsigned locationsProgram_ = 0;
     int viewLocation_ = -1, projectionLocation_ = -1;

@@ -13,17 +13,24 @@ namespace {
 // Shader sources are small; anything far larger is not one.
 bool readFile(const std::string& path, std::string& out) { return readAssetText(path, out, size_t{1} << 22); }
 
+// True when the shader's or program's `status` is set; otherwise its info log becomes `error`.
+template <typename GetParameter, typename GetLog>
+bool succeeded(GLuint object, GLenum status, GetParameter getParameter, GetLog getLog, std::string& error) {
+    GLint ok = GL_FALSE;
+    getParameter(object, status, &ok);
+    if (ok == GL_TRUE) return true;
+    char log[1024] = {};
+    getLog(object, sizeof(log) - 1, nullptr, log);
+    error = log;
+    return false;
+}
+
 GLuint compileStage(GLenum stage, const std::string& source, std::string& error) {
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-        error = log;
+    if (!succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, error)) {
         glDeleteShader(shader);
         return 0;
     }
@@ -83,12 +90,7 @@ int OpenGLShader::loadFromSource(const std::string& vertexSource, const std::str
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-        lastError_ = log;
+    if (!succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, lastError_)) {
         glDeleteProgram(program);
         return -3;
     }
@@ -112,6 +114,9 @@ void OpenGLShader::setInt(int location, int value) const {
 }
 void OpenGLShader::setFloat(int location, float value) const {
     if (location >= 0 && GLNative::hasContext()) glUniform1f(location, value);
+}
+void OpenGLShader::setFloats(int location, const float* values, int count) const {
+    if (location >= 0 && GLNative::hasContext()) glUniform1fv(location, count, values);
 }
 void OpenGLShader::setVec3(int location, const vec3& value) const {
     if (location >= 0 && GLNative::hasContext()) glUniform3fv(location, 1, glm::value_ptr(value));

@@ -23,11 +23,34 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     unsigned id() const { return id_; }
+    // The uploaded pixels as RGBA8, rows in the order they were uploaded; false (and nothing read)
+    // without a context or an upload. The 2-D binding and pack settings are left as they were.
+    bool readPixels(std::vector<unsigned char>& rgba) const;
 
 private:
     unsigned id_ = 0;
     int width_ = 0, height_ = 0;
     bool loaded_ = false;
+};
+
+// GLTextureArray: layers of RGBA8 pixel art of one size in one 2-D array texture, sampled like
+// GLTexture (nearest, no mipmaps, clamped edges). bind() binds it to the active unit's array target,
+// unbind() binds none there. Move-only (RAII); nothing happens without a context.
+class GLTextureArray {
+public:
+    GLTextureArray() = default;
+    ~GLTextureArray();
+    GLTextureArray(const GLTextureArray&) = delete;
+    GLTextureArray& operator=(const GLTextureArray&) = delete;
+
+    // `rgba` holds `layers` images of width x height, one after the other.
+    void upload(int width, int height, int layers, const unsigned char* rgba);
+    void bind() const;
+    static void unbind();
+    unsigned id() const { return id_; }
+
+private:
+    unsigned id_ = 0;
 };
 
 namespace GLNative {

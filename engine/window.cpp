@@ -14,6 +14,7 @@
 #include "engine/imgui_context.h"
 #include "engine/input.h"
 #include "engine/keymap.h"
+#include "engine/offscreen.h"
 
 namespace {
 bool quitPosted = false;
@@ -137,10 +138,7 @@ bool Win32_Window::createOpenGlContext(int major, int minor) {
     glfwMakeContextCurrent(window_);
     if (epoxy_gl_version() < major * 10 + minor) return false;
     GLNative::setHasContext(true);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLNative::setDefaultDrawState();
     int fbWidth = 0, fbHeight = 0;
     glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
     onFramebufferSize(window_, fbWidth, fbHeight);

@@ -5,7 +5,6 @@
 // Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes.
 #include <string>
 
-#include "engine/local_time.h"
 #include "engine/math.h"
 
 struct GLFWwindow;

@@ -47,8 +47,9 @@ void FrameRules::gameFrame(Player& player, UserInterface& userInterface) {
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(userInterface);
     DroppedItemHander::globalUpdate(GLOBAL_WORLD);
-    DroppedItemHander::draw(GLOBAL_WORLD, getSkyFactor(600));
-    GLOBAL_WORLD.DebugShow();
+    const float sky = getSkyFactor(600);
+    DroppedItemHander::draw(GLOBAL_WORLD, sky);
+    GLOBAL_WORLD.DebugShow(player.getCamera().viewCamera(sky));
     FurnaceHandler::globalUpdate();
     userInterface.draw();
 }

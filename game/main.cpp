@@ -73,7 +73,8 @@ int main() {
     auto mainMenu = std::make_unique<CMainMenu>();
 
     FrameRules rules(window.get());
-    const auto renderMenu = [&mainMenu](int* gameState) { mainMenu->Render(gameState); };
+    float sky = 1.0f;  // this pass's daylight, set before the menu draws
+    const auto renderMenu = [&mainMenu, &sky](int* gameState) { mainMenu->Render(gameState, sky); };
     int frameCounter = 0;
     bool menuReleased = false;
     unsigned titleRefreshes = 0;
@@ -107,7 +108,7 @@ int main() {
         basicShader.setInt(uniforms.basicTexture, 0);
         basicShader.setInt(uniforms.basicSecondTexture, 1);
 
-        const float sky = getSkyFactor(600);
+        sky = getSkyFactor(600);
         const SkyColour colour = skyColourFor(sky);
         window->clear(RGB8{colour.r, colour.g, colour.b});
         basicShader.setFloat(uniforms.basicSkyFactor, sky);

@@ -1,5 +1,7 @@
 #include "log/local_time.h"
 
+#include <ctime>
+
 namespace {
 bool overridden = false;
 LogTime fixedTime{};
@@ -7,7 +9,10 @@ LogTime fixedTime{};
 
 LogTime currentLogTime() {
     if (overridden) return fixedTime;
-    return GetLocalTime();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 void setLogTimeOverride(const LogTime* fixed) {

@@ -3,7 +3,7 @@
 // everything already drawn where it would show.
 // Contract:
 //  - build() takes a depth image as 32-bit window depths (0 near .. 0xFFFFFFFF far, rows bottom
-//    up, the form GL reads a depth buffer back as GL_UNSIGNED_INT) and keeps, per block of 8 x 8
+//    up, as engine/depth_readback.h reads the depth buffer back) and keeps, per block of 8 x 8
 //    and of 64 x 64 pixels, the largest depth in it. Images of any size; blocks at the right and
 //    top edges are partial.
 //  - hides(box, viewProjection, viewport) is true only when every pixel the box could cover on

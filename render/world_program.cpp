@@ -1,15 +1,17 @@
 #include "render/world_program.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/vorrel_content.h"
+#include "engine/gl_pipeline.h"
 #include "engine/gl_state.h"
+#include "engine/texture.h"
+#include "engine/view_camera.h"
 #include "log/file_logger.h"
+#include "render/chunk_pack.h"
 
 namespace {
 const char* kVertexSource = R"(#version 330 core
@@ -62,13 +64,12 @@ bool WorldProgram::prepare() {
     tried_ = true;
     if (!GLNative::hasContext() || VorrelContent::textures == nullptr || VorrelContent::shaders == nullptr) return false;
     const int width = VorrelContent::textures[0].width(), height = VorrelContent::textures[0].height();
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < kLayers; ++i) {
         const GLTexture& texture = VorrelContent::textures[i];
         if (!texture.isLoaded() || texture.id() == 0 || texture.width() != width || texture.height() != height)
             return false;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }  // earlier errors are not ours to report
+    GLNative::takeErrors();  // earlier errors are not ours to report
     if (width <= 0 || height <= 0) return false;
     const std::string fragment = fragmentSource();
     if (fragment.empty() || shader_.loadFromSource(kVertexSource, fragment) != 1) {
@@ -77,62 +78,39 @@ bool WorldProgram::prepare() {
     }
 
     const size_t layerBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    std::vector<unsigned char> pixels(layerBytes * 15);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<unsigned char> pixels, layer;
+    pixels.reserve(layerBytes * kLayers);
     binaryAlpha_ = true;
-    for (int i = 0; i < 15; ++i) {
-        unsigned char* layer = pixels.data() + layerBytes * static_cast<size_t>(i);
-        glBindTexture(GL_TEXTURE_2D, VorrelContent::textures[i].id());
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, layer);
-        if (i == 6) continue;  // glass blends in any case
+    for (int i = 0; i < kLayers; ++i) {
+        if (!VorrelContent::textures[i].readPixels(layer) || layer.size() != layerBytes) return false;
+        pixels.insert(pixels.end(), layer.begin(), layer.end());
+        if (i == kGlassTexture) continue;  // glass blends in any case
         for (size_t p = 3; p < layerBytes; p += 4) binaryAlpha_ = binaryAlpha_ && (layer[p] == 0 || layer[p] == 255);
     }
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    array_.upload(width, height, kLayers, pixels.data());
 
-    glGenTextures(1, &array_);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, array_);
-    // Sampled exactly like the 2-D textures: nearest, no mipmaps, clamped.
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, width, height, 15, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-
-    model_ = glGetUniformLocation(shader_.program(), "uModel");
-    view_ = glGetUniformLocation(shader_.program(), "uView");
-    projection_ = glGetUniformLocation(shader_.program(), "uProjection");
-    sky_ = glGetUniformLocation(shader_.program(), "uSkyFactor");
-    color_ = glGetUniformLocation(shader_.program(), "uColor");
-    override_ = glGetUniformLocation(shader_.program(), "uLightOverride");
-    levels_ = glGetUniformLocation(shader_.program(), "uLevels");
-    sampler_ = glGetUniformLocation(shader_.program(), "t");
-    // The overlay sampler is never read (its switch stays 0), but two sampler kinds on one unit
-    // would make every draw fail.
-    const GLint overlay = glGetUniformLocation(shader_.program(), "t2");
-    GLint caller = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &caller);
+    view_ = shader_.getUnfiformLocation("uView");
+    projection_ = shader_.getUnfiformLocation("uProjection");
+    sky_ = shader_.getUnfiformLocation("uSkyFactor");
+    // What stays the same for every draw is set once.
     shader_.bind();
     float levels[16];
     for (int i = 0; i < 16; ++i) levels[i] = static_cast<float>(i) / 15.0f;
-    glUniform1fv(levels_, 16, levels);
-    glUniform1i(sampler_, 0);
-    if (overlay >= 0) glUniform1i(overlay, 1);
-    const mat4 identity(1.0f);
-    glUniformMatrix4fv(model_, 1, GL_FALSE, &identity[0][0]);
-    glUniform3f(color_, 1.0f, 1.0f, 1.0f);
-    glUniform1f(override_, -1.0f);
-    glUseProgram(static_cast<GLuint>(caller));
-    ready_ = glGetError() == GL_NO_ERROR;
+    shader_.setFloats(shader_.getUnfiformLocation("uLevels"), levels, 16);
+    shader_.setInt(shader_.getUnfiformLocation("t"), 0);
+    // The overlay sampler is never read (its switch stays 0), but two sampler kinds on one unit
+    // would make every draw fail.
+    shader_.setInt(shader_.getUnfiformLocation("t2"), 1);
+    shader_.setMat4(shader_.getUnfiformLocation("uModel"), Math::identity());
+    shader_.setVec3(shader_.getUnfiformLocation("uColor"), vec3(1.0f, 1.0f, 1.0f));
+    shader_.setFloat(shader_.getUnfiformLocation("uLightOverride"), -1.0f);
+    ready_ = !GLNative::takeErrors();
     return ready_;
 }
 
-void WorldProgram::use(const mat4& view, const mat4& projection, float skyFactor) const {
+void WorldProgram::use(const ViewCamera& camera) const {
     shader_.bind();
-    glUniformMatrix4fv(view_, 1, GL_FALSE, &view[0][0]);
-    glUniformMatrix4fv(projection_, 1, GL_FALSE, &projection[0][0]);
-    glUniform1f(sky_, skyFactor);
+    shader_.setMat4(view_, camera.view);
+    shader_.setMat4(projection_, camera.projection);
+    shader_.setFloat(sky_, camera.skyFactor);
 }

@@ -11,25 +11,26 @@
 //    another size; the renderer then draws the reference way.
 //  - binaryAlpha(): every layer except glass has only alpha 0 or 1, so those faces may be drawn
 //    without blending and in any order.
-#include <cstdint>
-
+//  - prepare() leaves its own program bound; callers bind what they draw with next.
 #include "engine/math.h"
 #include "engine/shader.h"
+#include "engine/texture.h"
+
+struct ViewCamera;
 
 class WorldProgram {
 public:
+    static constexpr int kLayers = 15;
     bool prepare();  // once, with a context and the content loaded; answers Ready()
     bool ready() const { return ready_; }
     bool binaryAlpha() const { return binaryAlpha_; }
-    unsigned program() const { return shader_.program(); }
-    unsigned textureArray() const { return array_; }
-    // Binds the program and sets every uniform for this frame.
-    void use(const mat4& view, const mat4& projection, float skyFactor) const;
+    const GLTextureArray& textureArray() const { return array_; }
+    // Binds the program and sets the camera's uniforms for this frame.
+    void use(const ViewCamera& camera) const;
 
 private:
     bool tried_ = false, ready_ = false, binaryAlpha_ = false;
     OpenGLShader shader_;
-    unsigned array_ = 0;
-    int model_ = -1, view_ = -1, projection_ = -1, sky_ = -1, color_ = -1, override_ = -1, levels_ = -1,
-        sampler_ = -1;
+    GLTextureArray array_;
+    int view_ = -1, projection_ = -1, sky_ = -1;
 };

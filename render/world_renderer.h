@@ -9,26 +9,24 @@
 //    (BatchHandler::ReleaseCpuCopy) and, once no batch holds pool memory, the idle batch pool is
 //    given back (ReleaseIdleBatchMemory). Meshing itself never touches the GPU, so worlds can be
 //    created on any thread.
-//  - Path::Reference draws as the world always has: every chunk in index order, 15 batches each in
-//    the texture order 0..5, 7..14, 6, with the basic shader and blending on. It is kept for tests
-//    and benchmarks, and used whenever the fast path cannot reproduce it exactly.
-//  - Path::Fast (the default) produces the same image cheaper: chunks and 2-layer sections outside
-//    the view are skipped, the rest drawn front to back; the nearest chunks' sections at the eye's
-//    height are drawn first, and every other section is tested on the padded boxes of its quarters
-//    against the depth buffer read back then (render/occlusion.h) and skipped when all are hidden; a
-//    near chunk with more to draw after the test is drawn again whole, in its own order; each chunk
-//    is one draw over a texture array and an 8-byte vertex; blending is off except for glass (when
-//    every other texture's alpha is 0 or 1). What is drawn of a chunk keeps the reference order, and
-//    the chunks keep the reference order (and skip the occlusion tests) whenever glass is in view or
-//    the eye is in or next to a non-empty cell: depth ties, where a back face meets a front face on
-//    an edge, are decided by order.
-//    Back faces are never culled: through holes in the leaves the reference image shows them.
-//    A chunk whose mesh the compact vertex cannot hold exactly is drawn the reference way in its turn.
+//  - The camera comes in with the draw (World::DebugShow(camera), engine/view_camera.h): its view,
+//    projection and sky factor go to the shaders, its eye and frustum decide culling and order.
+//    Nothing is read back from the shader.
+//  - Path::Reference draws as the world always has (render/reference_draw.h): every chunk in index
+//    order, 15 batches each, with the basic shader and blending on. Tests and benchmarks choose it
+//    to compare; the program draws that way whatever the fast path cannot reproduce exactly.
+//  - Path::Fast (the default, render/fast_draw.h) produces the same image cheaper: chunks and
+//    2-layer sections outside the view are skipped and the rest drawn front to back
+//    (render/view_culling.h); sections hidden behind the nearest chunks are skipped
+//    (render/occlusion_pass.h); each chunk is one draw over a texture array and an 8-byte vertex;
+//    blending is off except for glass. What is drawn of a chunk keeps the reference order, and the
+//    chunks keep it whenever glass is in view or the eye is in or next to a non-empty cell: depth
+//    ties, where a back face meets a front face on an edge, are decided by order. Back faces are
+//    never culled: through holes in the leaves the reference image shows them.
 //  - Choose the path before a world is first drawn: only the layout of the current path is uploaded
 //    (both with SetUploadBothPaths(true), for tests and benchmarks that compare them).
-//  - The view, projection and sky factor are read from the shader bound by the caller (the basic
-//    shader, as the frame loop and the menu leave it); that shader is bound again afterwards, with the
-//    uniforms the reference path sets and texture 6 on unit 0, as the reference path leaves them.
+//  - Either path leaves the basic shader bound with the camera's uniforms and those the reference
+//    path sets, and texture 6 on unit 0, as the reference path always has.
 #include <cstddef>
 
 namespace WorldRenderer {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/available_memory.h"
-#include "ui/world_size_rule.h"
+#include "engine/available_memory.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_size_rule.h"
 
 namespace {
 constexpr int kMaxSize = 1024;

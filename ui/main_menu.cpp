@@ -8,15 +8,16 @@
 #include <new>
 
 #include "content/vorrel_content.h"
+#include "engine/available_memory.h"
 #include "engine/imgui_bridge.h"
 #include "engine/math.h"
 #include "engine/texture.h"
-#include "ui/available_memory.h"
+#include "engine/view_camera.h"
 #include "ui/typed_integer.h"
-#include "ui/world_size_rule.h"
 #include "world/block.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_size_rule.h"
 
 int32_t seed_value = 0;
 int32_t world_size = 16;
@@ -132,20 +133,16 @@ void CMainMenu::TerminateWorld() {
     menuWorld.reset();
 }
 
-void CMainMenu::Render(int* gameState) {
+void CMainMenu::Render(int* gameState, float skyFactor) {
     static bool world_creation_menu = false;
     static int32_t current_world_type = CHUNK_DEFAULT;
 
     // Background: a fixed camera over the menu world.
     GLNative::clearDepthBufffer();
-    const OpenGLShader& shader = VorrelContent::shaders[0];
-    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
-    shader.bind();
-    shader.setMat4(uniforms.basicProjection,
-                   Math::perspective(Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f));
-    shader.setMat4(uniforms.basicView,
-                   Math::lookAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f), vec3(0.0f, 1.0f, 0.0f)));
-    if (menuWorld) menuWorld->DebugShow();
+    if (menuWorld)
+        menuWorld->DebugShow(ViewCamera::lookingAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f),
+                                                   Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f,
+                                                   skyFactor));
 
     NativeImGuiRendererNewFrame();
     NativeImGuiPlatformNewFrame();

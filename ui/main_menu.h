@@ -6,8 +6,9 @@
 //  - Constructed once, after the GL context, the content and the block faces exist: builds the
 //    6 x 6 chunk background world (seed 13738, a furnace at (-25, 38, 8)) and makes the engine's
 //    Dear ImGui context and allocators current. It never creates a context or a back end.
-//  - Render(gameState) draws one menu frame; it writes 1 to *gameState once the game world has
-//    been created, and Exit ends the process with status 0 at once.
+//  - Render(gameState, skyFactor) draws one menu frame, the background world in the frame's
+//    daylight; it writes 1 to *gameState once the game world has been created, and Exit ends the
+//    process with status 0 at once.
 //  - The seed and size fields keep their text as typed: a number that a signed 32-bit value
 //    cannot hold is refused at Create, never wrapped into another seed or size.
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
@@ -49,7 +50,7 @@ public:
     CMainMenu(const CMainMenu&) = delete;
     CMainMenu& operator=(const CMainMenu&) = delete;
 
-    void Render(int* gameState);
+    void Render(int* gameState, float skyFactor);
     void TerminateWorld();
 
 private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "world/world_size_rule.h"
+
 namespace {
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
@@ -42,4 +44,9 @@ std::string seedRefusal(std::string_view seedText) {
     const std::optional<int64_t> seed = readTypedInteger(seedText);
     if (seed && fitsInt32(*seed)) return {};
     return "Seed must be a whole number from " + std::to_string(kInt32Min) + " to " + std::to_string(kInt32Max);
+}
+
+std::string worldSizeTextRefusal(std::string_view sizeText, uint64_t availableBytes) {
+    const std::optional<int64_t> size = readTypedInteger(sizeText);
+    return size ? worldSizeRefusal(*size, availableBytes) : worldSizeNotANumberRefusal(availableBytes);
 }

@@ -19,3 +19,6 @@ int32_t stepTypedInteger(int64_t from, int32_t step);
 
 // Why the seed field cannot be used; empty when it holds a signed 32-bit seed.
 std::string seedRefusal(std::string_view seedText);
+// Why the size field cannot be used (world/world_size_rule.h): refuses what is not a whole number,
+// and never wraps a number beyond 32 bits into another size; empty when the size is accepted.
+std::string worldSizeTextRefusal(std::string_view sizeText, uint64_t availableBytes);

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "ui/available_memory.h"
-#include "ui/world_size_rule.h"
+#include "engine/available_memory.h"
 #include "world/world.h"
 #include "world/world_creation.h"
 #include "world/world_creation_job.h"
+#include "world/world_size_rule.h"
 
 GameWorldCreation::GameWorldCreation(unsigned threads) : threads_(threads) {}
 

@@ -27,6 +27,7 @@ enum ChunkType {
 };
 
 class World;
+struct ViewCamera;
 
 class WorldChunk {
 public:
@@ -55,7 +56,8 @@ public:
 
     // Meshing (world/faces.cpp) and drawing through the installed hooks (world/draw_hooks.cpp).
     void GenerateBatch();
-    void DebugShow();
+    // Draws the chunk as seen by `camera` through the installed drawing code; nothing without it.
+    void DebugShow(const ViewCamera& camera);
 
     // Terrain and tree passes (world/generators.cpp). All 64 bits of `worldSeed` enter each pass's
     // generator seed; the forms without it use the game's seed, GLOBAL_WORLD_SEED.

@@ -10,10 +10,10 @@ WorldDrawHooks installed;
 void SetWorldDrawHooks(const WorldDrawHooks& hooks) { installed = hooks; }
 const WorldDrawHooks& GetWorldDrawHooks() { return installed; }
 
-void World::DebugShow() {
-    if (installed.drawWorld != nullptr) installed.drawWorld(*this);
+void World::DebugShow(const ViewCamera& camera) {
+    if (installed.drawWorld != nullptr) installed.drawWorld(*this, camera);
 }
 
-void WorldChunk::DebugShow() {
-    if (installed.drawChunk != nullptr) installed.drawChunk(*this);
+void WorldChunk::DebugShow(const ViewCamera& camera) {
+    if (installed.drawChunk != nullptr) installed.drawChunk(*this, camera);
 }

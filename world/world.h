@@ -48,8 +48,9 @@ public:
     bool RemoveBlockAt(const vec3& position);
     void RebatchDirtyChunks();
 
-    // Draws the world through the installed drawing code (world/draw_hooks.h); nothing without it.
-    void DebugShow();
+    // Draws the world as seen by `camera` through the installed drawing code (world/draw_hooks.h);
+    // nothing without it.
+    void DebugShow(const ViewCamera& camera);
 
     // World creation (world/world_creation.cpp): `noiseSeed` seeds the noise field, all 64 bits of
     // `worldSeed` the chunks' generators. The shorter forms take the world seed from

@@ -1,7 +1,6 @@
 #pragma once
 // A hidden window with a real OpenGL 3.3 core context (Xvfb and llvmpipe in CI), and a scratch
 // copy of the run folder as the working directory, for tests of GPU-backed objects.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,38 +8,26 @@
 #include <sstream>
 #include <string>
 
-#include "engine/gl_state.h"
+#include "engine/offscreen.h"
 
 namespace fs = std::filesystem;
 
 class GLContextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (glfwInit() != GLFW_TRUE) return;
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        window_ = glfwCreateWindow(64, 64, "gl-test", nullptr, nullptr);
-        if (window_ == nullptr) return;
-        glfwMakeContextCurrent(window_);
-        GLNative::setHasContext(true);
+        if (context_ == nullptr) context_ = new HiddenGLContext();
     }
     static void TearDownTestSuite() {
-        GLNative::setHasContext(false);
-        if (window_ != nullptr) glfwDestroyWindow(window_);
-        window_ = nullptr;
-        // No glfwTerminate: it unloads the GL driver, and LeakSanitizer could then no longer tell
-        // the driver's own process-lifetime allocations from ours.
+        delete context_;
+        context_ = nullptr;
     }
     void SetUp() override {
-        if (window_ == nullptr) GTEST_SKIP() << "no display with OpenGL 3.3 (set DISPLAY, e.g. Xvfb)";
+        if (!hasContext()) GTEST_SKIP() << "no display with OpenGL 3.3 (set DISPLAY, e.g. Xvfb)";
     }
-    static GLFWwindow* window_;
+    static bool hasContext() { return context_ != nullptr && context_->ready(); }
+    static HiddenGLContext* context_;
 };
-inline GLFWwindow* GLContextTest::window_ = nullptr;
+inline HiddenGLContext* GLContextTest::context_ = nullptr;
 
 // Copies build/run to a scratch folder and works there, so a test may delete or spoil files.
 class ScratchRunFolder {

@@ -9,17 +9,20 @@
 #include <random>
 #include <string>
 
+#include "content/vorrel_content.h"
 #include "engine/batch.h"
-#include "gl/frame_scene.h"
+#include "fixtures/frame_scene.h"
 #include "gl/gl_fixture.h"
+#include "render/world_renderer.h"
 #include "world/draw_hooks.h"
+#include "world/faces.h"
 
 namespace {
 class RenderTest : public GLContextTest {
 protected:
     static void SetUpTestSuite() {
         GLContextTest::SetUpTestSuite();
-        if (window_ == nullptr) return;
+        if (!hasContext()) return;
         const fs::path original = fs::current_path();
         fs::current_path(VORREL_RUN_DIR);
         const bool loaded = VorrelContent::loadAll();

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ui/main_menu.h"
-#include "ui/world_size_rule.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_size_rule.h"
 
 namespace {
 

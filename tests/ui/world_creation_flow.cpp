@@ -8,10 +8,10 @@
 #include <string>
 
 #include "ui/world_creation_flow.h"
-#include "ui/world_size_rule.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_size_rule.h"
 
 namespace {
 // Room for a 32 x 32 world under the size rule.

@@ -1,6 +1,7 @@
 // Face templates, face textures and the chunk mesher's face counts, lights and edge cases.
 #include <gtest/gtest.h>
 
+#include "engine/view_camera.h"
 #include "support.h"
 
 namespace {
@@ -183,8 +184,9 @@ TEST_F(Mesh, RebuildingReplacesAndMissingTemplatesGiveNoGeometry) {
 TEST_F(Mesh, DrawingWithoutContentIsHarmless) {
     put(1, 1, 1, STONE);
     chunk().GenerateBatch();
-    world.DebugShow();
-    chunk().DebugShow();
+    const ViewCamera camera;
+    world.DebugShow(camera);
+    chunk().DebugShow(camera);
     EXPECT_EQ(TotalQuads(chunk()), 6);
 }
 }  // namespace

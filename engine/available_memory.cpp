@@ -1,4 +1,4 @@
-#include "ui/available_memory.h"
+#include "engine/available_memory.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,7 @@
-#include "ui/world_size_rule.h"
+#include "world/world_size_rule.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-
-#include "ui/typed_integer.h"
 
 namespace {
 std::string range(int max) { return "World size must be from 1 to " + std::to_string(max) + " chunks: "; }
@@ -33,9 +30,7 @@ std::string worldSizeRefusal(int64_t size, uint64_t availableBytes) {
     return {};
 }
 
-std::string worldSizeTextRefusal(std::string_view sizeText, uint64_t availableBytes) {
-    const std::optional<int64_t> size = readTypedInteger(sizeText);
-    if (size) return worldSizeRefusal(*size, availableBytes);
+std::string worldSizeNotANumberRefusal(uint64_t availableBytes) {
     const int max = maxWorldSize(availableBytes);
     if (max < 1) return worldSizeRefusal(1, availableBytes);
     return range(max) + "type a whole number";

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
-#include "ui/world_size_rule.h"
+#include "engine/available_memory.h"
+#include "world/world_size_rule.h"
 
 namespace {
 constexpr uint64_t kChunk = kWorldBytesPerChunk;
@@ -91,25 +93,15 @@ TEST(WorldSizeRule, RefusalNamesTheRangeAndTheReason) {
     EXPECT_EQ(worldCreationOutOfMemoryMessage(40, room(4)),
               "A world of size 40 ran out of memory while it was created: world size must be from 1 to 2 chunks with "
               "the memory available now");
+    // What is not a whole number gets the range too, or the same answer when nothing fits.
+    EXPECT_EQ(worldSizeNotANumberRefusal(kRoomFor16), "World size must be from 1 to 16 chunks: type a whole number");
+    EXPECT_EQ(worldSizeNotANumberRefusal(room(1) - 1), worldSizeRefusal(1, room(1) - 1));
+}
 
-    // The field's text: numbers beyond 32 bits get the same refusal as any size out of range.
-    struct Case {
-        const char* text;
-        std::string refusal;
-    } texts[] = {
-        {"16", ""},
-        {" +16 ", ""},
-        {"4294967297", tooLarge},
-        {"99999999999", tooLarge},
-        {"2147483648", tooLarge},
-        {"99999999999999999999999", tooLarge},
-        {"-4294967295", tooSmall},
-        {"-99999999999999999999999", tooSmall},
-        {"", "World size must be from 1 to 16 chunks: type a whole number"},
-        {"1.5", "World size must be from 1 to 16 chunks: type a whole number"},
-        {"4*4", "World size must be from 1 to 16 chunks: type a whole number"},
-    };
-    for (const Case& c : texts) EXPECT_EQ(worldSizeTextRefusal(c.text, kRoomFor16), c.refusal) << c.text;
+TEST(WorldSizeRule, ThisMachineHasRoomForAChunk) {
+    std::optional<uint64_t> bytes = availableMemory();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(*bytes, kWorldBytesPerChunk);
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/available_memory.h"
-#include "ui/world_size_rule.h"
+#include "engine/available_memory.h"
 
 namespace {
 constexpr uint64_t kMiB = 1024ull * 1024ull;
@@ -164,11 +163,5 @@ TEST(AvailableMemory, AvailableMemoryIsTheLeastOfMeminfoAndEveryGroupAbove) {
         for (const auto& [path, text] : files) root.write(path, text);
         EXPECT_EQ(availableMemory(root.path()), c.expected) << c.name;
     }
-}
-
-TEST(AvailableMemory, MeasuresSomeMemoryOnThisMachine) {
-    std::optional<uint64_t> bytes = availableMemory();
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_GT(*bytes, kWorldBytesPerChunk);
 }
 }  // namespace

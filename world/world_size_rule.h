@@ -1,15 +1,14 @@
 #pragma once
-// Which world sizes the creation dialog (and the world tool) accept.
+// Which world sizes the creation dialog and the world tool accept.
 // Contract: a world is size x size chunks; creating and drawing it costs kWorldFixedBytes plus
 // kWorldBytesPerChunk per chunk of resident memory at its peak. A size is accepted when it is at
 // least 1 and that cost fits in half the memory available when Create is pressed
-// (ui/available_memory.h): the other half is left for what the measurements missed, the graphics
+// (engine/available_memory.h): the other half is left for what the measurements missed, the graphics
 // driver and play, since on Linux an overshoot ends in the out-of-memory killer, not in an
 // allocation failure the game could catch. Anything else is refused with a message that names
 // the accepted range and the reason. Everything here is pure.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 // One chunk's cells: 16 x 64 x 16 cells of 20 bytes each.
 inline constexpr uint64_t kWorldCellBytesPerChunk = 16384ull * 20ull;
@@ -29,8 +28,7 @@ int maxWorldSize(uint64_t availableBytes);
 bool acceptWorldSize(int64_t size, uint64_t availableBytes);
 // Why a size is refused, naming the accepted range; empty when the size is accepted.
 std::string worldSizeRefusal(int64_t size, uint64_t availableBytes);
-// The same for the size field's text: refuses what is not a whole number, and never wraps a
-// number beyond 32 bits into another size.
-std::string worldSizeTextRefusal(std::string_view sizeText, uint64_t availableBytes);
+// Why a size that is not a whole number (as typed) is refused, naming the accepted range.
+std::string worldSizeNotANumberRefusal(uint64_t availableBytes);
 // Shown when creating a world ran out of memory although the size had been accepted.
 std::string worldCreationOutOfMemoryMessage(int64_t size, uint64_t availableBytes);

@@ -1,0 +1,98 @@
+// The fast path's frame: culling, order, occlusion, and one draw per chunk over the texture array.
+#include "render/fast_draw.h"
+
+#include "content/vorrel_content.h"
+#include "engine/gl_pipeline.h"
+#include "engine/gl_state.h"
+#include "engine/view_camera.h"
+#include "render/chunk_upload.h"
+#include "render/occlusion_pass.h"
+#include "render/reference_draw.h"
+
+namespace WorldRenderer {
+namespace {
+// Draws the solid batches' stretches of the given sections, in the batches' own order, in one call.
+void drawSolidSections(const ChunkGpu& gpu, SectionMask sections, FrameStats& stats) {
+    constexpr int kMaxRanges = (WorldChunk::kBatchCount - 1) * kSections;
+    uint32_t first[kMaxRanges], count[kMaxRanges];
+    int ranges = 0;
+    uint32_t rangeEnd = 0;
+    const PackedChunk& layout = gpu.layout;
+    for (int k = 0; k + 1 < WorldChunk::kBatchCount; ++k) {
+        for (int section = 0; section < kSections; ++section) {
+            if (!(sections & (1u << section))) continue;
+            const uint32_t start = layout.sectionStart[k][section], end = layout.sectionStart[k][section + 1];
+            if (start == end) continue;
+            if (ranges > 0 && rangeEnd == start) {
+                count[ranges - 1] += end - start;
+            } else {
+                first[ranges] = start;
+                count[ranges] = end - start;
+                ++ranges;
+            }
+            rangeEnd = end;
+            stats.facesSubmitted += end - start;
+        }
+    }
+    if (ranges == 0) return;
+    gpu.quads.drawRanges(first, count, ranges);
+    ++stats.drawCalls;
+}
+}  // namespace
+
+void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats,
+                    bool& uploaded) {
+    if (!program_.prepare()) {
+        DrawWorldReference(world, camera, uploads, stats, uploaded);
+        return;
+    }
+    // The basic shader gets what the reference path would have left in it.
+    BindBasicShader(camera);
+    SetReferenceUniforms();
+
+    const bool glassInView = CollectVisible(world, camera, uploads, uploaded, visible_);
+    const bool keepOrder = KeepReferenceOrder(world, camera.eye, glassInView);
+    if (!keepOrder) OrderFrontToBack(visible_);
+
+    const bool blendWasOn = GLNative::blending();
+    const bool blendOff = program_.binaryAlpha();
+    program_.use(camera);
+    GLNative::setActiveTexture(0);
+    program_.textureArray().bind();
+    if (blendOff) GLNative::setBlending(false);
+    const DrawSections drawOne = [&](const Visible& v, SectionMask sections) {
+        const ChunkGpu& gpu = *v.gpu;
+        if (!gpu.packed) {
+            VorrelContent::shaders[0].bind();
+            if (blendWasOn) GLNative::setBlending(true);
+            DrawReferenceChunk(gpu, stats);
+            program_.use(camera);
+            if (blendOff) GLNative::setBlending(false);
+            return;
+        }
+        gpu.quads.bind();
+        drawSolidSections(gpu, sections, stats);
+        if (gpu.layout.glassCount != 0) {
+            if (blendWasOn) GLNative::setBlending(true);
+            gpu.quads.draw(gpu.layout.solidCount, gpu.layout.glassCount);
+            ++stats.drawCalls;
+            stats.facesSubmitted += gpu.layout.glassCount;
+            if (blendOff) GLNative::setBlending(false);
+        }
+    };
+    const bool testOcclusion = occlusion && !keepOrder && blendOff && GLNative::depthKeepsNearest() &&
+                               NearPlaneReach(camera.projection) < 1.0f && visible_.size() > 1;
+    if (testOcclusion) {
+        DrawWithOcclusionTests(occluder_, visible_, camera.eye, camera.projection * camera.view, drawOne, stats);
+    } else {
+        for (const Visible& v : visible_) drawOne(v, v.sections);
+        stats.chunksDrawn += static_cast<int>(visible_.size());
+    }
+    GLCompactQuads::unbind();
+    if (blendWasOn) GLNative::setBlending(true);
+    GLTextureArray::unbind();
+    VorrelContent::shaders[0].bind();
+    // The reference path leaves the glass texture bound on unit 0.
+    VorrelContent::textures[kGlassTexture].bind();
+}
+}  // namespace WorldRenderer

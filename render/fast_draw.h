@@ -1,0 +1,39 @@
+#pragma once
+// The fast path: the reference image from fewer faces, fewer draws and less blending.
+// Contract:
+//  - draw() culls and orders the chunks (render/view_culling.h), then draws each packed chunk's
+//    visible sections in one draw over the texture array (render/world_program.h): the stretches of
+//    the solid batches in their own order, merged where they meet, then its glass with the blending
+//    the caller left on. Blending is off for everything else when every other texture's alpha is 0
+//    or 1. A chunk the compact vertex cannot hold is drawn the reference way in its turn.
+//  - Occlusion culling (render/occlusion_pass.h) runs when enabled and exact: chunks in front-to-back
+//    order, blending off, a depth test that keeps the nearest fragment, the near plane within a unit
+//    of the eye, and more than one chunk in view. The tests run every frame: they cost about a
+//    millisecond, and even a few hidden sections of a view across open land save more.
+//  - Without a world program (no shader, textures of other sizes) the world is drawn the reference way.
+//  - Leaves what the reference path leaves: the basic shader bound with the camera's and the
+//    reference uniforms, texture 6 on unit 0, blending as it was; no vertex array or texture array.
+#include <vector>
+
+#include "render/occlusion.h"
+#include "render/view_culling.h"
+#include "render/world_program.h"
+#include "render/world_renderer.h"
+
+class World;
+struct ViewCamera;
+
+namespace WorldRenderer {
+class ChunkUploads;
+
+class FastPath {
+public:
+    bool occlusion = true;
+    void draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats, bool& uploaded);
+
+private:
+    WorldProgram program_;
+    OcclusionTester occluder_;
+    std::vector<Visible> visible_;
+};
+}  // namespace WorldRenderer

@@ -1,0 +1,39 @@
+#pragma once
+// Which chunks and sections the camera may see, and the order they are drawn in.
+// Contract:
+//  - CollectVisible() walks the world's chunks in index order, uploading new and changed meshes on
+//    the way (render/chunk_upload.h), and keeps each packed chunk whose bounds may lie in the view
+//    frustum, with the sections (render/chunk_pack.h) whose bounds may; a chunk with glass is kept
+//    even with no solid section in view. The frustum test is conservative: a box is dropped only
+//    when it lies a whole unit outside one plane. A chunk drawn the reference way (not packed) is
+//    always kept, whole. It answers whether glass (or a reference chunk, which blends) is in view.
+//  - KeepReferenceOrder(): glass in view, or the eye in or next to a non-empty cell (then the
+//    inside of blocks is in view, back faces with it, and depth ties between chunks are possible).
+//    Otherwise OrderFrontToBack() sorts by the distance from the eye to each chunk's centre, ties by
+//    index, so the depth test rejects hidden fragments before they are shaded.
+//  - NearPlaneReach(): how far the near plane's corners lie from the eye.
+#include <vector>
+
+#include "engine/math.h"
+#include "render/chunk_pack.h"
+
+class World;
+struct ViewCamera;
+
+namespace WorldRenderer {
+struct ChunkGpu;
+class ChunkUploads;
+
+struct Visible {
+    ChunkGpu* gpu;
+    int index;
+    float distance;
+    SectionMask sections;  // bit i: section i has faces in view
+};
+
+bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& uploads, bool& uploaded,
+                    std::vector<Visible>& visible);
+bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView);
+void OrderFrontToBack(std::vector<Visible>& visible);
+float NearPlaneReach(const mat4& projection);
+}  // namespace WorldRenderer
