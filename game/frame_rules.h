@@ -60,7 +60,8 @@ public:
     // The game being played; null in the menu.
     GameSession* session() const { return session_.get(); }
     // Destroys the game session (the world, the player and everything of the game) and goes back
-    // to the menu; the next cursor decision frees the pointer. Nothing without a session.
+    // to the menu; the next cursor decision frees the pointer, and the next game starts with no
+    // E press remembered, as the first did. Nothing without a session.
     void endSession();
 
     static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69;
