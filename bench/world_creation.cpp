@@ -39,10 +39,13 @@ void reportStages(benchmark::State& state) {
     state.counters["mesh_ms"] = t.meshMs;
 }
 
-// The game's path: a fresh World(size) moved into GLOBAL_WORLD, then generated, lit and meshed.
+// The game's path: a fresh World(size), generated, lit and meshed, then released.
 void BM_CreateFresh(benchmark::State& state) {
     setUp();
-    for (auto _ : state) CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(state.range(0)), 1);
+    for (auto _ : state) {
+        World world = CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(state.range(0)), 1);
+        benchmark::DoNotOptimize(world.chunkCount);
+    }
     reportStages(state);
 }
 BENCHMARK(BM_CreateFresh)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,39 +1,49 @@
 #include "game/frame_rules.h"
 
+#include <utility>
+
 #include "engine/input.h"
 #include "game/day_night.h"
-#include "inventory/furnace.h"
-#include "inventory/inventory.h"
-#include "player/dropped_item.h"
-#include "player/player.h"
-#include "ui/user_interface.h"
-#include "world/world.h"
+#include "game/game_session.h"
 
 const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
 
-CursorMode FrameRules::cursorRule(bool active, bool inInventory) {
+FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
+
+FrameRules::~FrameRules() = default;
+
+CursorMode FrameRules::cursorRule(bool active) {
+    const bool inInventory = session_ != nullptr && session_->ui.isInInventory();
     // Decided only on a change, so the window is not asked to re-grab the pointer every frame.
-    if (inInventory == rememberedInventory && active == previousActive && !menuLeft) return CursorMode::Keep;
+    if (inInventory == rememberedInventory && active == previousActive && !gameStateChanged) return CursorMode::Keep;
     rememberedInventory = inInventory;
-    return active && gameState == 1 && !inInventory ? CursorMode::Locked : CursorMode::Free;
+    return active && session_ != nullptr && !inInventory ? CursorMode::Locked : CursorMode::Free;
 }
 
 bool FrameRules::quitChordDown() { return Win32_Keys::isKeyPressed(KEY_ALT) && Win32_Keys::isKeyPressed(KEY_F4); }
 
-void FrameRules::runActiveStage(bool active, const std::function<void(int*)>& renderMenu, Player& player,
-                                UserInterface& userInterface) {
-    menuLeft = false;
+void FrameRules::runActiveStage(bool active, const MenuPass& menu) {
+    gameStateChanged = false;
     if (!active) return;
-    if (gameState == 0) {
-        renderMenu(&gameState);
-        menuLeft = gameState == 1;
+    if (session_ == nullptr) {
+        session_ = menu();
+        gameStateChanged = session_ != nullptr;
         // The free pointer's travel over the menu is not a turn of the player's head.
-        if (menuLeft) Win32_Mouse::getMouseDelta();
+        if (gameStateChanged) Win32_Mouse::getMouseDelta();
     }
-    if (gameState == 1) gameFrame(player, userInterface);
+    if (session_ != nullptr) gameFrame(*session_);
 }
 
-void FrameRules::gameFrame(Player& player, UserInterface& userInterface) {
+void FrameRules::endSession() {
+    if (session_ == nullptr) return;
+    session_.reset();
+    gameStateChanged = true;
+    lastPressedE = false;
+}
+
+void FrameRules::gameFrame(GameSession& session) {
+    Player& player = session.player;
+    UserInterface& userInterface = session.ui;
     if (userInterface.isInInventory()) {
         player.blockControlActions(true);
         Win32_Mouse::getMouseDelta();  // the view must not turn while the pointer works the inventory
@@ -45,23 +55,24 @@ void FrameRules::gameFrame(Player& player, UserInterface& userInterface) {
     if (Win32_Keys::isKeyPressed(KEY_R)) player.SetPosition(TELEPORT_POINT);
     player.update();
     player.setSelectedBlock(userInterface.getSelectorIndex());
-    inventoryKey(userInterface);
-    DroppedItemHander::globalUpdate(GLOBAL_WORLD);
+    inventoryKey(session);
+    session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     const float sky = getSkyFactor(600);
-    DroppedItemHander::draw(GLOBAL_WORLD, sky);
-    GLOBAL_WORLD.DebugShow(player.getCamera().viewCamera(sky));
-    FurnaceHandler::globalUpdate();
+    session.droppedItems.draw(session.world, sky, session.eye.position);
+    session.world.DebugShow(player.getCamera().viewCamera(sky));
+    session.furnaces.globalUpdate();
     userInterface.draw();
 }
 
-void FrameRules::inventoryKey(UserInterface& userInterface) {
+void FrameRules::inventoryKey(GameSession& session) {
+    UserInterface& userInterface = session.ui;
     if (Win32_Keys::isKeyPressed(KEY_E) && !lastPressedE) {
         const bool open = !userInterface.isInInventory();
         userInterface.setInventoryState(open);
         if (open) {
             userInterface.setMousePosition(Win32_Mouse::getMousePosition(window));
         } else {
-            for (int j = 0; j < FurnaceHandler::getSize(); ++j) FurnaceHandler::get(j)->setState(false);
+            for (int j = 0; j < session.furnaces.getSize(); ++j) session.furnaces.get(j)->setState(false);
         }
     }
     lastPressedE = Win32_Keys::isKeyPressed(KEY_E);

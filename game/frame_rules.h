@@ -4,12 +4,15 @@
 //  - One FrameRules lives for the run; the loop calls, once per pass and in this order:
 //    cursorRule, quitChordDown, runActiveStage, endPass. Between them the loop does its
 //    window work (title, frame clock, shader, sky clear, swap).
+//  - It owns the game session: none in the menu (game state 0), one in the game (game state 1).
+//    The menu's pass hands it over; endSession destroys it and goes back to the menu.
 //  - Cursor: locked and hidden only in the game with the window active and the inventory screen
 //    closed; free and shown otherwise. A decision is made only when the window's activity or the
-//    inventory state changed, or the menu handed over in the previous pass; else Keep.
-//  - runActiveStage runs nothing while the window is inactive. While active it renders the menu
-//    (through the callable, which may switch the game state from 0 to 1) and then, once in the
-//    game, the game frame; the pass that creates the world already runs the first game frame.
+//    inventory state changed, or the game state changed since the last decision; else Keep.
+//  - runActiveStage runs nothing while the window is inactive. While active it runs the menu's
+//    pass (which returns the new game session once the menu has created a world) and then, once
+//    in the game, the game frame; the pass that creates the world already runs the first game
+//    frame.
 //  - The handover drops the pointer motion gathered over the menu, so the first game frame does
 //    not turn the view by the pointer's travel to the Create button.
 //  - Game frame, in order: block the player's input while the inventory screen is open (the view
@@ -23,10 +26,11 @@
 //    press that opens it refreshes the pointer: a button already held when the screen opens is
 //    not a click, and nothing acts at the pointer position saved when the screen was last open.
 #include <functional>
+#include <memory>
 
 #include "engine/math.h"
 
-class Player;
+class GameSession;
 class UserInterface;
 class Win32_Window;
 
@@ -34,29 +38,42 @@ enum class CursorMode { Keep, Locked, Free };
 
 class FrameRules {
 public:
-    // `window` is where the pointer is read; null in tests (the input tables hold it).
-    explicit FrameRules(const Win32_Window* window) : window(window) {}
+    // One pass of the main menu: draws it, and returns the game session once it has created a
+    // world (null otherwise).
+    using MenuPass = std::function<std::unique_ptr<GameSession>()>;
 
-    CursorMode cursorRule(bool active, bool inInventory);
+    // `window` is where the pointer is read; null in tests (the input tables hold it).
+    explicit FrameRules(const Win32_Window* window);
+    ~FrameRules();
+    FrameRules(const FrameRules&) = delete;
+    FrameRules& operator=(const FrameRules&) = delete;
+
+    // The inventory screen is the session's (closed without one).
+    CursorMode cursorRule(bool active);
     static bool quitChordDown();  // Alt+F4
-    void runActiveStage(bool active, const std::function<void(int*)>& renderMenu, Player& player,
-                        UserInterface& userInterface);
+    void runActiveStage(bool active, const MenuPass& menu);
     void endPass(bool active) { previousActive = active; }
 
-    void gameFrame(Player& player, UserInterface& userInterface);
+    void gameFrame(GameSession& session);
 
-    int getGameState() const { return gameState; }
+    int getGameState() const { return session_ ? 1 : 0; }
+    // The game being played; null in the menu.
+    GameSession* session() const { return session_.get(); }
+    // Destroys the game session (the world, the player and everything of the game) and goes back
+    // to the menu; the next cursor decision frees the pointer, and the next game starts with no
+    // E press remembered, as the first did. Nothing without a session.
+    void endSession();
 
     static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69;
     static const vec3 TELEPORT_POINT;
 
 private:
-    void inventoryKey(UserInterface& userInterface);
+    void inventoryKey(GameSession& session);
 
     const Win32_Window* window;
-    int gameState = 0;  // 0 the main menu, 1 in the game; only the menu changes it
+    std::unique_ptr<GameSession> session_;  // game state 1 while there is one, else 0 (the menu)
     bool rememberedInventory = false;
     bool previousActive = false;
-    bool menuLeft = false;
+    bool gameStateChanged = false;  // the menu handed over, or the game ended, since the last decision
     bool lastPressedE = false;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
@@ -12,14 +13,11 @@
 #include "engine/window.h"
 #include "game/day_night.h"
 #include "game/frame_rules.h"
+#include "game/game_session.h"
 #include "game/title.h"
-#include "inventory/inventory.h"
 #include "log/file_logger.h"
-#include "player/camera_globals.h"
-#include "player/player.h"
 #include "render/world_renderer.h"
 #include "ui/main_menu.h"
-#include "ui/user_interface.h"
 #include "world/faces.h"
 #include "world/world.h"
 
@@ -65,16 +63,20 @@ int main() {
     InitBlockFaces();
     WorldRenderer::Install();
 
-    auto player = std::make_unique<Player>(&VorrelContent::shaders[0], GLOBAL_WORLD);
-    player->getCamera().setFov(Trygonometry::radians(75.0f));
-    player->getCamera().setFar(1250.0f);
-    UserInventoryHandler::clearInventory();
-    auto userInterface = std::make_unique<UserInterface>();
+    // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
+    // made when the menu has created a world.
     auto mainMenu = std::make_unique<CMainMenu>();
 
     FrameRules rules(window.get());
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
-    const auto renderMenu = [&mainMenu, &sky](int* gameState) { mainMenu->Render(gameState, sky); };
+    const auto menuPass = [&mainMenu, &sky]() -> std::unique_ptr<GameSession> {
+        int gameState = 0;
+        mainMenu->Render(&gameState, sky);
+        if (gameState != 1) return nullptr;
+        CreatedWorld created = mainMenu->TakeCreatedWorld();
+        return std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
+                                             &VorrelContent::shaders[0]);
+    };
     int frameCounter = 0;
     bool menuReleased = false;
     unsigned titleRefreshes = 0;
@@ -84,7 +86,7 @@ int main() {
 
     while (window->isOpen()) {
         const bool active = window->isActive();
-        applyCursor(*window, rules.cursorRule(active, userInterface->isInInventory()));
+        applyCursor(*window, rules.cursorRule(active));
         if (FrameRules::quitChordDown()) PostQuitMessage(0);
 
         ++frameCounter;
@@ -92,7 +94,8 @@ int main() {
         const float sinceTitle =
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) / 1e9f;
         if (sinceTitle >= 1.0f) {
-            window->setTitle(buildTitle(splashPart, frameCounter, vpCameraPosition));
+            const GameSession* session = rules.session();
+            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f)));
             lastTitleUpdate = now;
             frameCounter = 0;
             // What the thresholds above keep is the scratch memory of the most demanding view seen
@@ -113,7 +116,7 @@ int main() {
         window->clear(RGB8{colour.r, colour.g, colour.b});
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
-        rules.runActiveStage(window->isActive(), renderMenu, *player, *userInterface);
+        rules.runActiveStage(window->isActive(), menuPass);
         if (!menuReleased && rules.getGameState() == 1) {
             // The menu is never shown again: its background world goes, and with the game world
             // uploaded (this pass drew it), the heap's free pages (the creation's and the upload's
@@ -131,9 +134,8 @@ int main() {
     FileLogger::closeLogger();
     alTerminate();
     mainMenu->TerminateWorld();
-    player.reset();
+    rules.endSession();
     mainMenu.reset();
-    userInterface.reset();
     window.reset();
     randomSource.reset();
     return 0;

@@ -7,13 +7,9 @@
 #include "world/block_properties.h"
 #include "world/world.h"
 
-std::vector<Furnace> FurnaceHandler::furnaces;
-
 namespace {
 constexpr float SMELT_SECONDS = 5.0f;
 constexpr int TILE_TEXTURE = 15;
-
-int nextFurnaceId = 0;
 
 // Everything a slot holds falls out as single items, fanned out a little so they do not stack
 // into one sprite.
@@ -110,7 +106,7 @@ Furnace* FurnaceHandler::get(int index) {
     return &furnaces[static_cast<size_t>(index)];
 }
 
-int FurnaceHandler::getSize() { return static_cast<int>(furnaces.size()); }
+int FurnaceHandler::getSize() const { return static_cast<int>(furnaces.size()); }
 
 void FurnaceHandler::globalUpdate() {
     for (Furnace& furnace : furnaces) furnace.update();

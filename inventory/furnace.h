@@ -7,8 +7,9 @@
 //    Nothing moves without valid fuel, with an input that does not smelt, or with an output slot
 //    holding another ingot. Progress is kept when the input is taken out or swapped.
 //  - A furnace works whether or not its screen is open; update() runs once per game frame.
-//  - Furnaces live by value in FurnaceHandler::furnaces; pointers returned by get() and the
-//    slot getters are valid only until the next push() or terminate().
+//  - Furnaces live by value in their FurnaceHandler's list (one handler per game session);
+//    pointers returned by get() and the slot getters are valid only until the next push() or
+//    terminate().
 //  - Positions are the centre of the furnace's cell by the world's own cell rule
 //    (World::CellCentreAt), so a record always names the cell the block was placed in.
 #include <vector>
@@ -60,21 +61,25 @@ struct FurnaceDrop {
     int id;
 };
 
+// The furnaces of one game, in the order they were placed.
 class FurnaceHandler {
 public:
-    static std::vector<Furnace> furnaces;
+    std::vector<Furnace> furnaces;
 
-    // Appends a furnace at `position` with the next serial id (0, 1, 2, ... for the process).
-    static void push(vec3 position);
+    // Appends a furnace at `position` with the next serial id (0, 1, 2, ... for the game).
+    void push(vec3 position);
     // Removes the furnace of the cell containing `position` and returns what it held, one
     // entry per item in fuel, input, output order, for the caller to drop into the world.
-    static std::vector<FurnaceDrop> terminate(vec3 position);
+    std::vector<FurnaceDrop> terminate(vec3 position);
     // Exact centre match, per component; null if none.
-    static Furnace* get(vec3 position);
+    Furnace* get(vec3 position);
     // Null when out of range.
-    static Furnace* get(int index);
-    static int getSize();
-    static void globalUpdate();
+    Furnace* get(int index);
+    int getSize() const;
+    void globalUpdate();
+
+private:
+    int nextFurnaceId = 0;
 };
 
 // Ingot smelted from `input`, or -1 when it does not smelt (the block table's smeltsInto).

@@ -5,8 +5,6 @@
 #include "engine/input.h"
 #include "inventory/slot_hit.h"
 
-UserInventory globalPlayerInventory;
-
 namespace {
 // Mouse-button history shared by every slot of the frame; see applyMouseLogic().
 bool isGrabMousePressed = false;
@@ -79,20 +77,22 @@ bool applyTakeRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
 }
 }  // namespace
 
-void UserInventoryHandler::clearInventory() {
-    for (UserInventorySlot& slot : globalPlayerInventory.slots) slot.clear();
+void UserInventoryHandler::clearInventory(UserInventory& inventory) {
+    for (UserInventorySlot& slot : inventory.slots) slot.clear();
 }
 
-void UserInventoryHandler::basicHotbarSlotLogic(vec2 mouse, int index, UserInventoryGrabItem* grab) {
+void UserInventoryHandler::basicHotbarSlotLogic(UserInventory& inventory, vec2 mouse, int index,
+                                                UserInventoryGrabItem* grab) {
     sampleButtons();
     if (!SlotHit::insideHotbarSlot(mouse, index) || !pressEdge()) return;
-    applyBasicRules(&globalPlayerInventory.slots[index], grab);
+    applyBasicRules(&inventory.slots[index], grab);
 }
 
-void UserInventoryHandler::basicInventorySlotLogic(vec2 mouse, int index, UserInventoryGrabItem* grab) {
+void UserInventoryHandler::basicInventorySlotLogic(UserInventory& inventory, vec2 mouse, int index,
+                                                   UserInventoryGrabItem* grab) {
     sampleButtons();
     if (!SlotHit::insideStorageSlot(mouse, index) || !pressEdge()) return;
-    applyBasicRules(&globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + index], grab);
+    applyBasicRules(&inventory.slots[INVENTORY_STORAGE_FIRST + index], grab);
 }
 
 void UserInventoryHandler::basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {

@@ -2,9 +2,9 @@
 // The player's item slots and the per-frame mouse rules that move stacks between them.
 // Contract:
 //  - An empty slot is {id -1, count -1}; ids are BLOCK_TYPE values. There is no stack limit.
-//  - globalPlayerInventory holds 18 slots: 0-8 the hotbar (always on screen), 9-17 the storage
-//    row. Anchors are in the 1280 x 720 drawing space (origin top left, y down) and are written
-//    by the UserInterface constructor.
+//  - The player's inventory (globalPlayerInventory, one per game session) holds 18 slots: 0-8 the
+//    hotbar (always on screen), 9-17 the storage row. Anchors are in the 1280 x 720 drawing space
+//    (origin top left, y down) and are written by the UserInterface constructor.
 //  - Every slot operation samples mouse buttons 0 (grab) and 1 (half-grab) first, then acts only
 //    on a press edge measured against the states saved by the last applyMouseLogic(), so every
 //    slot of one frame sees the same edge. applyMouseLogic() runs once at the end of the frame.
@@ -60,16 +60,16 @@ struct UserInventoryCraft {
 };
 static_assert(sizeof(UserInventoryCraft) == 80, "the crafting record is 80 bytes");
 
-extern UserInventory globalPlayerInventory;
-
 class UserInventoryHandler {
 public:
-    // Empties all 18 slots of globalPlayerInventory; anchors stay.
-    static void clearInventory();
+    // Empties all 18 slots; anchors stay.
+    static void clearInventory(UserInventory& inventory);
 
     // Basic rules: take all / half, put all / one, merge same ids, never swap.
-    static void basicHotbarSlotLogic(vec2 mouse, int index, UserInventoryGrabItem* grab);    // slot index
-    static void basicInventorySlotLogic(vec2 mouse, int index, UserInventoryGrabItem* grab); // slot 9 + index
+    static void basicHotbarSlotLogic(UserInventory& inventory, vec2 mouse, int index,
+                                     UserInventoryGrabItem* grab);  // slot index
+    static void basicInventorySlotLogic(UserInventory& inventory, vec2 mouse, int index,
+                                        UserInventoryGrabItem* grab);  // slot 9 + index
     static void basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab);
     // Take-only rules (furnace output): both buttons take the whole stack.
     static void resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab);

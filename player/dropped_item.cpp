@@ -7,11 +7,8 @@
 #include "engine/input.h"
 #include "engine/texture.h"
 #include "inventory/inventory.h"
-#include "player/camera_globals.h"
 #include "player/physics_step.h"
 #include "world/world.h"
-
-std::vector<DroppedItem> DroppedItemHander::droppedItems;
 
 namespace {
 constexpr float GRAVITY = 58.0f;
@@ -27,35 +24,34 @@ constexpr float QUAD_VERTICES[20] = {
     -0.5f, 0.5f,  0.0f, 0.0f, 1.0f,
 };
 
-// The camera's box against the item's generous pickup box, bounds inclusive.
-bool inPickupRange(vec3 item) {
-    const vec3& eye = vpCameraPosition;
+// The box around the eye against the item's generous pickup box, bounds inclusive.
+bool inPickupRange(vec3 item, vec3 eye) {
     return eye.x - 0.3f <= item.x + 2.5f && eye.x + 0.3f >= item.x - 2.5f &&  //
            eye.y - 1.8f <= item.y + 3.5f && eye.y + 1.8f >= item.y - 0.5f &&  //
            eye.z - 0.3f <= item.z + 2.5f && eye.z + 0.3f >= item.z - 2.5f;
 }
 
-UserInventorySlot* findSlot(int first, int last, int id) {
+UserInventorySlot* findSlot(UserInventory& inventory, int first, int last, int id) {
     for (int k = first; k <= last; ++k)
-        if (globalPlayerInventory.slots[k].id == id) return &globalPlayerInventory.slots[k];
+        if (inventory.slots[k].id == id) return &inventory.slots[k];
     return nullptr;
 }
 
 // Same id anywhere (hotbar first) beats an empty slot anywhere; false when every slot holds
 // something else.
-bool storeInInventory(int id) {
+bool storeInInventory(UserInventory& inventory, int id) {
     constexpr int hotbarLast = INVENTORY_HOTBAR_SLOTS - 1;
     constexpr int storageLast = INVENTORY_SLOT_COUNT - 1;
-    if (UserInventorySlot* slot = findSlot(0, hotbarLast, id)) {
+    if (UserInventorySlot* slot = findSlot(inventory, 0, hotbarLast, id)) {
         slot->count += 1;
         return true;
     }
-    if (UserInventorySlot* slot = findSlot(INVENTORY_STORAGE_FIRST, storageLast, id)) {
+    if (UserInventorySlot* slot = findSlot(inventory, INVENTORY_STORAGE_FIRST, storageLast, id)) {
         slot->count += 1;
         return true;
     }
-    UserInventorySlot* empty = findSlot(0, hotbarLast, -1);
-    if (empty == nullptr) empty = findSlot(INVENTORY_STORAGE_FIRST, storageLast, -1);
+    UserInventorySlot* empty = findSlot(inventory, 0, hotbarLast, -1);
+    if (empty == nullptr) empty = findSlot(inventory, INVENTORY_STORAGE_FIRST, storageLast, -1);
     if (empty == nullptr) return false;
     empty->id = id;
     empty->count = 1;
@@ -67,7 +63,7 @@ bool storeInInventory(int id) {
 DroppedItem::DroppedItem()
     : rectangle(std::make_unique<GLManualRectangle>(QUAD_VERTICES, static_cast<int>(sizeof(QUAD_VERTICES)))) {}
 
-void DroppedItem::update(const World& world) {
+void DroppedItem::update(const World& world, UserInventory& inventory, vec3 eye) {
     const float dt = DeltaTime::getDelta();
     const PhysicsStep::Steps steps = PhysicsStep::stepsFor(dt);
     for (int step = 0; step < steps.count; ++step) {
@@ -91,8 +87,8 @@ void DroppedItem::update(const World& world) {
         age += dt;
         return;
     }
-    if (id == -1 || !inPickupRange(position)) return;
-    if (!storeInInventory(id)) return;
+    if (id == -1 || !inPickupRange(position, eye)) return;
+    if (!storeInInventory(inventory, id)) return;
     id = -1;
     if (VorrelContent::sounds != nullptr) alPlaySound(&VorrelContent::sounds[PICKUP_SOUND]);
 }
@@ -105,7 +101,7 @@ float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
     return std::max(0.05f, std::max(blockLevel, skyLevel));
 }
 
-void DroppedItem::draw(const World& world, float skyFactor) {
+void DroppedItem::draw(const World& world, float skyFactor, vec3 eye) {
     phase += DeltaTime::getDelta();
     if (id == -1) return;
     // Content is loaded once the window exists; headless runs have nothing to draw with.
@@ -115,7 +111,7 @@ void DroppedItem::draw(const World& world, float skyFactor) {
     const OpenGLShader& shader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
 
-    vec3 facing = Math::normalize(vpCameraPosition - position);
+    vec3 facing = Math::normalize(eye - position);
     facing.y = 0.0f;
     facing = Math::normalize(facing);
     float yaw = atan2f(facing.x, facing.z);
@@ -143,13 +139,13 @@ void DroppedItemHander::push(vec3 position, int id) {
     droppedItems.push_back(std::move(item));
 }
 
-void DroppedItemHander::globalUpdate(const World& world) {
+void DroppedItemHander::globalUpdate(const World& world, UserInventory& inventory, vec3 eye) {
     std::erase_if(droppedItems, [](const DroppedItem& item) {
         return item.getId() == -1 || item.getPosition().y < LOST_BELOW_Y;
     });
-    for (DroppedItem& item : droppedItems) item.update(world);
+    for (DroppedItem& item : droppedItems) item.update(world, inventory, eye);
 }
 
-void DroppedItemHander::draw(const World& world, float skyFactor) {
-    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor);
+void DroppedItemHander::draw(const World& world, float skyFactor, vec3 eye) {
+    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor, eye);
 }

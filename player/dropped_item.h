@@ -2,8 +2,8 @@
 // Items lying loose in the world: a broken block, or what a destroyed furnace held.
 // Contract:
 //  - An item falls (gravity 58 units/s^2, at most 35 units/s) until its 1 x 1 x 1 box rests on
-//    blocks of the world it is updated in, and once 0.2 s old goes into globalPlayerInventory as
-//    soon as the camera's box comes near: the first hotbar, then storage slot with the same id,
+//    blocks of the world it is updated in, and once 0.2 s old goes into the inventory it is
+//    updated with as soon as the box around the given eye comes near: the first hotbar, then storage slot with the same id,
 //    else the first empty hotbar, then storage slot. A full inventory leaves it lying there,
 //    tried again every frame.
 //  - A long frame falls in sub-steps (player/physics_step.h), so no frame rate drops an item
@@ -21,6 +21,7 @@
 #include "engine/rectangle.h"
 
 class World;
+struct UserInventory;
 
 class DroppedItem {
 public:
@@ -37,10 +38,10 @@ public:
     // (at least 0.05), full light outside the world.
     float getLightOverride(const World& world, float skyFactor) const;
 
-    // One frame of falling and the pickup test.
-    void update(const World& world);
-    // Advances the bobbing and draws the quad (not once picked up).
-    void draw(const World& world, float skyFactor);
+    // One frame of falling and the pickup test against the eye at `eye`.
+    void update(const World& world, UserInventory& inventory, vec3 eye);
+    // Advances the bobbing and draws the quad turned toward `eye` (not once picked up).
+    void draw(const World& world, float skyFactor, vec3 eye);
 
 private:
     std::unique_ptr<GLManualRectangle> rectangle;
@@ -52,15 +53,16 @@ private:
     float phase = 0.0f;
 };
 
+// The items lying loose in one game, in the order they fell.
 class DroppedItemHander {
 public:
-    static std::vector<DroppedItem> droppedItems;
+    std::vector<DroppedItem> droppedItems;
 
     // Below this height an item is gone for good (64 units under the world's bottom).
     static constexpr float LOST_BELOW_Y = -64.0f;
 
-    static void push(vec3 position, int id);
+    void push(vec3 position, int id);
     // Erases picked-up and lost items (keeping the order), then updates the rest.
-    static void globalUpdate(const World& world);
-    static void draw(const World& world, float skyFactor);
+    void globalUpdate(const World& world, UserInventory& inventory, vec3 eye);
+    void draw(const World& world, float skyFactor, vec3 eye);
 };

@@ -18,18 +18,18 @@ void Player::breakBlockInView(bool breakDown) {
     }
     if (!interactionArmed) return;
 
-    const vec3 dir = Math::normalize(vpCameraFront);
+    const vec3 dir = Math::normalize(eye.front);
     float t = 0.0f;
     for (int probe = 0; probe < kRayProbes; ++probe) {
-        const vec3 p = vpCameraPosition + dir * t;
+        const vec3 p = eye.position + dir * t;
         const BLOCK_TYPE k = world.GetBlockTypeAt(p);
         if (k != AIR && world.RemoveBlockAt(p)) {
             // The furnace's contents fall out before the furnace itself drops.
             if (k == FURNACE) {
-                for (const FurnaceDrop& drop : FurnaceHandler::terminate(p))
-                    DroppedItemHander::push(drop.position, drop.id);
+                for (const FurnaceDrop& drop : furnaces.terminate(p))
+                    droppedItems.push(drop.position, drop.id);
             }
-            DroppedItemHander::push(p, k);
+            droppedItems.push(p, k);
             return;
         }
         interactionArmed = false;
@@ -40,14 +40,14 @@ void Player::breakBlockInView(bool breakDown) {
 void Player::buildInView(bool placePressEdge) {
     if (!placePressEdge || !interactionArmed) return;
 
-    const vec3 dir = Math::normalize(vpCameraFront);
+    const vec3 dir = Math::normalize(eye.front);
     float t = 0.0f;
     bool hasPrevious = false;
     vec3 previous(0.0f);
     for (int probe = 0; probe < kRayProbes; ++probe) {
-        const vec3 p = vpCameraPosition + dir * t;
+        const vec3 p = eye.position + dir * t;
         const bool validSlot = selectedBlock >= 0 && selectedBlock < INVENTORY_HOTBAR_SLOTS;
-        const int item = validSlot ? globalPlayerInventory.slots[selectedBlock].id : -1;
+        const int item = validSlot ? inventory.slots[selectedBlock].id : -1;
         const BLOCK_TYPE hit = world.GetBlockTypeAt(p);
         if (hit == AIR) {
             previous = p;
@@ -59,7 +59,7 @@ void Player::buildInView(bool placePressEdge) {
         if (hit == FURNACE) {
             // Ctrl-clicking a furnace neither opens it nor builds against it.
             if (!Win32_Keys::isKeyPressed(PlayerMovement::kKeyCrouch)) {
-                if (Furnace* furnace = FurnaceHandler::get(World::CellCentreAt(p))) {
+                if (Furnace* furnace = furnaces.get(World::CellCentreAt(p))) {
                     furnace->setState(true);
                     controlsBlocked = true;
                 }
@@ -72,10 +72,10 @@ void Player::buildInView(bool placePressEdge) {
                 // The new block would enclose the player: take it back, spend nothing.
                 world.RemoveBlockAt(previous);
             } else {
-                UserInventorySlot& slot = globalPlayerInventory.slots[selectedBlock];
+                UserInventorySlot& slot = inventory.slots[selectedBlock];
                 slot.count -= 1;
                 if (slot.count == 0) slot.clear();
-                if (item == FURNACE) FurnaceHandler::push(World::CellCentreAt(previous));
+                if (item == FURNACE) furnaces.push(World::CellCentreAt(previous));
             }
         }
         break;

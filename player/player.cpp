@@ -6,7 +6,13 @@
 
 using namespace PlayerMovement;
 
-Player::Player(OpenGLShader* shader, World& world) : FirstPersonPlayerProcessor(shader), world(world) {}
+Player::Player(OpenGLShader* shader, const PlayerParts& parts)
+    : FirstPersonPlayerProcessor(shader),
+      world(parts.world),
+      inventory(parts.inventory),
+      furnaces(parts.furnaces),
+      droppedItems(parts.droppedItems),
+      eye(parts.eye) {}
 
 Player::~Player() = default;
 
@@ -125,11 +131,11 @@ void Player::update() {
     camera.setFov(Trygonometry::radians(Win32_Keys::isKeyPressed(kKeyZoom) ? kZoomFov : kNormalFov));
 
     // 16. Camera at the eye; mouse look and matrices.
-    const vec3 eye(position.x, position.y + eyeHeight, position.z);
-    camera.setPosition(eye);
+    const vec3 eyePosition(position.x, position.y + eyeHeight, position.z);
+    camera.setPosition(eyePosition);
     camera.update();
 
     // 17. Publish for the next update's rays, the dropped items and the title.
-    vpCameraPosition = eye;
-    vpCameraFront = getCameraLookPosition();
+    eye.position = eyePosition;
+    eye.front = getCameraLookPosition();
 }

@@ -4,9 +4,9 @@
 // Contract:
 //  - update() runs once per game frame, after blockControlActions() and before
 //    setSelectedBlock(). It reads the keys, mouse buttons 0 (break) and 1 (build / open a
-//    furnace), DeltaTime::getDelta() and the world given to the constructor (which must outlive
-//    the player), and ends by publishing the eye position and view direction in
-//    vpCameraPosition and vpCameraFront.
+//    furnace), DeltaTime::getDelta() and the parts of the game given to the constructor (which
+//    must outlive the player), and ends by publishing the eye position and view direction in
+//    the game's EyeView.
 //  - Collision is tested one axis at a time (x, then z, then y) with the box bodySize whose
 //    bottom centre is `position`; a blocked axis keeps its old coordinate (no snapping).
 //  - Keys, buttons, crouch, jump and the eye are handled once per frame; the move and the fall
@@ -20,15 +20,27 @@
 //    view unless Ctrl is held.
 #include "engine/first_person.h"
 #include "engine/math.h"
-#include "player/camera_globals.h"
+#include "player/eye_view.h"
 #include "player/movement.h"
 
+class DroppedItemHander;
+class FurnaceHandler;
 class OpenGLShader;
 class World;
+struct UserInventory;
+
+// What the player acts on: the parts of one game, each owned by the game session.
+struct PlayerParts {
+    World& world;                     // collision, breaking and building
+    UserInventory& inventory;         // building spends from the selected hotbar slot
+    FurnaceHandler& furnaces;         // placed, opened and destroyed furnaces
+    DroppedItemHander& droppedItems;  // what breaking lets fall
+    EyeView& eye;                     // published at the end of every update, read by the rays
+};
 
 class Player : public FirstPersonPlayerProcessor {
 public:
-    Player(OpenGLShader* shader, World& world);
+    Player(OpenGLShader* shader, const PlayerParts& parts);
     ~Player() override;
 
     void update() override;
@@ -69,6 +81,10 @@ private:
     void buildInView(bool placePressEdge);
 
     World& world;
+    UserInventory& inventory;
+    FurnaceHandler& furnaces;
+    DroppedItemHander& droppedItems;
+    EyeView& eye;
     // Gates both rays. Any probe that breaks nothing disarms it, so holding button 0 breaks one
     // block per press; releasing button 0 re-arms it.
     bool interactionArmed = true;

@@ -113,16 +113,17 @@ int main(int argc, char** argv) {
 
     std::vector<bool> results;
     double editsMs = 0.0, createMs = 0.0;
+    World world(0);  // nothing until the arguments have been read and the size accepted
     try {
         InitBlockFaces();
         CurrentGlobalWorld::SetGlobalWorldSeed(seed);
         const auto createStart = std::chrono::steady_clock::now();
-        CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(size), static_cast<int>(type));
+        world = CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(size), static_cast<int>(type));
         createMs = msSince(createStart);
         const auto editsStart = std::chrono::steady_clock::now();
         for (const Edit& edit : edits)
-            results.push_back(edit.place ? GLOBAL_WORLD.AddBlockAt(edit.position, edit.type)
-                                         : GLOBAL_WORLD.RemoveBlockAt(edit.position));
+            results.push_back(edit.place ? world.AddBlockAt(edit.position, edit.type)
+                                         : world.RemoveBlockAt(edit.position));
         editsMs = msSince(editsStart);
     } catch (const std::bad_alloc&) {
         fail("not enough memory for a world of size " + std::to_string(size));
@@ -132,8 +133,8 @@ int main(int argc, char** argv) {
     uint64_t skySum = 0, blockSum = 0, cells = 0;
     uint64_t digest = 0xcbf29ce484222325ull;
     uint64_t quads[WorldChunk::kBatchCount] = {};
-    for (int c = 0; c < GLOBAL_WORLD.chunkCount; ++c) {
-        const WorldChunk& chunk = GLOBAL_WORLD.chunks[static_cast<size_t>(c)];
+    for (int c = 0; c < world.chunkCount; ++c) {
+        const WorldChunk& chunk = world.chunks[static_cast<size_t>(c)];
         for (int i = 0; i < WorldChunk::kCellCount; ++i) {
             const WorldBlock& block = chunk.blocks[i];
             const uint8_t bytes[3] = {static_cast<uint8_t>(block.type & 0xff), block.skyLight, block.blockLight};

@@ -82,11 +82,13 @@ void integerField(const char* label, char (&text)[32], int32_t& value, int32_t s
 }
 }  // namespace
 
-bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal) {
+std::unique_ptr<World> CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
+                                       std::string& refusal) {
     GameWorldCreation creation;
-    if (!creation.Start(seed, size, type, availableBytes, refusal)) return false;
+    if (!creation.Start(seed, size, type, availableBytes, refusal)) return nullptr;
     creation.Wait();
-    return creation.Update(refusal) == GameWorldCreation::State::Created;
+    if (creation.Update(refusal) != GameWorldCreation::State::Created) return nullptr;
+    return creation.TakeCreated().world;
 }
 
 namespace {
@@ -103,17 +105,19 @@ bool readCreateFields(std::string_view seedText, std::string_view sizeText, uint
 }
 }  // namespace
 
-bool CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
-                               uint64_t availableBytes, std::string& refusal) {
+std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
+                                                 uint64_t availableBytes, std::string& refusal) {
     int32_t seed = 0, size = 0;
-    if (!readCreateFields(seedText, sizeText, availableBytes, seed, size, refusal)) return false;
+    if (!readCreateFields(seedText, sizeText, availableBytes, seed, size, refusal)) return nullptr;
     return CreateGameWorld(seed, size, type, availableBytes, refusal);
 }
 
 CMainMenu::CMainMenu() {
     menuWorldSeed = 13738;
     menuWorld = std::make_unique<World>(6);
-    menuWorld->GenerateTestWorld(CHUNK_DEFAULT, static_cast<unsigned int>(menuWorldSeed));
+    // Its chunks' generators take world seed 0 (the game's seed before any world is created), so
+    // the background stays the same whatever game this run has played.
+    menuWorld->GenerateTestWorld(CHUNK_DEFAULT, static_cast<unsigned int>(menuWorldSeed), 0);
     menuWorld->AddBlockAt(vec3(-25.0f, 38.0f, 8.0f), FURNACE);
 
     // Work on the engine's context with the engine's allocators, so memory crossing the engine

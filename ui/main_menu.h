@@ -8,7 +8,8 @@
 //    Dear ImGui context and allocators current. It never creates a context or a back end.
 //  - Render(gameState, skyFactor) draws one menu frame, the background world in the frame's
 //    daylight; it writes 1 to *gameState once the game world has been created, and Exit ends the
-//    process with status 0 at once.
+//    process with status 0 at once. TakeCreatedWorld then hands that world over (once), for the
+//    game session the frame loop makes of it.
 //  - The seed and size fields keep their text as typed: a number that a signed 32-bit value
 //    cannot hold is refused at Create, never wrapped into another seed or size.
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
@@ -17,7 +18,7 @@
 //  - An accepted Create builds the world on background threads: the dialog stays responsive,
 //    shows the stage and the share done in a progress bar under the button, and takes no further
 //    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
-//    (or destroying the menu) meanwhile cancels the creation and leaves the game world as it was.
+//    (or destroying the menu) meanwhile cancels the creation: no world is handed over.
 //  - TerminateWorld() releases the background world; called once the game has started (the menu
 //    is never shown again) or at shutdown, and again harmlessly.
 #include <cstdint>
@@ -35,13 +36,14 @@ extern int32_t seed_value;
 extern int32_t world_size;
 
 // What the Create button does, waiting for the end: the seed, then the game world, unless the
-// size is refused or creation runs out of memory. Returns true when GLOBAL_WORLD holds the new
-// world; otherwise `refusal` says why and which sizes would be accepted.
-bool CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal);
+// size is refused or creation runs out of memory. Returns the new world; otherwise null, and
+// `refusal` says why and which sizes would be accepted.
+std::unique_ptr<World> CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
+                                       std::string& refusal);
 // The same from the fields' texts: a seed or a size that is not a whole number in range is
 // refused with the reason, the size with the size rule's own message.
-bool CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
-                               uint64_t availableBytes, std::string& refusal);
+std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
+                                                 uint64_t availableBytes, std::string& refusal);
 
 class CMainMenu {
 public:
@@ -51,6 +53,7 @@ public:
     CMainMenu& operator=(const CMainMenu&) = delete;
 
     void Render(int* gameState, float skyFactor);
+    CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
     void TerminateWorld();
 
 private:

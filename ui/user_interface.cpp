@@ -23,11 +23,12 @@ constexpr float HOTBAR_LABEL_Y = SlotHit::HOTBAR_TOP + 61.0f;
 constexpr float STORAGE_LABEL_Y = SlotHit::STORAGE_TOP + 54.0f;
 }  // namespace
 
-UserInterface::UserInterface() {
+UserInterface::UserInterface(UserInventory& inventory, FurnaceHandler& furnaces)
+    : inventory(inventory), furnaces(furnaces) {
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-        globalPlayerInventory.slots[k].position = SlotHit::hotbarCell(k) + SlotHit::HOTBAR_ICON_OFFSET;
+        inventory.slots[k].position = SlotHit::hotbarCell(k) + SlotHit::HOTBAR_ICON_OFFSET;
     for (int k = INVENTORY_STORAGE_FIRST; k < INVENTORY_SLOT_COUNT; ++k)
-        globalPlayerInventory.slots[k].position = SlotHit::storageCell(k - INVENTORY_STORAGE_FIRST);
+        inventory.slots[k].position = SlotHit::storageCell(k - INVENTORY_STORAGE_FIRST);
     craft.cell(0).position = vec2(699.5f, 480.5f);
     craft.cell(1).position = vec2(699.5f, 531.5f);
     craft.cell(2).position = vec2(750.5f, 480.5f);
@@ -46,8 +47,8 @@ void UserInterface::drawTile(vec2 anchor, float z) {
 }
 
 void UserInterface::runFurnaceScreens() {
-    for (int j = 0; j < FurnaceHandler::getSize(); ++j) {
-        Furnace* furnace = FurnaceHandler::get(j);
+    for (int j = 0; j < furnaces.getSize(); ++j) {
+        Furnace* furnace = furnaces.get(j);
         if (!furnace->getState()) continue;
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getFuelSlot(), &grabItem);
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getResourceSlot(), &grabItem);
@@ -67,12 +68,12 @@ void UserInterface::draw() {
     overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
     overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
-        const UserInventorySlot& slot = globalPlayerInventory.slots[k];
+        const UserInventorySlot& slot = inventory.slots[k];
         if (!slot.isEmpty()) drawIcon(slot.position, 0.01f, slot.id);
     }
     if (inventoryState) {
         for (int k = INVENTORY_STORAGE_FIRST; k < INVENTORY_SLOT_COUNT; ++k) {
-            const UserInventorySlot& slot = globalPlayerInventory.slots[k];
+            const UserInventorySlot& slot = inventory.slots[k];
             drawTile(slot.position, 0.0f);
             if (!slot.isEmpty()) drawIcon(slot.position + ICON_INSET, 0.01f, slot.id);
         }
@@ -92,9 +93,9 @@ void UserInterface::draw() {
     if (inventoryState) {
         matchCraftRecipe(&craft);
         for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            UserInventoryHandler::basicHotbarSlotLogic(mousePosition, k, &grabItem);
+            UserInventoryHandler::basicHotbarSlotLogic(inventory, mousePosition, k, &grabItem);
         for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            UserInventoryHandler::basicInventorySlotLogic(mousePosition, k, &grabItem);
+            UserInventoryHandler::basicInventorySlotLogic(inventory, mousePosition, k, &grabItem);
         for (int k = 0; k < 4; ++k) {
             UserInventorySlot& cell = craft.cell(k);
             UserInventoryHandler::basicSlotLogic(mousePosition, &cell, &grabItem);
@@ -113,13 +114,13 @@ void UserInterface::draw() {
 
     // Checked after the screen's own logic, so a furnace opened from the world this frame shows
     // only its labels now and its cells and rules from the next frame on.
-    for (int j = 0; j < FurnaceHandler::getSize(); ++j)
-        if (FurnaceHandler::get(j)->getState()) inventoryState = true;
+    for (int j = 0; j < furnaces.getSize(); ++j)
+        if (furnaces.get(j)->getState()) inventoryState = true;
 
     overlay.beginLabels();
 
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
-        const UserInventorySlot& slot = globalPlayerInventory.slots[k];
+        const UserInventorySlot& slot = inventory.slots[k];
         if (slot.isEmpty()) continue;
         overlay.labelColour(k == selectorIndex ? YELLOW : WHITE);
         overlay.label(slot.count, SlotHit::cellCentreX(SlotHit::hotbarCell(k).x), HOTBAR_LABEL_Y, 0.01f);
@@ -127,8 +128,8 @@ void UserInterface::draw() {
     overlay.labelColour(WHITE);
 
     if (!inventoryState) return;
-    for (int j = 0; j < FurnaceHandler::getSize(); ++j) {
-        Furnace* furnace = FurnaceHandler::get(j);
+    for (int j = 0; j < furnaces.getSize(); ++j) {
+        Furnace* furnace = furnaces.get(j);
         if (!furnace->getState()) continue;
         for (const UserInventorySlot* slot :
              {furnace->getFuelSlot(), furnace->getResourceSlot(), furnace->getResultSlot()}) {
@@ -141,7 +142,7 @@ void UserInterface::draw() {
                       0.13f);
     }
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
-        const UserInventorySlot& slot = globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + k];
+        const UserInventorySlot& slot = inventory.slots[INVENTORY_STORAGE_FIRST + k];
         if (!slot.isEmpty())
             overlay.label(slot.count, SlotHit::cellCentreX(SlotHit::storageCell(k).x), STORAGE_LABEL_Y, 0.01f);
     }

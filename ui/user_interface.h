@@ -14,17 +14,21 @@
 //    content nothing reaches the GPU, but all logic runs; an optional recorder receives every
 //    quad and label the frame would draw, for tests and diagnostics.
 //  - Cells are drawn where the slot rules hit them (inventory/slot_hit.h).
+//  - It shows and works the inventory and furnaces given to the constructor (one game's, which
+//    outlive it), and writes the inventory's slot anchors when constructed.
 #include <vector>
 
 #include "content/overlay.h"
 #include "engine/math.h"
 #include "inventory/inventory.h"
 
+class FurnaceHandler;
+
 class UserInterface {
 public:
     static constexpr float LABEL_Y_OFFSET = Overlay::LABEL_Y_OFFSET;
 
-    UserInterface();
+    UserInterface(UserInventory& inventory, FurnaceHandler& furnaces);
 
     void setMousePosition(vec2 position) { mousePosition = position; }
     int getSelectorIndex() const { return selectorIndex; }
@@ -48,6 +52,8 @@ private:
     static constexpr int SELECTOR_TEXTURE = 14;
     static constexpr int TILE_TEXTURE = 15;
 
+    UserInventory& inventory;
+    FurnaceHandler& furnaces;
     Overlay overlay;
     int selectorIndex = 0;
     vec2 mousePosition{0.0f, 0.0f};

@@ -19,6 +19,7 @@ bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t
     if (!refusal.empty()) return false;
     previousSeed_ = GLOBAL_WORLD_SEED;
     size_ = size;
+    type_ = static_cast<ChunkType>(type);
     CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
     // The noise takes the low 32 bits of the global seed, as World::GenerateTestWorld(type) does.
     job_ = std::make_unique<WorldCreationJob>(size, static_cast<ChunkType>(type),
@@ -37,10 +38,11 @@ GameWorldCreation::State GameWorldCreation::Update(std::string& refusal) {
         refusal = worldCreationOutOfMemoryMessage(size_, availableMemory().value_or(UINT64_MAX));
         return State::Failed;
     }
-    // Moving re-points the chunks at GLOBAL_WORLD: the same world as one generated in place.
-    GLOBAL_WORLD = std::move(*world);
+    created_ = CreatedWorld{std::move(world), GLOBAL_WORLD_SEED, type_};
     return State::Created;
 }
+
+CreatedWorld GameWorldCreation::TakeCreated() { return std::exchange(created_, CreatedWorld{}); }
 
 void GameWorldCreation::Cancel() {
     if (job_ == nullptr) return;

@@ -1,22 +1,33 @@
 #pragma once
 // What the creation dialog's Create button starts: the game world built on background threads
-// while the dialog stays responsive, then moved into GLOBAL_WORLD in one step.
+// while the dialog stays responsive, then handed over whole, for a new game session.
 // Contract:
 //  - Start refuses (false, `refusal` says why) a size the world-size rule refuses, and does
 //    nothing while a creation is running: only one runs at a time. Otherwise it sets the global
-//    seed (sign-extended) and starts creating; GLOBAL_WORLD is untouched until Update says Created.
+//    seed (sign-extended) and starts creating.
 //  - Update, called once per frame on the thread that owns the GL context: Created when the
-//    world just became GLOBAL_WORLD, Failed when creation ran out of memory
-//    (seed restored, `refusal` set, GLOBAL_WORLD as it was), else Running or Idle.
+//    world just became complete (TakeCreated hands it over), Failed when creation ran out of
+//    memory (seed restored, `refusal` set, no world), else Running or Idle.
+//  - TakeCreated returns the world the last Created reported, once; later calls, and calls
+//    before any Created, return an empty CreatedWorld.
 //  - Cancel (and the destructor) stops a running creation, waits for its threads and restores the
-//    seed: no half-made world ever reaches GLOBAL_WORLD.
+//    seed: no half-made world is ever handed over.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "world/chunk.h"
 #include "world/parallel_chunks.h"
 
+class World;
 class WorldCreationJob;
+
+// A complete game world and what it was made from.
+struct CreatedWorld {
+    std::unique_ptr<World> world;  // null when there is none
+    int64_t seed = 0;              // the world seed (GLOBAL_WORLD_SEED when it was made)
+    ChunkType type = CHUNK_DEFAULT;
+};
 
 class GameWorldCreation {
 public:
@@ -29,6 +40,7 @@ public:
 
     bool Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal);
     State Update(std::string& refusal);
+    CreatedWorld TakeCreated();
     void Cancel();
     // Blocks until a running creation has finished; Update then reports how it ended.
     void Wait();
@@ -40,7 +52,9 @@ public:
 private:
     unsigned threads_;
     std::unique_ptr<WorldCreationJob> job_;
+    CreatedWorld created_;
     int32_t size_ = 0;
+    ChunkType type_ = CHUNK_DEFAULT;
     int64_t previousSeed_ = 0;
 };
 

@@ -13,8 +13,6 @@
 const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
 
-World GLOBAL_WORLD;
-
 namespace {
 // A 16 x 16 world holds 84 MB of cells: one huge-page region costs a few dozen page faults
 // instead of some twenty thousand, and its pages arrive zeroed, which is exactly a fresh cell

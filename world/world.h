@@ -1,6 +1,7 @@
 #pragma once
 // World: a square grid of chunks centred on the origin, its point queries, collision test,
-// dirty set and block edits. GLOBAL_WORLD is the game world.
+// dirty set and block edits. The game world (GLOBAL_WORLD) is the game session's and exists only
+// while a game does; nothing here builds a world before one is asked for.
 // Contract:
 //  - Chunk index i sits at chunk coordinates (i % size - halfSize, 0, i / size - halfSize).
 //  - Position to cell: gx = floor(x/32), gz = floor(z/32); column gx + halfSize, row gz + halfSize;
@@ -85,5 +86,3 @@ private:
 
     CellSlab cells_;
 };
-
-extern World GLOBAL_WORLD;

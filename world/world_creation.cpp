@@ -25,13 +25,13 @@ const WorldCreationTimings& LastWorldCreationTimings() { return lastTimings; }
 
 void CurrentGlobalWorld::SetGlobalWorldSeed(long long seed) { GLOBAL_WORLD_SEED = seed; }
 
-void CurrentGlobalWorld::GenerateWorld(unsigned long long size, int type) {
-    // Built aside and moved in only when complete: running out of memory part-way (the caller
-    // catches it) leaves the game world exactly as it was. Moving re-points the chunks at
-    // GLOBAL_WORLD, so the result is the same world as generating it in place.
+World CurrentGlobalWorld::GenerateWorld(unsigned long long size, int type) {
+    // Returned whole: running out of memory part-way (the caller catches it) leaves whatever world
+    // the caller holds exactly as it was. Moving re-points the chunks at their new owner, so the
+    // caller's world is the same as one generated in place.
     World fresh(static_cast<int>(size));
     fresh.GenerateTestWorld(static_cast<ChunkType>(type));
-    GLOBAL_WORLD = std::move(fresh);
+    return fresh;
 }
 
 void World::GenerateTestWorld(ChunkType type) {

@@ -1,12 +1,13 @@
 #pragma once
-// World creation: the global world seed and rebuilding GLOBAL_WORLD.
+// World creation: the global world seed and making a game world.
 // Contract:
 //  - GLOBAL_WORLD_SEED (0 at start-up) is the game's world seed: generation given no world seed
 //    of its own feeds all 64 bits of it into the per-chunk generator seeds, and its low 32 bits
 //    seed the noise when a world is generated without an explicit noise seed.
-//  - GenerateWorld(size, type) builds and generates a fresh World(size) (size taken as a signed
-//    32-bit value) and moves it into GLOBAL_WORLD, releasing the old chunks: when it returns
-//    every chunk is generated, lit and meshed. If it runs out of memory, GLOBAL_WORLD is untouched.
+//  - GenerateWorld(size, type) builds, generates and returns a fresh World(size) (size taken as a
+//    signed 32-bit value) from GLOBAL_WORLD_SEED: every chunk is generated, lit and meshed. The
+//    caller owns it (the game's is GLOBAL_WORLD, the game session's world); running out of memory
+//    propagates and leaves the caller's world as it was.
 //  - CreateWorld fills a fresh World exactly as World::GenerateTestWorld does, on any number of
 //    threads: the cells, light, dirty set and meshes do not depend on the thread count.
 #include <cstdint>
@@ -21,7 +22,7 @@ extern int64_t GLOBAL_WORLD_SEED;
 class CurrentGlobalWorld {
 public:
     static void SetGlobalWorldSeed(long long seed);
-    static void GenerateWorld(unsigned long long size, int type);
+    static World GenerateWorld(unsigned long long size, int type);
 };
 
 struct CreationOptions {

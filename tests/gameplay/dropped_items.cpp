@@ -8,7 +8,6 @@
 #include "engine/input.h"
 #include "flat_world.h"
 #include "inventory/inventory.h"
-#include "player/camera_globals.h"
 #include "player/dropped_item.h"
 #include "world/block.h"
 #include "world/world.h"
@@ -19,44 +18,38 @@ constexpr float kGround = 50.0f;
 const vec3 kRestingSpot(1.0f, kGround, 1.0f);
 const vec3 kFarAway(-1000.0f, -1000.0f, -1000.0f);
 
+// Each test has its own world, items and inventory, and an eye far from everything.
 class DroppedItemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DroppedItemHander::droppedItems.clear();
-        UserInventoryHandler::clearInventory();
-        vpCameraPosition = kFarAway;
-        DeltaTime::setDelta(0.025f);
-    }
-    void TearDown() override {
-        DroppedItemHander::droppedItems.clear();
-        UserInventoryHandler::clearInventory();
-        vpCameraPosition = vec3(0.0f);
-        DeltaTime::clearOverride();
-    }
+    void SetUp() override { DeltaTime::setDelta(0.025f); }
+    void TearDown() override { DeltaTime::clearOverride(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) DroppedItemHander::globalUpdate(world);
+        for (int i = 0; i < n; ++i) droppedItems.globalUpdate(world, inventory, eye);
     }
     // Frames of 0.1 s, enough for the 0.2 s pickup delay to pass.
     void pickupFrames(int n) {
         DeltaTime::setDelta(0.1f);
         frames(n);
     }
-    static void put(int slot, int id, int count) {
-        globalPlayerInventory.slots[slot].id = id;
-        globalPlayerInventory.slots[slot].count = count;
+    void put(int slot, int id, int count) {
+        inventory.slots[slot].id = id;
+        inventory.slots[slot].count = count;
     }
 
     World world = makeFlatWorld();
+    DroppedItemHander droppedItems;
+    UserInventory inventory;
+    vec3 eye = kFarAway;
 };
 }  // namespace
 
 TEST_F(DroppedItemTest, SpeedGrowsBy58PerSecondUpTo35) {
     // Outside the grid nothing collides, so the item falls freely; 1/40 s is one physics step.
-    DroppedItemHander::push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
+    droppedItems.push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
     float y = 60.0f;
     for (int k = 1; k <= 30; ++k) {
         frames(1);
-        const DroppedItem& item = DroppedItemHander::droppedItems[0];
+        const DroppedItem& item = droppedItems.droppedItems[0];
         float expected = std::min(1.45f * static_cast<float>(k), 35.0f);
         EXPECT_NEAR(item.getFallSpeed(), expected, 1e-4f) << k;
         EXPECT_LE(item.getFallSpeed(), 35.0f);
@@ -64,18 +57,18 @@ TEST_F(DroppedItemTest, SpeedGrowsBy58PerSecondUpTo35) {
         y = item.getPosition().y;
         EXPECT_FALSE(item.isOnGround());
     }
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getFallSpeed(), 35.0f);
+    EXPECT_EQ(droppedItems.droppedItems[0].getFallSpeed(), 35.0f);
 }
 
 TEST_F(DroppedItemTest, ComesToRestOnTheGround) {
     DeltaTime::setDelta(1.0f / 60.0f);
-    DroppedItemHander::push(vec3(1.0f, 60.0f, 1.0f), DIRT);
+    droppedItems.push(vec3(1.0f, 60.0f, 1.0f), DIRT);
     float lowest = 60.0f;
     for (int i = 0; i < 180; ++i) {
         frames(1);
-        lowest = std::min(lowest, DroppedItemHander::droppedItems[0].getPosition().y);
+        lowest = std::min(lowest, droppedItems.droppedItems[0].getPosition().y);
     }
-    const DroppedItem& item = DroppedItemHander::droppedItems[0];
+    const DroppedItem& item = droppedItems.droppedItems[0];
     EXPECT_GE(lowest, kGround);
     EXPECT_LT(item.getPosition().y, kGround + 35.0f / 60.0f);
     // At rest it alternates between a blocked step and a zero-length one, without moving.
@@ -90,20 +83,20 @@ TEST_F(DroppedItemTest, ComesToRestOnTheGround) {
 }
 
 TEST_F(DroppedItemTest, CollectedOnlyAfterTheDelay) {
-    vpCameraPosition = kRestingSpot + vec3(0.0f, 1.0f, 0.0f);
-    DroppedItemHander::push(kRestingSpot, LOG);
+    eye = kRestingSpot + vec3(0.0f, 1.0f, 0.0f);
+    droppedItems.push(kRestingSpot, LOG);
     pickupFrames(2);  // 0.2 s of age
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), LOG);
-    EXPECT_TRUE(globalPlayerInventory.slots[0].isEmpty());
+    ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+    EXPECT_EQ(droppedItems.droppedItems[0].getId(), LOG);
+    EXPECT_TRUE(inventory.slots[0].isEmpty());
     frames(1);
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), -1);
-    EXPECT_EQ(globalPlayerInventory.slots[0].id, LOG);
-    EXPECT_EQ(globalPlayerInventory.slots[0].count, 1);
+    ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+    EXPECT_EQ(droppedItems.droppedItems[0].getId(), -1);
+    EXPECT_EQ(inventory.slots[0].id, LOG);
+    EXPECT_EQ(inventory.slots[0].count, 1);
     frames(1);  // erased by the next update, and not stored twice
-    EXPECT_TRUE(DroppedItemHander::droppedItems.empty());
-    EXPECT_EQ(globalPlayerInventory.slots[0].count, 1);
+    EXPECT_TRUE(droppedItems.droppedItems.empty());
+    EXPECT_EQ(inventory.slots[0].count, 1);
 }
 
 namespace {
@@ -116,12 +109,12 @@ class DroppedItemPickupBox : public DroppedItemTest, public ::testing::WithParam
 
 TEST_P(DroppedItemPickupBox, PicksUpOnlyInsideTheBox) {
     const PickupCase& c = GetParam();
-    vpCameraPosition = kRestingSpot + c.cameraOffset;
-    DroppedItemHander::push(kRestingSpot, STONE);
+    eye = kRestingSpot + c.cameraOffset;
+    droppedItems.push(kRestingSpot, STONE);
     pickupFrames(3);
-    ASSERT_EQ(DroppedItemHander::droppedItems[0].getPosition(), kRestingSpot);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId() == -1, c.picked);
-    EXPECT_EQ(globalPlayerInventory.slots[0].id == STONE, c.picked);
+    ASSERT_EQ(droppedItems.droppedItems[0].getPosition(), kRestingSpot);
+    EXPECT_EQ(droppedItems.droppedItems[0].getId() == -1, c.picked);
+    EXPECT_EQ(inventory.slots[0].id == STONE, c.picked);
 }
 
 // Vertically the camera may be from 2.3 below to 5.3 above; horizontally within 2.8.
@@ -156,14 +149,14 @@ TEST_P(DroppedItemStorage, GoesToTheRightSlot) {
     for (int k = 0; k < c.fill; ++k) put(k, DIRT, 1);
     for (int slot : c.sameIdSlots)
         if (slot >= 0) put(slot, PLANKS, 5);
-    vpCameraPosition = kRestingSpot;
-    DroppedItemHander::push(kRestingSpot, PLANKS);
+    eye = kRestingSpot;
+    droppedItems.push(kRestingSpot, PLANKS);
     pickupFrames(3);
-    EXPECT_EQ(globalPlayerInventory.slots[c.expectedSlot].id, PLANKS);
-    EXPECT_EQ(globalPlayerInventory.slots[c.expectedSlot].count, c.expectedCount);
+    EXPECT_EQ(inventory.slots[c.expectedSlot].id, PLANKS);
+    EXPECT_EQ(inventory.slots[c.expectedSlot].count, c.expectedCount);
     int changed = 0;
     for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k)
-        if (globalPlayerInventory.slots[k].id == PLANKS) changed += globalPlayerInventory.slots[k].count;
+        if (inventory.slots[k].id == PLANKS) changed += inventory.slots[k].count;
     int before = 0;
     for (int slot : c.sameIdSlots)
         if (slot >= 0) before += 5;
@@ -184,30 +177,30 @@ INSTANTIATE_TEST_SUITE_P(Order, DroppedItemStorage,
 
 TEST_F(DroppedItemTest, FullInventoryLeavesTheItemUntilASlotFrees) {
     for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k) put(k, DIRT, 1);
-    vpCameraPosition = kRestingSpot;
-    DroppedItemHander::push(kRestingSpot, GLASS);
+    eye = kRestingSpot;
+    droppedItems.push(kRestingSpot, GLASS);
     pickupFrames(10);
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), GLASS);
-    globalPlayerInventory.slots[13].clear();
+    ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+    EXPECT_EQ(droppedItems.droppedItems[0].getId(), GLASS);
+    inventory.slots[13].clear();
     frames(1);
-    EXPECT_EQ(globalPlayerInventory.slots[13].id, GLASS);
-    EXPECT_EQ(globalPlayerInventory.slots[13].count, 1);
+    EXPECT_EQ(inventory.slots[13].id, GLASS);
+    EXPECT_EQ(inventory.slots[13].count, 1);
 }
 
 TEST_F(DroppedItemTest, TwoItemsAtOnePlaceArePickedInOneFrame) {
     PreparedSound sounds[8] = {};  // no device: playing is a no-op, but the path is taken
     VorrelContent::sounds = sounds;
-    vpCameraPosition = kRestingSpot;
-    DroppedItemHander::push(kRestingSpot, LEAVES);
-    DroppedItemHander::push(kRestingSpot, LEAVES);
+    eye = kRestingSpot;
+    droppedItems.push(kRestingSpot, LEAVES);
+    droppedItems.push(kRestingSpot, LEAVES);
     pickupFrames(3);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), -1);
-    EXPECT_EQ(DroppedItemHander::droppedItems[1].getId(), -1);
-    EXPECT_EQ(globalPlayerInventory.slots[0].count, 2);
-    EXPECT_TRUE(globalPlayerInventory.slots[1].isEmpty());
+    EXPECT_EQ(droppedItems.droppedItems[0].getId(), -1);
+    EXPECT_EQ(droppedItems.droppedItems[1].getId(), -1);
+    EXPECT_EQ(inventory.slots[0].count, 2);
+    EXPECT_TRUE(inventory.slots[1].isEmpty());
     frames(1);
-    EXPECT_TRUE(DroppedItemHander::droppedItems.empty());
+    EXPECT_TRUE(droppedItems.droppedItems.empty());
     VorrelContent::sounds = nullptr;
 }
 
@@ -215,19 +208,19 @@ TEST_F(DroppedItemTest, ErasingKeepsTheOrderAndOwnership) {
     // Items far from the camera stay; picked ones in between are erased, the rest keep order.
     for (int i = 0; i < 40; ++i) {
         vec3 spot = i % 3 == 0 ? kRestingSpot : vec3(21.0f, kGround, 21.0f + static_cast<float>(i % 5));
-        DroppedItemHander::push(spot, i % 3 == 0 ? STONE : i % 23);
+        droppedItems.push(spot, i % 3 == 0 ? STONE : i % 23);
     }
-    vpCameraPosition = kRestingSpot;
+    eye = kRestingSpot;
     pickupFrames(4);
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 26u);
+    ASSERT_EQ(droppedItems.droppedItems.size(), 26u);
     int expected = 1;
-    for (const DroppedItem& item : DroppedItemHander::droppedItems) {
+    for (const DroppedItem& item : droppedItems.droppedItems) {
         while (expected % 3 == 0) ++expected;
         EXPECT_EQ(item.getId(), expected % 23);
         ++expected;
     }
-    EXPECT_EQ(globalPlayerInventory.slots[0].count, 14);
-    DroppedItemHander::draw(world, 1.0f);  // no content loaded: advances the bobbing only
+    EXPECT_EQ(inventory.slots[0].count, 14);
+    droppedItems.draw(world, 1.0f, eye);  // no content loaded: advances the bobbing only
 }
 
 TEST_F(DroppedItemTest, LightFollowsTheCellAndTheSkyFactor) {
@@ -259,22 +252,22 @@ TEST_F(DroppedItemTest, LightFollowsTheCellAndTheSkyFactor) {
 TEST_F(DroppedItemTest, AnItemLostBelowTheWorldIsRemoved) {
     // Outside the grid, or under the world's bottom (a hole under a floating island), nothing
     // ever stops a falling item.
-    DroppedItemHander::push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
-    DroppedItemHander::push(vec3(-1.0f, -10.0f, 1.0f), DIRT);
-    DroppedItemHander::push(kRestingSpot, LOG);  // lying on the ground: stays
+    droppedItems.push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
+    droppedItems.push(vec3(-1.0f, -10.0f, 1.0f), DIRT);
+    droppedItems.push(kRestingSpot, LOG);  // lying on the ground: stays
     DeltaTime::setDelta(0.1f);
     float lowest[2] = {0.0f, 0.0f};
     for (int frame = 0; frame < 100; ++frame) {
         frames(1);
-        for (const DroppedItem& item : DroppedItemHander::droppedItems)
+        for (const DroppedItem& item : droppedItems.droppedItems)
             if (item.getId() != LOG) {
                 float& y = lowest[item.getId() == STONE ? 0 : 1];
                 y = std::min(y, item.getPosition().y);
             }
     }
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), LOG);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getPosition(), kRestingSpot);
+    ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+    EXPECT_EQ(droppedItems.droppedItems[0].getId(), LOG);
+    EXPECT_EQ(droppedItems.droppedItems[0].getPosition(), kRestingSpot);
     // Each crossed the line in one frame's fall (3.5 units) and was gone by the next frame.
     for (float y : lowest) {
         EXPECT_LT(y, DroppedItemHander::LOST_BELOW_Y);
@@ -283,11 +276,11 @@ TEST_F(DroppedItemTest, AnItemLostBelowTheWorldIsRemoved) {
 }
 
 TEST_F(DroppedItemTest, AnItemJustAboveTheLineIsKept) {
-    DroppedItemHander::push(vec3(1000.0f, DroppedItemHander::LOST_BELOW_Y + 0.5f, 1000.0f), STONE);
+    droppedItems.push(vec3(1000.0f, DroppedItemHander::LOST_BELOW_Y + 0.5f, 1000.0f), STONE);
     DeltaTime::setDelta(0.001f);
     frames(5);  // about 0.4 mm lower
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-    EXPECT_GE(DroppedItemHander::droppedItems[0].getPosition().y, DroppedItemHander::LOST_BELOW_Y);
+    ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+    EXPECT_GE(droppedItems.droppedItems[0].getPosition().y, DroppedItemHander::LOST_BELOW_Y);
 }
 
 TEST_F(DroppedItemTest, NoFrameTimeDropsAnItemThroughAThinFloor) {
@@ -295,17 +288,17 @@ TEST_F(DroppedItemTest, NoFrameTimeDropsAnItemThroughAThinFloor) {
     ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 81.0f, 1.0f), STONE));
     for (float dt : {0.001f, 1.0f / 60.0f, 0.05f, 0.1f, 0.25f, 0.5f, 1.0f, 2.0f, 10.0f}) {
         SCOPED_TRACE(dt);
-        DroppedItemHander::droppedItems.clear();
-        DroppedItemHander::push(vec3(1.0f, 100.0f, 1.0f), GLASS);
+        droppedItems.droppedItems.clear();
+        droppedItems.push(vec3(1.0f, 100.0f, 1.0f), GLASS);
         DeltaTime::setDelta(dt);
         float lowest = 100.0f;
         for (float t = 0.0f; t < 10.0f; t += dt) {
             frames(1);
-            ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-            lowest = std::min(lowest, DroppedItemHander::droppedItems[0].getPosition().y);
+            ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+            lowest = std::min(lowest, droppedItems.droppedItems[0].getPosition().y);
         }
         // On the stone, at most one physics step (35 units/s for 1/40 s) above it.
         EXPECT_GE(lowest, 82.0f);
-        EXPECT_LT(DroppedItemHander::droppedItems[0].getPosition().y, 82.0f + 35.0f / 40.0f);
+        EXPECT_LT(droppedItems.droppedItems[0].getPosition().y, 82.0f + 35.0f / 40.0f);
     }
 }

@@ -13,14 +13,8 @@
 namespace {
 class FurnaceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FurnaceHandler::furnaces.clear();
-        DeltaTime::setDelta(0.25f);
-    }
-    void TearDown() override {
-        FurnaceHandler::furnaces.clear();
-        DeltaTime::clearOverride();
-    }
+    void SetUp() override { DeltaTime::setDelta(0.25f); }
+    void TearDown() override { DeltaTime::clearOverride(); }
     static void fill(UserInventorySlot* slot, int id, int count) {
         slot->id = id;
         slot->count = count;
@@ -28,6 +22,8 @@ protected:
     static void run(Furnace& furnace, int frames) {
         for (int i = 0; i < frames; ++i) furnace.update();
     }
+
+    FurnaceHandler furnaces;  // this test's game's furnaces
 };
 }  // namespace
 
@@ -143,57 +139,58 @@ TEST_F(FurnaceTest, IntervalTruncatesAndExcessIsDropped) {
 }
 
 TEST_F(FurnaceTest, HandlerPushGetAndUpdate) {
-    FurnaceHandler::push(vec3(5.0f, 51.0f, -3.0f));
-    FurnaceHandler::push(vec3(7.0f, 51.0f, -3.0f));
-    ASSERT_EQ(FurnaceHandler::getSize(), 2);
-    EXPECT_EQ(FurnaceHandler::get(1)->getId(), FurnaceHandler::get(0)->getId() + 1);
-    EXPECT_EQ(FurnaceHandler::get(vec3(7.0f, 51.0f, -3.0f)), FurnaceHandler::get(1));
-    EXPECT_EQ(FurnaceHandler::get(vec3(7.5f, 51.0f, -3.0f)), nullptr);  // exact centres only
-    EXPECT_EQ(FurnaceHandler::get(-1), nullptr);
-    EXPECT_EQ(FurnaceHandler::get(2), nullptr);
-    Furnace* second = FurnaceHandler::get(1);
+    furnaces.push(vec3(5.0f, 51.0f, -3.0f));
+    furnaces.push(vec3(7.0f, 51.0f, -3.0f));
+    ASSERT_EQ(furnaces.getSize(), 2);
+    EXPECT_EQ(furnaces.get(0)->getId(), 0);  // each game numbers its furnaces from 0
+    EXPECT_EQ(furnaces.get(1)->getId(), 1);
+    EXPECT_EQ(furnaces.get(vec3(7.0f, 51.0f, -3.0f)), furnaces.get(1));
+    EXPECT_EQ(furnaces.get(vec3(7.5f, 51.0f, -3.0f)), nullptr);  // exact centres only
+    EXPECT_EQ(furnaces.get(-1), nullptr);
+    EXPECT_EQ(furnaces.get(2), nullptr);
+    Furnace* second = furnaces.get(1);
     fill(second->getResourceSlot(), TIN_ORE, 1);
     fill(second->getFuelSlot(), LOG, 1);
-    for (int i = 0; i < 20; ++i) FurnaceHandler::globalUpdate();
-    EXPECT_EQ(FurnaceHandler::get(1)->getResultSlot()->id, TIN_INGOT);
-    EXPECT_TRUE(FurnaceHandler::get(0)->getResultSlot()->isEmpty());
+    for (int i = 0; i < 20; ++i) furnaces.globalUpdate();
+    EXPECT_EQ(furnaces.get(1)->getResultSlot()->id, TIN_INGOT);
+    EXPECT_TRUE(furnaces.get(0)->getResultSlot()->isEmpty());
     // Ids keep rising across removals.
-    int lastId = FurnaceHandler::get(1)->getId();
-    FurnaceHandler::terminate(vec3(7.0f, 51.0f, -3.0f));
-    FurnaceHandler::push(vec3(9.0f, 51.0f, -3.0f));
-    EXPECT_EQ(FurnaceHandler::get(1)->getId(), lastId + 1);
+    int lastId = furnaces.get(1)->getId();
+    furnaces.terminate(vec3(7.0f, 51.0f, -3.0f));
+    furnaces.push(vec3(9.0f, 51.0f, -3.0f));
+    EXPECT_EQ(furnaces.get(1)->getId(), lastId + 1);
 }
 
 TEST_F(FurnaceTest, TerminateFindsTheFurnaceAnywhereInItsBlock) {
     const vec3 centre(5.0f, 51.0f, -3.0f);
     const vec3 points[] = {centre, {4.0f, 50.0f, -4.0f}, {5.99f, 51.99f, -2.01f}, {4.2f, 51.5f, -3.9f}};
     for (const vec3& p : points) {
-        FurnaceHandler::furnaces.clear();
-        FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-        FurnaceHandler::push(centre);
-        FurnaceHandler::terminate(p);
-        ASSERT_EQ(FurnaceHandler::getSize(), 1) << p.x << "," << p.y << "," << p.z;
-        EXPECT_EQ(FurnaceHandler::get(0)->getPosition(), vec3(1.0f, 51.0f, 1.0f));
+        furnaces.furnaces.clear();
+        furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+        furnaces.push(centre);
+        furnaces.terminate(p);
+        ASSERT_EQ(furnaces.getSize(), 1) << p.x << "," << p.y << "," << p.z;
+        EXPECT_EQ(furnaces.get(0)->getPosition(), vec3(1.0f, 51.0f, 1.0f));
     }
     // The neighbouring block's points miss it.
-    FurnaceHandler::furnaces.clear();
-    FurnaceHandler::push(centre);
-    FurnaceHandler::terminate(vec3(6.0f, 51.0f, -3.0f));
-    FurnaceHandler::terminate(vec3(5.0f, 52.0f, -3.0f));
-    FurnaceHandler::terminate(vec3(5.0f, 51.0f, -2.0f));
-    EXPECT_EQ(FurnaceHandler::getSize(), 1);
+    furnaces.furnaces.clear();
+    furnaces.push(centre);
+    furnaces.terminate(vec3(6.0f, 51.0f, -3.0f));
+    furnaces.terminate(vec3(5.0f, 52.0f, -3.0f));
+    furnaces.terminate(vec3(5.0f, 51.0f, -2.0f));
+    EXPECT_EQ(furnaces.getSize(), 1);
 }
 
 TEST_F(FurnaceTest, TerminateDropsOneItemPerUnitFannedOut) {
     const vec3 centre(5.0f, 51.0f, -3.0f);
-    FurnaceHandler::push(centre);
-    Furnace* f = FurnaceHandler::get(0);
+    furnaces.push(centre);
+    Furnace* f = furnaces.get(0);
     fill(f->getFuelSlot(), PLANKS, 3);
     fill(f->getResourceSlot(), IRON_ORE, 0);  // id kept with a zero count: nothing drops
     f->getResourceSlot()->count = 0;
     fill(f->getResultSlot(), IRON_INGOT, 2);
-    const std::vector<FurnaceDrop> items = FurnaceHandler::terminate(centre);
-    EXPECT_EQ(FurnaceHandler::getSize(), 0);
+    const std::vector<FurnaceDrop> items = furnaces.terminate(centre);
+    EXPECT_EQ(furnaces.getSize(), 0);
     ASSERT_EQ(items.size(), 5u);
     const float offsets[] = {0.0f, 0.2103677f, 0.2273243f, 0.0f, 0.2103677f};
     const int sines[] = {0, 1, 2, 0, 1};
@@ -208,12 +205,12 @@ TEST_F(FurnaceTest, TerminateDropsOneItemPerUnitFannedOut) {
 }
 
 TEST_F(FurnaceTest, TerminateWithNoMatchOrNoFurnacesDoesNothing) {
-    EXPECT_TRUE(FurnaceHandler::terminate(vec3(1.0f, 1.0f, 1.0f)).empty());
-    EXPECT_EQ(FurnaceHandler::getSize(), 0);
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-    *FurnaceHandler::get(0)->getFuelSlot() = UserInventorySlot{LOG, 2, {}};
-    EXPECT_TRUE(FurnaceHandler::terminate(vec3(3.0f, 51.0f, 1.0f)).empty());
-    EXPECT_EQ(FurnaceHandler::getSize(), 1);
+    EXPECT_TRUE(furnaces.terminate(vec3(1.0f, 1.0f, 1.0f)).empty());
+    EXPECT_EQ(furnaces.getSize(), 0);
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+    *furnaces.get(0)->getFuelSlot() = UserInventorySlot{LOG, 2, {}};
+    EXPECT_TRUE(furnaces.terminate(vec3(3.0f, 51.0f, 1.0f)).empty());
+    EXPECT_EQ(furnaces.getSize(), 1);
 }
 
 // A furnace record is keyed by the cell the world's own edit puts the block in, wherever in the
@@ -227,7 +224,7 @@ TEST_F(FurnaceTest, KeysAreTheCellsTheWorldEdits) {
     };
     for (const vec3& p : points) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y << "," << p.z);
-        FurnaceHandler::furnaces.clear();
+        furnaces.furnaces.clear();
         world.RemoveBlockAt(p);
         ASSERT_TRUE(world.AddBlockAt(p, FURNACE));
         const vec3 key = World::CellCentreAt(p);
@@ -237,9 +234,9 @@ TEST_F(FurnaceTest, KeysAreTheCellsTheWorldEdits) {
         EXPECT_EQ(world.GetBlockAt(key)->GetPosition(), key);
         EXPECT_EQ(World::CellCentreAt(key), key);
         // Any point the world reads as that cell finds the record.
-        FurnaceHandler::push(key);
-        EXPECT_EQ(FurnaceHandler::terminate(p).size(), 0u);
-        EXPECT_EQ(FurnaceHandler::getSize(), 0);
+        furnaces.push(key);
+        EXPECT_EQ(furnaces.terminate(p).size(), 0u);
+        EXPECT_EQ(furnaces.getSize(), 0);
         ASSERT_TRUE(world.RemoveBlockAt(p));
     }
 }

@@ -17,12 +17,10 @@ protected:
     void SetUp() override {
         UserInventoryHandler::resetMouseState();
         buttons(false, false);
-        UserInventoryHandler::clearInventory();
     }
     void TearDown() override {
         buttons(false, false);
         UserInventoryHandler::resetMouseState();
-        UserInventoryHandler::clearInventory();
     }
     static void buttons(bool grab, bool half) {
         Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, grab);
@@ -57,6 +55,8 @@ protected:
         UserInventoryGrabItem nothing;
         frame(&away, &nothing, false, false, kNowhere);
     }
+
+    UserInventory inventory;  // this test's player's inventory
 };
 
 struct BasicCase {
@@ -153,47 +153,47 @@ TEST_F(InventoryRulesTest, MissedSlotStillSamplesTheButtons) {
     EXPECT_TRUE(g.isEmpty());
 }
 
-TEST_F(InventoryRulesTest, HotbarAndStorageIndicesAddressTheGlobalInventory) {
-    globalPlayerInventory.slots[2] = slot(X, 7);
-    globalPlayerInventory.slots[11] = slot(-1, -1);
+TEST_F(InventoryRulesTest, HotbarAndStorageIndicesAddressTheGivenInventory) {
+    inventory.slots[2] = slot(X, 7);
+    inventory.slots[11] = slot(-1, -1);
     UserInventoryGrabItem g;
     // Hotbar cell 2 is drawn at x 531.5..580.5, y 656..705.
     buttons(true, false);
-    UserInventoryHandler::basicHotbarSlotLogic(vec2(556.0f, 700.0f), 2, &g);
+    UserInventoryHandler::basicHotbarSlotLogic(inventory, vec2(556.0f, 700.0f), 2, &g);
     UserInventoryHandler::applyMouseLogic();
-    EXPECT_TRUE(globalPlayerInventory.slots[2].isEmpty());
+    EXPECT_TRUE(inventory.slots[2].isEmpty());
     ASSERT_EQ(g.count, 7);
     // Release: the history is refreshed only by a slot operation sampling the buttons.
     buttons(false, false);
-    UserInventoryHandler::basicHotbarSlotLogic(kNowhere, 0, &g);
+    UserInventoryHandler::basicHotbarSlotLogic(inventory, kNowhere, 0, &g);
     UserInventoryHandler::applyMouseLogic();
     // Storage cell 2 (slot 11) is drawn at the same x, y 603..652.
     buttons(true, false);
-    UserInventoryHandler::basicInventorySlotLogic(vec2(556.0f, 610.0f), 2, &g);
+    UserInventoryHandler::basicInventorySlotLogic(inventory, vec2(556.0f, 610.0f), 2, &g);
     UserInventoryHandler::applyMouseLogic();
-    EXPECT_EQ(globalPlayerInventory.slots[11].id, X);
-    EXPECT_EQ(globalPlayerInventory.slots[11].count, 7);
+    EXPECT_EQ(inventory.slots[11].id, X);
+    EXPECT_EQ(inventory.slots[11].count, 7);
 }
 
 TEST_F(InventoryRulesTest, PressInHotbarOverlapActsOnOneSlot) {
-    globalPlayerInventory.slots[0] = slot(X, 5);
-    globalPlayerInventory.slots[1] = slot(-1, -1);
+    inventory.slots[0] = slot(X, 5);
+    inventory.slots[1] = slot(-1, -1);
     UserInventoryGrabItem g;
     buttons(true, false);
-    for (int k = 0; k < 9; ++k) UserInventoryHandler::basicHotbarSlotLogic(vec2(491.0f, 680.0f), k, &g);
+    for (int k = 0; k < 9; ++k) UserInventoryHandler::basicHotbarSlotLogic(inventory, vec2(491.0f, 680.0f), k, &g);
     UserInventoryHandler::applyMouseLogic();
-    EXPECT_TRUE(globalPlayerInventory.slots[0].isEmpty());
-    EXPECT_TRUE(globalPlayerInventory.slots[1].isEmpty());
+    EXPECT_TRUE(inventory.slots[0].isEmpty());
+    EXPECT_TRUE(inventory.slots[1].isEmpty());
     EXPECT_EQ(g.count, 5);
 }
 
 TEST_F(InventoryRulesTest, ClearInventoryKeepsAnchors) {
-    globalPlayerInventory.slots[5] = slot(X, 9);
-    globalPlayerInventory.slots[5].position = vec2(670.5f, 668.0f);
-    UserInventoryHandler::clearInventory();
-    EXPECT_EQ(globalPlayerInventory.slots[5].id, -1);
-    EXPECT_EQ(globalPlayerInventory.slots[5].count, -1);
-    EXPECT_EQ(globalPlayerInventory.slots[5].position, vec2(670.5f, 668.0f));
+    inventory.slots[5] = slot(X, 9);
+    inventory.slots[5].position = vec2(670.5f, 668.0f);
+    UserInventoryHandler::clearInventory(inventory);
+    EXPECT_EQ(inventory.slots[5].id, -1);
+    EXPECT_EQ(inventory.slots[5].count, -1);
+    EXPECT_EQ(inventory.slots[5].position, vec2(670.5f, 668.0f));
 }
 
 TEST_F(InventoryRulesTest, TakeOnlySlotTable) {

@@ -1,9 +1,15 @@
 #pragma once
-// A player in a small flat world, driven by the input tables and a fixed frame time.
+// A player in a small flat world, driven by the input tables and a fixed frame time. Each test
+// builds its own game: the world, the inventory, the furnaces, the dropped items and the eye the
+// player acts on are the fixture's.
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
 #include "flat_world.h"
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "player/dropped_item.h"
+#include "player/eye_view.h"
 #include "player/player.h"
 #include "world/world.h"
 
@@ -29,6 +35,10 @@ protected:
     }
 
     World world = makeFlatWorld();
-    Player player{nullptr, world};
+    UserInventory inventory;
+    FurnaceHandler furnaces;
+    DroppedItemHander droppedItems;
+    EyeView eye;
+    Player player{nullptr, {world, inventory, furnaces, droppedItems, eye}};
     float dt = 1.0f / 120.0f;
 };

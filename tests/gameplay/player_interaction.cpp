@@ -27,17 +27,8 @@ class PlayerInteraction : public PlayerWorldTest {
 protected:
     void SetUp() override {
         PlayerWorldTest::SetUp();
-        UserInventoryHandler::clearInventory();
-        FurnaceHandler::furnaces.clear();
-        DroppedItemHander::droppedItems.clear();
         standAt(1.0f, 1.0f);  // eye at about (1, 53.6, 1)
         player.setSelectedBlock(0);
-    }
-    void TearDown() override {
-        FurnaceHandler::furnaces.clear();
-        DroppedItemHander::droppedItems.clear();
-        UserInventoryHandler::clearInventory();
-        PlayerWorldTest::TearDown();
     }
     void holdButton(int b, int frames) {
         button(b);
@@ -48,10 +39,10 @@ protected:
     // A furnace in the cell x 4-6, layer 25, in front of the player at yaw 0.
     Furnace* placeFurnace() {
         EXPECT_TRUE(world.AddBlockAt(kFurnaceCentre, FURNACE));
-        FurnaceHandler::push(kFurnaceCentre);
-        return FurnaceHandler::get(kFurnaceCentre);
+        furnaces.push(kFurnaceCentre);
+        return furnaces.get(kFurnaceCentre);
     }
-    UserInventorySlot& slot(int index) { return globalPlayerInventory.slots[index]; }
+    UserInventorySlot& slot(int index) { return inventory.slots[index]; }
 
     static constexpr vec3 kFurnaceCentre{5.0f, 51.0f, 1.0f};
     // Pitches, at yaw 0, whose ray first meets the grass at x 4-6 / the furnace's front face.
@@ -65,17 +56,17 @@ TEST_F(PlayerInteraction, HoldingButtonZeroBreaksOneBlockPerPress) {
     holdButton(MOUSE_LEFT, 20);
     EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 1);
     EXPECT_EQ(world.GetBlockTypeAt(vec3(5.0f, 49.0f, 1.0f)), AIR);
-    ASSERT_EQ(DroppedItemHander::droppedItems.size(), 1u);
-    EXPECT_EQ(DroppedItemHander::droppedItems[0].getId(), GRASS);
+    ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
+    EXPECT_EQ(droppedItems.droppedItems[0].getId(), GRASS);
     // The item appears at the probe point inside the broken cell.
-    const vec3 at = DroppedItemHander::droppedItems[0].getPosition();
+    const vec3 at = droppedItems.droppedItems[0].getPosition();
     EXPECT_GE(at.x, 4.0f);
     EXPECT_LE(at.x, 6.0f);
     EXPECT_LE(at.y, 50.0f);
     // A new press breaks the next block along the ray.
     holdButton(MOUSE_LEFT, 20);
     EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 2);
-    EXPECT_EQ(DroppedItemHander::droppedItems.size(), 2u);
+    EXPECT_EQ(droppedItems.droppedItems.size(), 2u);
 }
 
 TEST_F(PlayerInteraction, AMissDisarmsUntilTheButtonIsReleased) {
@@ -143,7 +134,7 @@ TEST_F(PlayerInteraction, ButtonOneOpensAFurnaceAndBuildsNothing) {
     aim(0.0f, kAtFurnace);
     const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     holdButton(MOUSE_RIGHT, 1);
-    EXPECT_TRUE(FurnaceHandler::get(kFurnaceCentre)->getState());
+    EXPECT_TRUE(furnaces.get(kFurnaceCentre)->getState());
     EXPECT_TRUE(player.controlsBlocked);
     EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
@@ -157,7 +148,7 @@ TEST_F(PlayerInteraction, CtrlClickOnAFurnaceDoesNothing) {
     // Ctrl and the click in the same frame: the ray still starts from the standing eye.
     press(kKeyCrouch);
     holdButton(MOUSE_RIGHT, 1);
-    EXPECT_FALSE(FurnaceHandler::get(kFurnaceCentre)->getState());
+    EXPECT_FALSE(furnaces.get(kFurnaceCentre)->getState());
     EXPECT_FALSE(player.controlsBlocked);
     EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
@@ -168,8 +159,8 @@ TEST_F(PlayerInteraction, BuildingAFurnaceRegistersIt) {
     aim(0.0f, kAtGroundAhead);
     holdButton(MOUSE_RIGHT, 1);
     EXPECT_EQ(world.GetBlockTypeAt(kFurnaceCentre), FURNACE);
-    EXPECT_EQ(FurnaceHandler::getSize(), 1);
-    EXPECT_NE(FurnaceHandler::get(kFurnaceCentre), nullptr);
+    EXPECT_EQ(furnaces.getSize(), 1);
+    EXPECT_NE(furnaces.get(kFurnaceCentre), nullptr);
     EXPECT_EQ(slot(0).id, -1);
 }
 
@@ -181,9 +172,9 @@ TEST_F(PlayerInteraction, BreakingAFurnaceDropsItsContentsThenTheFurnace) {
     aim(0.0f, kAtFurnace);
     holdButton(MOUSE_LEFT, 1);
     EXPECT_EQ(world.GetBlockTypeAt(kFurnaceCentre), AIR);
-    EXPECT_EQ(FurnaceHandler::getSize(), 0);
+    EXPECT_EQ(furnaces.getSize(), 0);
     std::vector<int> ids;
-    for (const DroppedItem& item : DroppedItemHander::droppedItems) ids.push_back(item.getId());
+    for (const DroppedItem& item : droppedItems.droppedItems) ids.push_back(item.getId());
     EXPECT_EQ(ids, (std::vector<int>{LOG, LOG, IRON_ORE, FURNACE}));
 }
 
@@ -196,7 +187,7 @@ TEST_F(PlayerInteraction, BlockedControlsLeaveTheWorldAlone) {
     holdButton(MOUSE_RIGHT, 3);
     EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
-    EXPECT_TRUE(DroppedItemHander::droppedItems.empty());
+    EXPECT_TRUE(droppedItems.droppedItems.empty());
 }
 
 }  // namespace
@@ -228,26 +219,26 @@ TEST_F(BuildingUnderTheWorld, AFurnaceBuiltBelowLayerZerosMiddleIsFoundFromAnyHe
     lookFrom(-0.5f);
     holdButton(MOUSE_RIGHT, 1);
     ASSERT_EQ(world.GetBlockTypeAt(kCell), FURNACE);
-    ASSERT_EQ(FurnaceHandler::getSize(), 1);
-    EXPECT_EQ(FurnaceHandler::get(0)->getPosition(), kCell);
+    ASSERT_EQ(furnaces.getSize(), 1);
+    EXPECT_EQ(furnaces.get(0)->getPosition(), kCell);
 
     // Opened from the upper half of the same cell.
     lookFrom(0.5f);
     holdButton(MOUSE_RIGHT, 1);
-    ASSERT_NE(FurnaceHandler::get(kCell), nullptr);
-    EXPECT_TRUE(FurnaceHandler::get(kCell)->getState());
+    ASSERT_NE(furnaces.get(kCell), nullptr);
+    EXPECT_TRUE(furnaces.get(kCell)->getState());
 
     // Broken from there too: the record goes and what it held falls out.
     // Closing the screen gives the controls back; a frame with button 0 up re-arms the rays.
     player.blockControlActions(false);
-    FurnaceHandler::get(kCell)->setState(false);
+    furnaces.get(kCell)->setState(false);
     step();
-    *FurnaceHandler::get(kCell)->getFuelSlot() = UserInventorySlot{PLANKS, 2, {}};
+    *furnaces.get(kCell)->getFuelSlot() = UserInventorySlot{PLANKS, 2, {}};
     holdButton(MOUSE_LEFT, 1);
     EXPECT_EQ(world.GetBlockTypeAt(kCell), AIR);
-    EXPECT_EQ(FurnaceHandler::getSize(), 0);
+    EXPECT_EQ(furnaces.getSize(), 0);
     std::vector<int> ids;
-    for (const DroppedItem& item : DroppedItemHander::droppedItems) ids.push_back(item.getId());
+    for (const DroppedItem& item : droppedItems.droppedItems) ids.push_back(item.getId());
     EXPECT_EQ(ids, (std::vector<int>{PLANKS, PLANKS, FURNACE}));
 }
 

@@ -35,8 +35,8 @@ TEST_F(PlayerPhysics, StartsWithABriefRiseThenFallsToTerminalSpeed) {
     EXPECT_NEAR(terminalFrame * 0.01f, 1.5f, 0.015f);
     EXPECT_FALSE(player.onGround);
     // The eye and the published globals follow the feet.
-    EXPECT_EQ(vpCameraPosition, vec3(player.position.x, player.position.y + player.eyeHeight, player.position.z));
-    EXPECT_EQ(vpCameraFront, player.getCamera().getLookPosition());
+    EXPECT_EQ(eye.position, vec3(player.position.x, player.position.y + player.eyeHeight, player.position.z));
+    EXPECT_EQ(eye.front, player.getCamera().getLookPosition());
 }
 
 TEST_F(PlayerPhysics, FallsOntoTheGroundWithoutSinkingOrSnapping) {

@@ -8,11 +8,8 @@
 
 #include "engine/input.h"
 #include "game/frame_rules.h"
+#include "game/game_session.h"
 #include "gameplay/flat_world.h"
-#include "inventory/furnace.h"
-#include "inventory/inventory.h"
-#include "player/player.h"
-#include "ui/user_interface.h"
 #include "world/block.h"
 
 namespace {
@@ -39,27 +36,28 @@ constexpr bool Y = true, N = false;
 
 vec2 hotbarCentre(int k) { return vec2(472.0f + 42.0f * static_cast<float>(k), 680.5f); }
 
+// The menu's Create makes a game session in the small flat world; the rules own it from then on.
 class FrameRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GLOBAL_WORLD = makeFlatWorld();  // the frame loop plays in the game world
-        reset();
+        resetInput();
         DeltaTime::setDelta(1.0f / 60.0f);
     }
     void TearDown() override {
-        reset();
+        resetInput();
         DeltaTime::clearOverride();
     }
-    static void reset() {
+    static void resetInput() {
         Win32_Keys::releaseAll();
         Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, false);
         Win32_Mouse::setMouseButtonPressed(MOUSE_RIGHT, false);
         Win32_Mouse::getMouseDelta();
         Win32_Mouse::setWheelDelta(0.0f);
-        UserInventoryHandler::clearInventory();
         UserInventoryHandler::resetMouseState();
-        FurnaceHandler::furnaces.clear();
     }
+    GameSession& session() { return *rules.session(); }
+    Player& player() { return session().player; }
+    UserInterface& ui() { return session().ui; }
     static void hold(unsigned keys) {
         const int codes[][2] = {{E, FrameRules::KEY_E}, {R, FrameRules::KEY_R},   {ALT, FrameRules::KEY_ALT},
                                 {F4, FrameRules::KEY_F4}, {ESC, KEY_ESCAPE}, {W, KEY_W}};
@@ -69,11 +67,13 @@ protected:
     // One pass of the loop as the game runs it, around the window's own work.
     CursorMode pass(bool active, unsigned keys, bool create = false, bool* quit = nullptr) {
         hold(keys);
-        const CursorMode cursor = rules.cursorRule(active, ui.isInInventory());
+        const CursorMode cursor = rules.cursorRule(active);
         if (quit != nullptr) *quit = FrameRules::quitChordDown();
-        player.controlsBlocked = false;
-        rules.runActiveStage(
-            active, [&](int* state) { if (create) *state = 1; }, player, ui);
+        if (rules.session() != nullptr) player().controlsBlocked = false;
+        rules.runActiveStage(active, [&]() -> std::unique_ptr<GameSession> {
+            if (!create) return nullptr;
+            return std::make_unique<GameSession>(makeFlatWorld(), 0, CHUNK_FLAT, nullptr);
+        });
         rules.endPass(active);
         return cursor;
     }
@@ -85,23 +85,29 @@ protected:
     void run(const std::vector<Pass>& passes) {
         for (size_t i = 0; i < passes.size(); ++i) {
             const Pass& p = passes[i];
-            player.SetPosition(vec3(1.0f, 60.0f, 1.0f));  // so that the last column is this pass's R
+            // So that the last column is this pass's R.
+            if (rules.session() != nullptr) player().SetPosition(vec3(1.0f, 60.0f, 1.0f));
             bool quit = false;
             const CursorMode cursor = pass(p.active, p.keys, p.create, &quit);
             SCOPED_TRACE(testing::Message() << "pass " << i);
             EXPECT_EQ(cursor, p.cursor);
             EXPECT_EQ(rules.getGameState(), p.gameState);
-            EXPECT_EQ(ui.isInInventory(), p.inventory);
-            EXPECT_EQ(player.controlsBlocked, p.blocked);
+            // Only the game has a player and a screen.
+            ASSERT_EQ(rules.session() != nullptr, p.gameState == 1);
+            if (rules.session() == nullptr) {
+                EXPECT_FALSE(p.inventory || p.blocked || p.atTeleport);
+                EXPECT_EQ(quit, p.quit);
+                continue;
+            }
+            EXPECT_EQ(ui().isInInventory(), p.inventory);
+            EXPECT_EQ(player().controlsBlocked, p.blocked);
             EXPECT_EQ(quit, p.quit);
-            const bool atTeleport = player.position.x == FrameRules::TELEPORT_POINT.x &&
-                                    player.position.z == FrameRules::TELEPORT_POINT.z;
+            const bool atTeleport = player().position.x == FrameRules::TELEPORT_POINT.x &&
+                                    player().position.z == FrameRules::TELEPORT_POINT.z;
             EXPECT_EQ(atTeleport, p.atTeleport);
         }
     }
 
-    Player player{nullptr, GLOBAL_WORLD};
-    UserInterface ui;
     FrameRules rules{nullptr};
 };
 
@@ -138,28 +144,28 @@ TEST_F(FrameRulesTest, RHoldsThePlayerAtTheTeleportPointAndReleasingLetsItFall) 
     for (int i = 0; i < 5; ++i) {
         pass(true, R);
         // Put back before every update, which then applies one frame of the vertical speed.
-        EXPECT_EQ(player.position.x, 1000.0f);
-        EXPECT_EQ(player.position.z, 40.0f);
-        EXPECT_NEAR(player.position.y, 200.0f, 1.0f);
+        EXPECT_EQ(player().position.x, 1000.0f);
+        EXPECT_EQ(player().position.z, 40.0f);
+        EXPECT_NEAR(player().position.y, 200.0f, 1.0f);
     }
     for (int i = 0; i < 120; ++i) pass(true, NONE);
-    EXPECT_LT(player.position.y, 190.0f);
+    EXPECT_LT(player().position.y, 190.0f);
 }
 
 TEST_F(FrameRulesTest, BlockedInputStopsWalkingButNotTheFrame) {
     intoGame();
-    player.SetPosition(vec3(1.0f, 50.01f, 1.0f));  // on the grass top at y 50
-    player.verticalSpeed = 0.0f;
-    for (int i = 0; i < 240 && !player.onGround; ++i) pass(true, NONE);
-    ASSERT_TRUE(player.onGround);
-    const vec3 start = player.position;
+    player().SetPosition(vec3(1.0f, 50.01f, 1.0f));  // on the grass top at y 50
+    player().verticalSpeed = 0.0f;
+    for (int i = 0; i < 240 && !player().onGround; ++i) pass(true, NONE);
+    ASSERT_TRUE(player().onGround);
+    const vec3 start = player().position;
     pass(true, E);
     for (int i = 0; i < 30; ++i) pass(true, W);
-    EXPECT_EQ(player.position.x, start.x);
-    EXPECT_EQ(player.position.z, start.z);
+    EXPECT_EQ(player().position.x, start.x);
+    EXPECT_EQ(player().position.z, start.z);
     pass(true, E | W);  // closes the screen at the end of this pass
     for (int i = 0; i < 30; ++i) pass(true, W);
-    EXPECT_GT(glm::length(vec2(player.position.x - start.x, player.position.z - start.z)), 1.0f);
+    EXPECT_GT(glm::length(vec2(player().position.x - start.x, player().position.z - start.z)), 1.0f);
 }
 
 // The pointer wanders over the menu to Create; none of it may turn the first game frame's view.
@@ -169,12 +175,12 @@ TEST_F(FrameRulesTest, TheMenuPointerTravelDoesNotTurnTheView) {
     pass(true, NONE);
     Win32_Mouse::addMouseDelta(vec2(-157.0f, 72.0f));  // 27.7 degrees of yaw, 15.2 of pitch
     pass(true, NONE, true);
-    EXPECT_EQ(player.getCamera().getYaw(), 0.0f);
-    EXPECT_EQ(player.getCamera().getPitch(), 0.0f);
+    EXPECT_EQ(player().getCamera().getYaw(), 0.0f);
+    EXPECT_EQ(player().getCamera().getPitch(), 0.0f);
     // Motion in the game still turns it.
     Win32_Mouse::addMouseDelta(vec2(100.0f, 0.0f));
     pass(true, NONE);
-    EXPECT_NEAR(player.getCamera().getYaw(), 10.0f, 1e-4f);
+    EXPECT_NEAR(player().getCamera().getYaw(), 10.0f, 1e-4f);
 }
 
 // An open furnace holds the screen open in the overlay frame; E, even for a single frame,
@@ -182,26 +188,24 @@ TEST_F(FrameRulesTest, TheMenuPointerTravelDoesNotTurnTheView) {
 TEST_F(FrameRulesTest, OneFramePressClosesAnOpenFurnace) {
     for (const unsigned key : {E, ESC}) {
         SCOPED_TRACE(key == E ? "E" : "Escape");
-        FurnaceHandler::furnaces.clear();
-        FrameRules fresh{nullptr};
-        rules = fresh;
+        rules.endSession();  // a new game, with no furnace
         intoGame();
-        FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-        FurnaceHandler::get(0)->setState(true);  // as a right click on it does
+        session().furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+        session().furnaces.get(0)->setState(true);  // as a right click on it does
         pass(true, NONE);
-        ASSERT_TRUE(ui.isInInventory());
+        ASSERT_TRUE(ui().isInInventory());
         EXPECT_EQ(pass(true, NONE), FREE);
         pass(true, key);
-        EXPECT_FALSE(ui.isInInventory());
-        EXPECT_FALSE(FurnaceHandler::get(0)->getState());
+        EXPECT_FALSE(ui().isInInventory());
+        EXPECT_FALSE(session().furnaces.get(0)->getState());
         EXPECT_EQ(pass(true, NONE), LOCK);
-        EXPECT_FALSE(ui.isInInventory());
+        EXPECT_FALSE(ui().isInInventory());
         // And it opens again like any furnace.
-        FurnaceHandler::get(0)->setState(true);
+        session().furnaces.get(0)->setState(true);
         pass(true, NONE);
-        EXPECT_TRUE(ui.isInInventory());
+        EXPECT_TRUE(ui().isInInventory());
         pass(true, key);
-        EXPECT_FALSE(ui.isInInventory());
+        EXPECT_FALSE(ui().isInInventory());
     }
 }
 
@@ -209,8 +213,8 @@ TEST_F(FrameRulesTest, OneFramePressClosesAnOpenFurnace) {
 // pointer position of the last time the screen was open nor where the pointer is now.
 TEST_F(FrameRulesTest, AButtonHeldWhenTheScreenOpensIsNoClick) {
     intoGame();
-    globalPlayerInventory.slots[3] = {STONE, 7, globalPlayerInventory.slots[3].position};
-    globalPlayerInventory.slots[5] = {DIRT, 4, globalPlayerInventory.slots[5].position};
+    session().inventory.slots[3] = {STONE, 7, session().inventory.slots[3].position};
+    session().inventory.slots[5] = {DIRT, 4, session().inventory.slots[5].position};
     for (const int button : {MOUSE_LEFT, MOUSE_RIGHT}) {
         SCOPED_TRACE(button);
         Win32_Mouse::setMousePosition(hotbarCentre(3));
@@ -218,24 +222,24 @@ TEST_F(FrameRulesTest, AButtonHeldWhenTheScreenOpensIsNoClick) {
         pass(true, NONE);
         pass(true, E);
         pass(true, NONE);
-        ASSERT_FALSE(ui.isInInventory());
+        ASSERT_FALSE(ui().isInInventory());
 
         Win32_Mouse::setMousePosition(hotbarCentre(5));
         Win32_Mouse::setMouseButtonPressed(button, true);  // breaking, say
         pass(true, NONE);
         pass(true, E);
-        ASSERT_TRUE(ui.isInInventory());
+        ASSERT_TRUE(ui().isInInventory());
         pass(true, NONE);
-        EXPECT_TRUE(ui.getGrabItem().isEmpty());
-        EXPECT_EQ(globalPlayerInventory.slots[3].count, 7);
-        EXPECT_EQ(globalPlayerInventory.slots[5].count, 4);
+        EXPECT_TRUE(ui().getGrabItem().isEmpty());
+        EXPECT_EQ(session().inventory.slots[3].count, 7);
+        EXPECT_EQ(session().inventory.slots[5].count, 4);
 
         // Released and pressed again, it is a click where the pointer is.
         Win32_Mouse::setMouseButtonPressed(button, false);
         pass(true, NONE);
         Win32_Mouse::setMouseButtonPressed(button, true);
         pass(true, NONE);
-        EXPECT_EQ(ui.getGrabItem().id, DIRT);
+        EXPECT_EQ(ui().getGrabItem().id, DIRT);
         Win32_Mouse::setMouseButtonPressed(button, false);
         pass(true, NONE);
         Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, true);  // and put all of it back
@@ -243,15 +247,15 @@ TEST_F(FrameRulesTest, AButtonHeldWhenTheScreenOpensIsNoClick) {
         Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, false);
         pass(true, E);
         pass(true, NONE);
-        EXPECT_TRUE(ui.getGrabItem().isEmpty());
-        EXPECT_EQ(globalPlayerInventory.slots[5].count, 4);
+        EXPECT_TRUE(ui().getGrabItem().isEmpty());
+        EXPECT_EQ(session().inventory.slots[5].count, 4);
     }
 }
 
 // The frame that opens the screen draws the stack on the pointer where the pointer is now.
 TEST_F(FrameRulesTest, OpeningTheScreenTakesThePointerWhereItIs) {
     intoGame();
-    ui.getGrabItem() = {IRON_ORE, 2};
+    ui().getGrabItem() = {IRON_ORE, 2};
     Win32_Mouse::setMousePosition(vec2(100.0f, 100.0f));
     pass(true, E);
     pass(true, NONE);
@@ -259,9 +263,9 @@ TEST_F(FrameRulesTest, OpeningTheScreenTakesThePointerWhereItIs) {
     pass(true, NONE);  // closed
     Win32_Mouse::setMousePosition(vec2(900.0f, 300.0f));
     std::vector<OverlayRecord> records;
-    ui.setRecorder(&records);
+    ui().setRecorder(&records);
     pass(true, E);
-    ui.setRecorder(nullptr);
+    ui().setRecorder(nullptr);
     bool drawn = false;
     for (const OverlayRecord& r : records)
         if (r.kind == OverlayRecord::Kind::Quad && r.iconId == IRON_ORE) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "ui/main_menu.h"
@@ -16,27 +17,24 @@ namespace {
 class CreateGameWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitBlockFaces(); }
-    void SetUp() override { makeSmallWorld(); }
-    // The game world every case starts from: one flat chunk with seed 0.
-    static void makeSmallWorld() {
-        CurrentGlobalWorld::SetGlobalWorldSeed(0);
-        CurrentGlobalWorld::GenerateWorld(1, 0);
-    }
+    void SetUp() override { CurrentGlobalWorld::SetGlobalWorldSeed(0); }
     static constexpr uint64_t kRoomFor16 = kWorldMemoryShare * (kWorldFixedBytes + 256 * kWorldBytesPerChunk);
 };
 
-TEST_F(CreateGameWorldTest, AcceptedSizeReplacesTheGameWorldWithTheSeedSignExtended) {
+TEST_F(CreateGameWorldTest, AcceptedSizeMakesTheGameWorldWithTheSeedSignExtended) {
     std::string refusal = "stale";
-    ASSERT_TRUE(CreateGameWorld(-5, 2, 0, kRoomFor16, refusal));
+    const std::unique_ptr<World> world = CreateGameWorld(-5, 2, 0, kRoomFor16, refusal);
+    ASSERT_NE(world, nullptr);
     EXPECT_TRUE(refusal.empty());
     EXPECT_EQ(GLOBAL_WORLD_SEED, int64_t{-5});
-    EXPECT_EQ(GLOBAL_WORLD.size, 2);
-    EXPECT_EQ(GLOBAL_WORLD.chunkCount, 4);
+    EXPECT_EQ(world->size, 2);
+    EXPECT_EQ(world->chunkCount, 4);
     // Generated: the flat world's grass top is in layer 24 everywhere.
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(-31.0f, 49.0f, 31.0f)), GRASS);
+    EXPECT_EQ(world->GetBlockTypeAt(vec3(-31.0f, 49.0f, 31.0f)), GRASS);
+    for (const WorldChunk& chunk : world->chunks) EXPECT_EQ(chunk.world, world.get());
 }
 
-TEST_F(CreateGameWorldTest, RefusedSizesLeaveTheGameWorldAndSeedAlone) {
+TEST_F(CreateGameWorldTest, RefusedSizesMakeNoWorldAndLeaveTheSeedAlone) {
     struct Case {
         int32_t size;
         const char* reason;
@@ -49,11 +47,9 @@ TEST_F(CreateGameWorldTest, RefusedSizesLeaveTheGameWorldAndSeedAlone) {
     };
     for (const Case& c : cases) {
         std::string refusal;
-        EXPECT_FALSE(CreateGameWorld(77, c.size, 1, kRoomFor16, refusal)) << c.size;
+        EXPECT_EQ(CreateGameWorld(77, c.size, 1, kRoomFor16, refusal), nullptr) << c.size;
         EXPECT_EQ(refusal, c.reason);
         EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
-        EXPECT_EQ(GLOBAL_WORLD.size, 1);
-        EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
     }
 }
 
@@ -66,36 +62,35 @@ TEST_F(CreateGameWorldTest, FieldTextsAreCreatedAsTypedOrRefusedWithoutWrapping)
         const char* size;
         std::string refusal;
         int64_t seedMade;
-        int sizeMade;
+        int sizeMade;  // 0: no world
     } cases[] = {
         {"-5", "2", "", -5, 2},
         {" 2147483647", "+3 ", "", 2147483647, 3},
-        {"0", "4294967297", tooLarge, 0, 1},  // once a 1 x 1 world
-        {"0", "99999999999", tooLarge, 0, 1},
-        {"0", "-4294967295", "World size must be from 1 to 16 chunks: a world needs at least 1 chunk per side", 0, 1},
-        {"0", "", "World size must be from 1 to 16 chunks: type a whole number", 0, 1},
-        {"4294967296", "2", badSeed, 0, 1},  // once seed 0
-        {"-2147483649", "2", badSeed, 0, 1},
-        {"", "2", badSeed, 0, 1},
+        {"0", "4294967297", tooLarge, 0, 0},  // once a 1 x 1 world
+        {"0", "99999999999", tooLarge, 0, 0},
+        {"0", "-4294967295", "World size must be from 1 to 16 chunks: a world needs at least 1 chunk per side", 0, 0},
+        {"0", "", "World size must be from 1 to 16 chunks: type a whole number", 0, 0},
+        {"4294967296", "2", badSeed, 0, 0},  // once seed 0
+        {"-2147483649", "2", badSeed, 0, 0},
+        {"", "2", badSeed, 0, 0},
     };
     for (const Case& c : cases) {
-        makeSmallWorld();
+        CurrentGlobalWorld::SetGlobalWorldSeed(0);
         std::string refusal = "stale";
-        EXPECT_EQ(CreateGameWorldFromFields(c.seed, c.size, 0, kRoomFor16, refusal), c.refusal.empty()) << c.size;
+        const std::unique_ptr<World> world = CreateGameWorldFromFields(c.seed, c.size, 0, kRoomFor16, refusal);
+        EXPECT_EQ(world != nullptr, c.refusal.empty()) << c.size;
         EXPECT_EQ(refusal, c.refusal) << c.seed << " " << c.size;
         EXPECT_EQ(GLOBAL_WORLD_SEED, c.seedMade) << c.seed;
-        EXPECT_EQ(GLOBAL_WORLD.size, c.sizeMade) << c.size;
+        EXPECT_EQ(world ? world->size : 0, c.sizeMade) << c.size;
     }
 }
 
-TEST_F(CreateGameWorldTest, RunningOutOfMemoryIsReportedAndKeepsThePreviousWorld) {
+TEST_F(CreateGameWorldTest, RunningOutOfMemoryIsReportedAndMakesNoWorld) {
     std::string refusal;
     // Pretend the machine has unlimited memory, so the size is accepted and the allocation fails.
-    EXPECT_FALSE(CreateGameWorld(9, kWorldSizeHardLimit, 1, std::numeric_limits<uint64_t>::max(), refusal));
+    EXPECT_EQ(CreateGameWorld(9, kWorldSizeHardLimit, 1, std::numeric_limits<uint64_t>::max(), refusal), nullptr);
     EXPECT_EQ(refusal.rfind("A world of size 46340 ran out of memory while it was created", 0), 0u) << refusal;
     EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
-    EXPECT_EQ(GLOBAL_WORLD.size, 1);
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
 }
 
 }  // namespace

@@ -23,15 +23,13 @@ constexpr int TILE = 15;
 class UserInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSharedState();
+        resetInput();
         ui.setRecorder(&records);
     }
-    // The inventory, furnaces and input are process-wide: leave them as the next test expects.
-    void TearDown() override { resetSharedState(); }
-    static void resetSharedState() {
-        UserInventoryHandler::clearInventory();
+    // The input tables are process-wide: leave them as the next test expects.
+    void TearDown() override { resetInput(); }
+    static void resetInput() {
         UserInventoryHandler::resetMouseState();
-        FurnaceHandler::furnaces.clear();
         Win32_Keys::releaseAll();
         buttons(false, false);
         Win32_Mouse::setWheelDelta(0.0f);
@@ -40,9 +38,9 @@ protected:
         Win32_Mouse::setMouseButtonPressed(MOUSE_LEFT, grab);
         Win32_Mouse::setMouseButtonPressed(MOUSE_RIGHT, half);
     }
-    static void put(int slot, int id, int count) {
-        globalPlayerInventory.slots[slot].id = id;
-        globalPlayerInventory.slots[slot].count = count;
+    void put(int slot, int id, int count) {
+        inventory.slots[slot].id = id;
+        inventory.slots[slot].count = count;
     }
     void frame(float wheel = 0.0f) {
         records.clear();
@@ -81,8 +79,11 @@ protected:
         return globalText.getTextWidth(1.0f);
     }
 
-    // Constructed after clearInventory, as at start-up; the constructor writes the anchors.
-    UserInterface ui;
+    // This test's game: an empty inventory and no furnaces, then the HUD, whose constructor
+    // writes the inventory's anchors.
+    UserInventory inventory;
+    FurnaceHandler furnaces;
+    UserInterface ui{inventory, furnaces};
     std::vector<OverlayRecord> records;
 };
 
@@ -90,10 +91,10 @@ UserInventoryCraft& craftOf(UserInterface& ui) { return ui.getCraft(); }
 }  // namespace
 
 TEST_F(UserInterfaceTest, ConstructorWritesTheAnchors) {
-    EXPECT_EQ(globalPlayerInventory.slots[0].position, vec2(460.5f, 668.0f));
-    EXPECT_EQ(globalPlayerInventory.slots[8].position, vec2(796.5f, 668.0f));
-    EXPECT_EQ(globalPlayerInventory.slots[9].position, vec2(447.5f, 603.0f));
-    EXPECT_EQ(globalPlayerInventory.slots[17].position, vec2(783.5f, 603.0f));
+    EXPECT_EQ(inventory.slots[0].position, vec2(460.5f, 668.0f));
+    EXPECT_EQ(inventory.slots[8].position, vec2(796.5f, 668.0f));
+    EXPECT_EQ(inventory.slots[9].position, vec2(447.5f, 603.0f));
+    EXPECT_EQ(inventory.slots[17].position, vec2(783.5f, 603.0f));
     UserInventoryCraft& craft = craftOf(ui);
     EXPECT_EQ(craft.cell(0).position, vec2(699.5f, 480.5f));
     EXPECT_EQ(craft.cell(1).position, vec2(699.5f, 531.5f));
@@ -116,7 +117,7 @@ TEST_F(UserInterfaceTest, WheelMovesTheSelectorWithWrapAndTruncation) {
                           {0, 0.5f, 0}, {3, -0.9f, 3}, {4, 1.0f, 3},   {4, -2.0f, 6}};
     for (bool open : {false, true}) {
         for (const Case& c : cases) {
-            UserInterface fresh;
+            UserInterface fresh{inventory, furnaces};
             fresh.setInventoryState(open);
             fresh.setRecorder(&records);
             records.clear();
@@ -184,7 +185,7 @@ TEST_F(UserInterfaceTest, ClicksMoveStacksAndCraftingFollowsAFrameLater) {
     ui.setInventoryState(true);
     put(0, LOG, 2);
     click(vec2(472.0f, 680.0f));  // centre of the drawn hotbar cell 0
-    EXPECT_TRUE(globalPlayerInventory.slots[0].isEmpty());
+    EXPECT_TRUE(inventory.slots[0].isEmpty());
     ASSERT_EQ(ui.getGrabItem().count, 2);
 
     // Drop the logs into the bottom-right grid cell: the match of that frame precedes the click.
@@ -205,7 +206,7 @@ TEST_F(UserInterfaceTest, ClicksMoveStacksAndCraftingFollowsAFrameLater) {
 
     // Put the planks into storage slot 9 and take the last log out: the result goes away a frame later.
     click(vec2(472.0f, 627.0f));
-    EXPECT_EQ(globalPlayerInventory.slots[9].count, 6);
+    EXPECT_EQ(inventory.slots[9].count, 6);
     ui.setMousePosition(vec2(775.0f, 556.0f));
     buttons(true, false);
     frame();
@@ -219,7 +220,7 @@ TEST_F(UserInterfaceTest, ClicksMoveStacksAndCraftingFollowsAFrameLater) {
 TEST_F(UserInterfaceTest, ClosedScreenRunsNoSlotRules) {
     put(0, LOG, 2);
     click(vec2(472.0f, 680.0f));
-    EXPECT_EQ(globalPlayerInventory.slots[0].count, 2);
+    EXPECT_EQ(inventory.slots[0].count, 2);
     EXPECT_TRUE(ui.getGrabItem().isEmpty());
 }
 
@@ -238,8 +239,8 @@ TEST_F(UserInterfaceTest, GrabbedStackRidesOnThePointer) {
 }
 
 TEST_F(UserInterfaceTest, FurnaceOpenedFromTheWorldShowsOnlyLabelsFirst) {
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-    Furnace* furnace = FurnaceHandler::get(0);
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+    Furnace* furnace = furnaces.get(0);
     furnace->getFuelSlot()->id = LOG;
     furnace->getFuelSlot()->count = 3;
     furnace->setState(true);
@@ -249,7 +250,7 @@ TEST_F(UserInterfaceTest, FurnaceOpenedFromTheWorldShowsOnlyLabelsFirst) {
     frame();
     EXPECT_TRUE(ui.isInInventory());
     EXPECT_TRUE(quads(TILE).empty());
-    EXPECT_TRUE(FurnaceHandler::get(0)->getResourceSlot()->isEmpty());
+    EXPECT_TRUE(furnaces.get(0)->getResourceSlot()->isEmpty());
     std::vector<OverlayRecord> counts = labels();
     ASSERT_EQ(counts.size(), 3u);  // fuel count, smelting seconds, the grabbed count
     EXPECT_EQ(counts[0].text, "3");
@@ -261,14 +262,14 @@ TEST_F(UserInterfaceTest, FurnaceOpenedFromTheWorldShowsOnlyLabelsFirst) {
     // Next frame, the button still held, the screen's rules run and see the press.
     frame();
     EXPECT_EQ(quads(TILE).size(), 9u + 4u + 1u + 3u);
-    EXPECT_EQ(FurnaceHandler::get(0)->getResourceSlot()->id, IRON_ORE);
-    EXPECT_EQ(FurnaceHandler::get(0)->getResourceSlot()->count, 4);
+    EXPECT_EQ(furnaces.get(0)->getResourceSlot()->id, IRON_ORE);
+    EXPECT_EQ(furnaces.get(0)->getResourceSlot()->count, 4);
     EXPECT_TRUE(ui.getGrabItem().isEmpty());
 }
 
 TEST_F(UserInterfaceTest, FurnaceCellsAndIconsAreDrawnThroughTheOverlay) {
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-    Furnace* furnace = FurnaceHandler::get(0);
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+    Furnace* furnace = furnaces.get(0);
     furnace->setState(true);
     *furnace->getFuelSlot() = UserInventorySlot{PLANKS, 2, furnace->getFuelSlot()->position};
     *furnace->getResultSlot() = UserInventorySlot{TIN_INGOT, 1, furnace->getResultSlot()->position};
@@ -312,8 +313,8 @@ TEST_F(UserInterfaceTest, FurnaceCellsAndIconsAreDrawnThroughTheOverlay) {
 }
 
 TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-    FurnaceHandler::get(0)->setState(true);
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+    furnaces.get(0)->setState(true);
     ui.setInventoryState(true);
     for (int selected = 0; selected < INVENTORY_HOTBAR_SLOTS; ++selected) {
         frame(selected == 0 ? 0.0f : -1.0f);
@@ -335,10 +336,10 @@ TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
                 }
                 if (SlotHit::insideStorageSlot(centre, k)) {
                     ++hits;
-                    EXPECT_EQ(corner, globalPlayerInventory.slots[INVENTORY_STORAGE_FIRST + k].position);
+                    EXPECT_EQ(corner, inventory.slots[INVENTORY_STORAGE_FIRST + k].position);
                 }
             }
-            Furnace* furnace = FurnaceHandler::get(0);
+            Furnace* furnace = furnaces.get(0);
             std::vector<const UserInventorySlot*> anchored = {&craftOf(ui).result, furnace->getFuelSlot(),
                                                               furnace->getResourceSlot(), furnace->getResultSlot()};
             for (int k = 0; k < 4; ++k) anchored.push_back(&craftOf(ui).cell(k));
@@ -354,35 +355,35 @@ TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
 }
 
 TEST_F(UserInterfaceTest, OpenFurnaceForcesTheScreenOpen) {
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-    FurnaceHandler::get(0)->setState(true);
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+    furnaces.get(0)->setState(true);
     ui.setInventoryState(true);
     frame();
     ui.setInventoryState(false);  // the frame loop's E toggle
     frame();
     EXPECT_TRUE(ui.isInInventory());
-    EXPECT_TRUE(FurnaceHandler::get(0)->getState());
+    EXPECT_TRUE(furnaces.get(0)->getState());
 }
 
 TEST_F(UserInterfaceTest, EOrEscapeClosesEveryOpenFurnaceAndTheScreen) {
     for (int key : {KEY_E, KEY_ESCAPE}) {
-        FurnaceHandler::furnaces.clear();
-        FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-        FurnaceHandler::push(vec3(3.0f, 51.0f, 1.0f));
-        FurnaceHandler::push(vec3(5.0f, 51.0f, 1.0f));
-        FurnaceHandler::get(0)->setState(true);
-        FurnaceHandler::get(2)->setState(true);
+        furnaces.furnaces.clear();
+        furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+        furnaces.push(vec3(3.0f, 51.0f, 1.0f));
+        furnaces.push(vec3(5.0f, 51.0f, 1.0f));
+        furnaces.get(0)->setState(true);
+        furnaces.get(2)->setState(true);
         ui.setInventoryState(true);
         Win32_Keys::setKeyPressed(key, true);
         frame();
         Win32_Keys::setKeyPressed(key, false);
         EXPECT_FALSE(ui.isInInventory()) << key;
-        for (int j = 0; j < 3; ++j) EXPECT_FALSE(FurnaceHandler::get(j)->getState()) << key << " " << j;
+        for (int j = 0; j < 3; ++j) EXPECT_FALSE(furnaces.get(j)->getState()) << key << " " << j;
     }
 }
 
 TEST_F(UserInterfaceTest, EscapeWithoutAnOpenFurnaceKeepsTheScreen) {
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
     ui.setInventoryState(true);
     Win32_Keys::setKeyPressed(KEY_ESCAPE, true);
     frame();
@@ -390,8 +391,8 @@ TEST_F(UserInterfaceTest, EscapeWithoutAnOpenFurnaceKeepsTheScreen) {
 }
 
 TEST_F(UserInterfaceTest, FurnaceSlotsTakeAndShowCounts) {
-    FurnaceHandler::push(vec3(1.0f, 51.0f, 1.0f));
-    Furnace* furnace = FurnaceHandler::get(0);
+    furnaces.push(vec3(1.0f, 51.0f, 1.0f));
+    Furnace* furnace = furnaces.get(0);
     furnace->setState(true);
     furnace->getResultSlot()->id = GOLD_INGOT;
     furnace->getResultSlot()->count = 7;
@@ -405,7 +406,7 @@ TEST_F(UserInterfaceTest, FurnaceSlotsTakeAndShowCounts) {
     click(vec2(600.0f, 520.0f), true);  // half-grab press on the output takes all
     EXPECT_EQ(ui.getGrabItem().id, GOLD_INGOT);
     EXPECT_EQ(ui.getGrabItem().count, 7);
-    EXPECT_TRUE(FurnaceHandler::get(0)->getResultSlot()->isEmpty());
+    EXPECT_TRUE(furnaces.get(0)->getResultSlot()->isEmpty());
 }
 
 TEST_F(UserInterfaceTest, GridAndResultCountsSitInsideTheirCells) {

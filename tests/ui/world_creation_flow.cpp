@@ -1,5 +1,5 @@
-// The dialog's creation on background threads, without a display: one creation at a time, the
-// game world replaced only by a complete world, and a cancelled creation leaving no trace.
+// The dialog's creation on background threads, without a display: one creation at a time, only a
+// complete world handed over, and a cancelled creation leaving no trace.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,39 +31,42 @@ bool sameCells(const World& a, const World& b) {
 class GameWorldCreationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitBlockFaces(); }
-    void SetUp() override {
-        CurrentGlobalWorld::SetGlobalWorldSeed(0);
-        CurrentGlobalWorld::GenerateWorld(1, 0);
-    }
+    void SetUp() override { CurrentGlobalWorld::SetGlobalWorldSeed(0); }
 };
 
-TEST_F(GameWorldCreationTest, MovesInTheWorldOneThreadMakesAndRefusesASecondStart) {
+TEST_F(GameWorldCreationTest, HandsOverTheWorldOneThreadMakesAndRefusesASecondStart) {
     GameWorldCreation creation(2);
     std::string refusal = "stale";
     ASSERT_TRUE(creation.Start(-7, 6, CHUNK_ISLAND, kRoom, refusal));
     EXPECT_TRUE(refusal.empty());
     EXPECT_TRUE(creation.Running());
-    // Only one at a time, and the game world stays as it was until the new one is complete.
+    // Only one at a time, and nothing is handed over until the new world is complete.
     std::string second;
     EXPECT_FALSE(creation.Start(3, 2, CHUNK_FLAT, kRoom, second));
-    EXPECT_EQ(GLOBAL_WORLD.size, 1);
+    EXPECT_EQ(creation.TakeCreated().world, nullptr);
     creation.Wait();
     EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Created);
     EXPECT_FALSE(creation.Running());
     EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Idle);
     EXPECT_EQ(GLOBAL_WORLD_SEED, int64_t{-7});
+    const CreatedWorld created = creation.TakeCreated();
+    ASSERT_NE(created.world, nullptr);
+    EXPECT_EQ(created.seed, int64_t{-7});
+    EXPECT_EQ(created.type, CHUNK_ISLAND);
+    EXPECT_EQ(creation.TakeCreated().world, nullptr);  // handed over once
+    const World& world = *created.world;
 
     World single(6);
     CreationOptions one;
     one.threads = 1;
     ASSERT_TRUE(CreateWorld(single, CHUNK_ISLAND, static_cast<unsigned>(-7), -7, one));
-    EXPECT_EQ(GLOBAL_WORLD.size, 6);
-    EXPECT_TRUE(sameCells(GLOBAL_WORLD, single));
-    EXPECT_EQ(GLOBAL_WORLD.dirtyChunks, single.dirtyChunks);
-    for (const WorldChunk& chunk : GLOBAL_WORLD.chunks) EXPECT_EQ(chunk.world, &GLOBAL_WORLD);
+    EXPECT_EQ(world.size, 6);
+    EXPECT_TRUE(sameCells(world, single));
+    EXPECT_EQ(world.dirtyChunks, single.dirtyChunks);
+    for (const WorldChunk& chunk : world.chunks) EXPECT_EQ(chunk.world, &world);
 }
 
-TEST_F(GameWorldCreationTest, CancelKeepsTheGameWorldAndTheSeed) {
+TEST_F(GameWorldCreationTest, CancelHandsOverNothingAndKeepsTheSeed) {
     for (bool viaDestructor : {false, true}) {
         SCOPED_TRACE(viaDestructor);
         {
@@ -75,11 +78,10 @@ TEST_F(GameWorldCreationTest, CancelKeepsTheGameWorldAndTheSeed) {
                 creation.Cancel();
                 EXPECT_FALSE(creation.Running());
                 EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Idle);
+                EXPECT_EQ(creation.TakeCreated().world, nullptr);
             }
         }
         EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
-        EXPECT_EQ(GLOBAL_WORLD.size, 1);
-        EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(vec3(1.0f, 49.0f, 1.0f)), GRASS);
     }
 }
 
@@ -95,7 +97,7 @@ TEST_F(GameWorldCreationTest, RefusedAndOutOfMemoryCreationsChangeNothing) {
     EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Failed);
     EXPECT_EQ(refusal.rfind("A world of size 46340 ran out of memory", 0), 0u) << refusal;
     EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
-    EXPECT_EQ(GLOBAL_WORLD.size, 1);
+    EXPECT_EQ(creation.TakeCreated().world, nullptr);
 }
 
 TEST(CreationStageLabel, NamesEachStage) {

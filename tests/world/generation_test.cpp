@@ -248,21 +248,23 @@ TEST_F(Generation, AGivenWorldSeedIsTheOnlyOneUsed) {
     CurrentGlobalWorld::SetGlobalWorldSeed(0);
 }
 
-TEST_F(Generation, GenerateWorldReplacesTheGameWorld) {
+TEST_F(Generation, GenerateWorldMakesAWholeWorldFromTheGameSeed) {
     CurrentGlobalWorld::SetGlobalWorldSeed(77);
-    CurrentGlobalWorld::GenerateWorld(2, CHUNK_DEFAULT);
-    ASSERT_EQ(GLOBAL_WORLD.size, 2);
-    for (const WorldChunk& chunk : GLOBAL_WORLD.chunks) EXPECT_EQ(chunk.world, &GLOBAL_WORLD);
-    GLOBAL_WORLD.dirtyChunks.insert(3);
+    World world = CurrentGlobalWorld::GenerateWorld(2, CHUNK_DEFAULT);
+    ASSERT_EQ(world.size, 2);
+    for (const WorldChunk& chunk : world.chunks) EXPECT_EQ(chunk.world, &world);
+    world.dirtyChunks.insert(3);
     World same(2);
     same.GenerateTestWorld(CHUNK_DEFAULT);
-    EXPECT_TRUE(SameCells(GLOBAL_WORLD, same));
-    EXPECT_TRUE(SameMeshes(GLOBAL_WORLD, same));
+    EXPECT_TRUE(SameCells(world, same));
+    EXPECT_TRUE(SameMeshes(world, same));
 
-    CurrentGlobalWorld::GenerateWorld(3, CHUNK_FLAT);
-    EXPECT_EQ(GLOBAL_WORLD.size, 3);
-    EXPECT_TRUE(GLOBAL_WORLD.dirtyChunks.empty());
-    EXPECT_EQ(GLOBAL_WORLD.GetBlockTypeAt(Centre(0, 24, 0)), GRASS);
-    CurrentGlobalWorld::GenerateWorld(1, CHUNK_FLAT);  // keep the global small for later tests
+    // Replacing a world with a new one releases the old chunks and dirty set.
+    world = CurrentGlobalWorld::GenerateWorld(3, CHUNK_FLAT);
+    EXPECT_EQ(world.size, 3);
+    EXPECT_TRUE(world.dirtyChunks.empty());
+    EXPECT_EQ(world.GetBlockTypeAt(Centre(0, 24, 0)), GRASS);
+    for (const WorldChunk& chunk : world.chunks) EXPECT_EQ(chunk.world, &world);
+    CurrentGlobalWorld::SetGlobalWorldSeed(0);
 }
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// GameSession: one game, from the menu's Create to the return to the title (or the end of the
+// run). The frame loop owns it (game/frame_rules.h); nothing of a game lives anywhere else.
+// Contract:
+//  - Owns the game world (GLOBAL_WORLD) and the seed and type it was made from, the player's
+//    inventory (globalPlayerInventory), the furnaces (FurnaceHandler), the dropped items
+//    (DroppedItemHander), the eye of the last player update (vpCameraPosition, vpCameraFront),
+//    the player and the HUD with its crafting grid and the stack on the pointer.
+//  - Built in the order the members are declared: the inventory starts empty, the player and the
+//    HUD are given the parts they act on (which outlive them), and the HUD writes the inventory's
+//    slot anchors. The player's view is 75 degrees wide and reaches 1250 units.
+//  - Destroying it releases all of it; a new session starts from nothing the last one left, so a
+//    process may make and destroy any number of them, one at a time. Needs no GL context: the
+//    engine objects it holds do nothing without one.
+//  - Neither copied nor moved: its parts refer to one another.
+#include <cstdint>
+
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "player/dropped_item.h"
+#include "player/eye_view.h"
+#include "player/player.h"
+#include "ui/user_interface.h"
+#include "world/chunk.h"
+#include "world/world.h"
+
+class OpenGLShader;
+
+class GameSession {
+public:
+    // `shader` is what the player's camera sets its matrices on (null in tests).
+    GameSession(World&& world, int64_t seed, ChunkType type, OpenGLShader* shader);
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    World world;
+    int64_t seed;
+    ChunkType type;
+    UserInventory inventory;
+    FurnaceHandler furnaces;
+    DroppedItemHander droppedItems;
+    EyeView eye;
+    Player player;
+    UserInterface ui;
+};
