@@ -31,7 +31,6 @@
 #include "engine/math.h"
 
 class GameSession;
-class UserInterface;
 class Win32_Window;
 
 enum class CursorMode { Keep, Locked, Free };

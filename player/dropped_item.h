@@ -3,9 +3,9 @@
 // Contract:
 //  - An item falls (gravity 58 units/s^2, at most 35 units/s) until its 1 x 1 x 1 box rests on
 //    blocks of the world it is updated in, and once 0.2 s old goes into the inventory it is
-//    updated with as soon as the box around the given eye comes near: the first hotbar, then storage slot with the same id,
-//    else the first empty hotbar, then storage slot. A full inventory leaves it lying there,
-//    tried again every frame.
+//    updated with as soon as the box around the given eye comes near: the first hotbar, then
+//    storage slot with the same id, else the first empty hotbar, then storage slot. A full
+//    inventory leaves it lying there, tried again every frame.
 //  - A long frame falls in sub-steps (player/physics_step.h), so no frame rate drops an item
 //    through a floor.
 //  - A picked-up item gets id -1 and is erased by the next DroppedItemHander::globalUpdate(), as
