@@ -206,6 +206,11 @@ void Arm(int64_t cutAt) {
 }
 
 int64_t Counted() { return state.counted; }
+
+void Disarm() {
+    state.armed = false;
+    state.cut = false;
+}
 bool Cut() { return state.cut; }
 
 void Restore() {

@@ -16,6 +16,9 @@ void Install();
 void Uninstall();
 void Arm(int64_t cutAt);
 int64_t Counted();
+// The power comes back without a cut's losses: later calls go through, files stay as they are
+// (a full disk that was emptied, say).
+void Disarm();
 bool Cut();
 // Rewrites every tracked file as it was at its last sync and forgets them.
 void Restore();
