@@ -1,6 +1,9 @@
 // A world saved as the chunks that differ from generation comes back cell for cell, light for
 // light and face for face when those chunks are laid over a freshly generated world.
+#include <sqlite3.h>
+
 #include "save/world_cells.h"
+#include "save/world_snapshot.h"
 #include "support.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -77,4 +80,55 @@ TEST(WorldRoundTripTest, ChangedChunksLaidOverGenerationGiveTheSavedWorld) {
         EXPECT_EQ(loaded.GetBlockTypeAt(vec3(63, 127, 63)), YELLOW_LAMP);
         EXPECT_EQ(loaded.GetBlockTypeAt(vec3(-1, 1, -1)), AIR);
     }
+}
+
+// Through the database: saved by the writer, reopened, laid over generation. A chunk damaged on
+// disk and a chunk of no such index are reported and left as generation makes them.
+TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
+    InitBlockFaces();
+    ScratchFolder scratch;
+    const std::string folder = scratch / "w";
+    World played{kSize}, pristine{kSize};
+    Generate(played, CHUNK_DEFAULT);
+    Generate(pristine, CHUNK_DEFAULT);
+    ASSERT_TRUE(played.AddBlockAt(vec3(-31, 101, -31), YELLOW_LAMP));  // chunk 0
+    ASSERT_TRUE(played.RemoveBlockAt(vec3(33, 11, 33)));               // chunk 8
+    std::set<int> changed;
+    for (int i = 0; i < played.chunkCount; ++i)
+        if (!SameCells(played, pristine, i)) changed.insert(i);
+    ASSERT_TRUE(changed.count(0) && changed.count(8));
+    {
+        StoreResult result;
+        SaveWriter writer(WorldStore::Create(folder, WorldInfo{}, result));
+        SaveSnapshot snapshot;
+        CaptureChangedChunks(played, changed, snapshot);
+        writer.Submit(std::move(snapshot));
+        ASSERT_TRUE(writer.Flush());
+        sqlite3* db = writer.Store().database();
+        // One byte of chunk 8 changes on disk; a chunk of an index no 3 x 3 world has appears.
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE chunks SET data = substr(data, 1, 20) || x'00' || substr(data, 22) WHERE idx = 8;"
+                               "INSERT INTO chunks(idx, data) SELECT 999, data FROM chunks WHERE idx = 0;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    const std::vector<uint8_t> fileBefore = ReadBytes(folder + "/world.db");
+
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    ASSERT_TRUE(store) << result.message;
+    World loaded{kSize};
+    Generate(loaded, CHUNK_DEFAULT);
+    std::set<int> loadedChanged;
+    ChunkLoadReport report;
+    ASSERT_TRUE(RestoreSavedChunks(loaded, *store, loadedChanged, report));
+    EXPECT_EQ(report.restored, static_cast<int>(changed.size()) - 1);
+    ASSERT_EQ(report.problems.size(), 2u);
+    EXPECT_EQ(report.problems[0].rfind("chunk 8: ", 0), 0u) << report.problems[0];
+    EXPECT_EQ(report.problems[1], "chunk 999: not in this world, ignored");
+    for (int i = 0; i < loaded.chunkCount; ++i)
+        EXPECT_TRUE(SameCells(loaded, i == 8 ? pristine : played, i)) << "chunk " << i;
+    EXPECT_EQ(loadedChanged.count(8), 0u);
+    store.reset();
+    EXPECT_EQ(ReadBytes(folder + "/world.db"), fileBefore) << "loading changed the file";
 }
