@@ -33,14 +33,17 @@ const char* ChunkDecodeErrorText(ChunkDecodeError error) {
 }
 
 std::vector<uint8_t> EncodeChunkCells(const ChunkCells& cells) {
-    std::vector<uint8_t> raw(kRawBytes);
+    // One context and one staging buffer per thread: a save encodes thousands of chunks, and a
+    // fresh context costs more than a small chunk's compression.
+    thread_local std::unique_ptr<ZSTD_CCtx, ContextFree> context(ZSTD_createCCtx());
+    thread_local std::vector<uint8_t> raw(kRawBytes);
     std::memcpy(raw.data(), cells.type.data(), kPlaneBytes);
     std::memcpy(raw.data() + kPlaneBytes, cells.sky.data(), kPlaneBytes);
     std::memcpy(raw.data() + 2 * kPlaneBytes, cells.block.data(), kPlaneBytes);
 
-    std::unique_ptr<ZSTD_CCtx, ContextFree> context(ZSTD_createCCtx());
     std::vector<uint8_t> out;
     if (!context) return out;
+    ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, 3);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 1);
@@ -67,10 +70,11 @@ ChunkDecodeError DecodeChunkCells(const uint8_t* data, size_t size, ChunkCells& 
     if (contentSize == ZSTD_CONTENTSIZE_ERROR) return ChunkDecodeError::NotAFrame;
     if (contentSize != kRawBytes) return ChunkDecodeError::WrongSize;
 
-    std::unique_ptr<ZSTD_DCtx, ContextFree> context(ZSTD_createDCtx());
+    thread_local std::unique_ptr<ZSTD_DCtx, ContextFree> context(ZSTD_createDCtx());
     if (!context) return ChunkDecodeError::NotAFrame;
+    ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
     // The window a frame asks for is bounded by its content size, checked above.
-    std::vector<uint8_t> raw(kRawBytes);
+    thread_local std::vector<uint8_t> raw(kRawBytes);
     const size_t produced = ZSTD_decompressDCtx(context.get(), raw.data(), raw.size(), data, size);
     if (ZSTD_isError(produced))
         return ZSTD_getErrorCode(produced) == ZSTD_error_checksum_wrong ? ChunkDecodeError::ChecksumFailed

@@ -9,7 +9,7 @@
 //    exactly the planes' size, types must be blocks or AIR (0..12) and light levels 0..15.
 //    Anything else answers a ChunkDecodeError and leaves `cells` unspecified; no input crashes it,
 //    and it never allocates more than the planes' size whatever a frame header claims.
-//  - Pure functions of their arguments: safe on any thread.
+//  - Safe on any thread: each thread keeps a compression context and a staging buffer of its own.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "save/save_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -57,6 +58,23 @@ bool SaveWriter::HasUnsaved() const {
     return hasUnsaved_;
 }
 
+void SaveWriter::encode(const SaveSnapshot& snapshot, SaveBatch& batch) {
+    batch.chunks.clear();
+    for (const auto& entry : snapshot.chunks) batch.chunks.emplace_back(entry.first, std::vector<uint8_t>());
+    std::vector<const ChunkCells*> cells;
+    for (const auto& entry : snapshot.chunks) cells.push_back(entry.second.get());
+    // A large save (a whole world after a first visit) compresses on every core; an autosave's
+    // few dozen chunks are not worth a thread.
+    const size_t helpers = cells.size() >= 256 ? std::max(1u, std::thread::hardware_concurrency()) - 1 : 0;
+    auto encodeEvery = [&](size_t first, size_t stride) {
+        for (size_t i = first; i < cells.size(); i += stride) batch.chunks[i].second = EncodeChunkCells(*cells[i]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t h = 1; h <= helpers; ++h) threads.emplace_back(encodeEvery, h, helpers + 1);
+    encodeEvery(0, helpers + 1);
+    for (std::thread& t : threads) t.join();
+}
+
 void SaveWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -76,8 +94,7 @@ void SaveWriter::run() {
         const auto start = std::chrono::steady_clock::now();
         SaveBatch batch;
         batch.info = snapshot.info;
-        batch.chunks.reserve(snapshot.chunks.size());
-        for (const auto& [index, cells] : snapshot.chunks) batch.chunks.emplace_back(index, EncodeChunkCells(*cells));
+        encode(snapshot, batch);
         batch.records.assign(snapshot.records.begin(), snapshot.records.end());
         SaveOutcome outcome;
         outcome.result = store_->Commit(batch);

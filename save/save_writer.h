@@ -55,6 +55,7 @@ public:
 
 private:
     void run();
+    static void encode(const SaveSnapshot& snapshot, SaveBatch& batch);
     static void mergeOlder(SaveSnapshot& newer, SaveSnapshot&& older);
 
     std::unique_ptr<WorldStore> store_;

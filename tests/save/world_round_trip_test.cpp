@@ -101,7 +101,7 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
         StoreResult result;
         SaveWriter writer(WorldStore::Create(folder, WorldInfo{}, result));
         SaveSnapshot snapshot;
-        CaptureChangedChunks(played, changed, snapshot);
+        CaptureChangedChunks(played, changed, *ChunkCellsPool::Make(), snapshot);
         writer.Submit(std::move(snapshot));
         ASSERT_TRUE(writer.Flush());
         sqlite3* db = writer.Store().database();
