@@ -62,6 +62,16 @@ bool SyncFolder(const std::string& folder) {
 
 StoreResult Fail(StoreStatus status, std::string message) { return StoreResult{status, std::move(message)}; }
 
+bool NotWritable(int error) { return error == EROFS || error == EACCES || error == EPERM; }
+
+// Why the lock or the folder could not be had, in the words a player sees.
+StoreResult LockFailure(bool busy, int error) {
+    if (busy) return Fail(StoreStatus::InUse, "in use by another Vorrel");
+    if (NotWritable(error)) return Fail(StoreStatus::Failed, "folder not writable");
+    if (error == ENOSPC || error == EDQUOT) return Fail(StoreStatus::Failed, "disk full");
+    return Fail(StoreStatus::Failed, std::string("cannot lock the world folder: ") + std::strerror(error));
+}
+
 // Reads the file's header ourselves, so that a foreign or newer file is refused before SQLite
 // opens it for writing (opening in WAL mode may write the header).
 StoreResult CheckHeader(const std::string& path) {
@@ -79,23 +89,32 @@ StoreResult CheckHeader(const std::string& path) {
     if (got < static_cast<ssize_t>(kHeaderBytes) || std::memcmp(header, "SQLite format 3", 16) != 0)
         return Fail(StoreStatus::Foreign, "not a Vorrel world");
     if (BigEndian32(header + 68) != WorldStore::kApplicationId) return Fail(StoreStatus::Foreign, "not a Vorrel world");
-    // The page size and page count say how long the file must be at least.
+    // The page size and page count say how long the file must be at least, unless a write-ahead
+    // log still holds pages: a checkpoint that met a full disk may have written the new header
+    // and not yet the pages it counts, and the log completes them when the world opens.
     uint32_t pageSize = (uint32_t(header[16]) << 8) | header[17];
     if (pageSize == 1) pageSize = 65536;
     const uint32_t pageCount = BigEndian32(header + 28);
-    if (pageSize < 512 || static_cast<uint64_t>(st.st_size) < uint64_t(pageSize) * pageCount)
+    struct stat log {};
+    const bool logHoldsPages = stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+    if (pageSize < 512 || (!logHoldsPages && static_cast<uint64_t>(st.st_size) < uint64_t(pageSize) * pageCount))
         return Fail(StoreStatus::Damaged, "damaged: the world file is cut short");
     return StoreResult{};
 }
 
 // flock, not SQLite's fcntl locks: it belongs to this open file, so a second store in the same
 // process is refused too, and the kernel drops it with the process.
-int TakeLock(const std::string& folder, bool& busy) {
+int TakeLock(const std::string& folder, bool& busy, int& error) {
     busy = false;
+    error = 0;
     const int fd = open(Join(folder, kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        busy = errno == EWOULDBLOCK;
+        error = errno;
+        busy = error == EWOULDBLOCK;
         close(fd);
         return -1;
     }
@@ -180,14 +199,14 @@ WorldStore::~WorldStore() {
 std::unique_ptr<WorldStore> WorldStore::Create(const std::string& folder, const WorldInfo& info, StoreResult& result) {
     result = StoreResult{};
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        result = Fail(StoreStatus::Failed, std::string("cannot make the world folder: ") + std::strerror(errno));
+        result = LockFailure(false, errno);
         return nullptr;
     }
     bool busy = false;
-    const int lockFd = TakeLock(folder, busy);
+    int error = 0;
+    const int lockFd = TakeLock(folder, busy, error);
     if (lockFd < 0) {
-        result = busy ? Fail(StoreStatus::InUse, StoreStatusText(StoreStatus::InUse))
-                      : Fail(StoreStatus::Failed, "cannot lock the world folder");
+        result = LockFailure(busy, error);
         return nullptr;
     }
     const std::string path = Join(folder, kDatabaseName);
@@ -221,10 +240,10 @@ std::unique_ptr<WorldStore> WorldStore::Create(const std::string& folder, const 
 
 std::unique_ptr<WorldStore> WorldStore::Open(const std::string& folder, StoreResult& result) {
     bool busy = false;
-    const int lockFd = TakeLock(folder, busy);
+    int error = 0;
+    const int lockFd = TakeLock(folder, busy, error);
     if (lockFd < 0) {
-        result = busy ? Fail(StoreStatus::InUse, StoreStatusText(StoreStatus::InUse))
-                      : Fail(StoreStatus::Failed, "cannot lock the world folder");
+        result = LockFailure(busy, error);
         return nullptr;
     }
     const std::string path = Join(folder, kDatabaseName);
