@@ -28,6 +28,7 @@ tool_package() {
     clang | clang++) echo clang ;;
     clang-runtimes) echo libclang-rt-14-dev ;;
     stress-ng) echo stress-ng ;;
+    zstd) echo zstd ;;                      # the chunk fuzz target's seeds
     unshare | setpriv | runuser | findmnt) echo util-linux ;;
     mount) echo mount ;;
     chroot | stdbuf | mktemp | mkfifo | nproc) echo coreutils ;;

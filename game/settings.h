@@ -1,0 +1,62 @@
+#pragma once
+// The player's settings: what each one is, its default and its range.
+// Contract:
+//  - Settings{} is the game as it plays with no settings file: every default reproduces the
+//    constants the game had before settings existed.
+//  - Bindings name physical keys (the platform's scancodes) or mouse buttons, so that a binding
+//    made on one keyboard layout presses the same key on any other. Device::Default means the
+//    action's built-in key; the game resolves it where input is read.
+//  - Ranges are inclusive; Clamp() brings every number into its range.
+#include <array>
+#include <cstdint>
+#include <string>
+
+enum class GameAction : uint8_t {
+    Forward,
+    Back,
+    Left,
+    Right,
+    Jump,
+    Sprint,
+    Crouch,
+    Zoom,
+    Inventory,
+    Respawn,
+    Screenshot,
+    Count,
+};
+constexpr int kGameActionCount = static_cast<int>(GameAction::Count);
+
+struct InputBinding {
+    enum class Device : uint8_t { Default, Key, Mouse };
+    Device device = Device::Default;
+    int code = 0;  // a scancode for Key, a button 0..7 for Mouse
+    bool operator==(const InputBinding&) const = default;
+};
+
+struct Settings {
+    static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;
+    static constexpr float kMinFieldOfView = 50.0f, kMaxFieldOfView = 110.0f;
+    static constexpr int kWholeWorld = 0;  // view distance: draw every chunk
+    static constexpr int kMinViewDistance = 2, kMaxViewDistance = 1024;
+    static constexpr int kMaxMouseButton = 7;
+
+    float mouseSensitivity = 1.0f;
+    bool invertMouse = false;
+    float fieldOfView = 75.0f;  // degrees
+    int viewDistance = kWholeWorld;  // chunks from the eye
+    int masterVolume = 100;  // 0..100
+    int musicVolume = 100;
+    int effectsVolume = 100;
+    bool fullscreen = false;
+    bool pauseOnFocusLoss = true;
+    std::array<InputBinding, kGameActionCount> bindings{};
+
+    InputBinding& binding(GameAction action) { return bindings[static_cast<size_t>(action)]; }
+    const InputBinding& binding(GameAction action) const { return bindings[static_cast<size_t>(action)]; }
+    void Clamp();
+    bool operator==(const Settings&) const = default;
+};
+
+// "forward", "jump", ...: the action's name in the file and in the settings window's rows.
+const char* ActionName(GameAction action);

@@ -1,0 +1,75 @@
+#pragma once
+// SaveWriter: commits saves on a thread of its own, so that a frame never waits for the disk.
+// Contract:
+//  - Submit() hands over a snapshot (cells already copied out of the world, records already
+//    encoded) and returns at once. The writer compresses the chunks and commits them in one
+//    transaction of its WorldStore.
+//  - One save is written at a time. Snapshots submitted meanwhile merge into one waiting save,
+//    the newer chunk, record and description winning.
+//  - A save that fails is not dropped: its chunks and records merge under the next snapshot
+//    (the newer still winning), so the next save writes everything not yet on disk. Retry() asks
+//    for that without new changes.
+//  - TakeOutcomes() hands the main thread what finished since its last call; Flush() waits until
+//    nothing is waiting or in flight and answers whether the last save committed. The
+//    destructor flushes, then stops the thread.
+//  - The store belongs to the writer's thread from construction on; Store() is for after Flush().
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "save/chunk_codec.h"
+#include "save/world_store.h"
+
+struct SaveSnapshot {
+    WorldInfo info;
+    std::map<int, std::shared_ptr<const ChunkCells>> chunks;  // by chunk index
+    std::map<std::string, std::vector<uint8_t>> records;
+};
+
+struct SaveOutcome {
+    uint64_t save = 0;  // 1, 2, 3, ... in the order the writer committed or failed them
+    CommitResult result;
+    size_t chunks = 0;
+    double milliseconds = 0.0;  // compression and commit
+};
+
+class SaveWriter {
+public:
+    explicit SaveWriter(std::unique_ptr<WorldStore> store);
+    ~SaveWriter();
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    void Submit(SaveSnapshot snapshot);
+    void Retry();
+    std::vector<SaveOutcome> TakeOutcomes();
+    bool Flush();
+    // True while a failed save waits to be written again.
+    bool HasUnsaved() const;
+    WorldStore& Store() { return *store_; }
+
+private:
+    void run();
+    static void encode(const SaveSnapshot& snapshot, SaveBatch& batch);
+    static void mergeOlder(SaveSnapshot& newer, SaveSnapshot&& older);
+
+    std::unique_ptr<WorldStore> store_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool hasWaiting_ = false;
+    SaveSnapshot waiting_;
+    bool hasUnsaved_ = false;
+    SaveSnapshot unsaved_;  // what failed, kept for the next try
+    bool writing_ = false;
+    bool lastCommitted_ = true;
+    bool stopping_ = false;
+    uint64_t saves_ = 0;
+    std::vector<SaveOutcome> outcomes_;
+    std::thread thread_;
+};

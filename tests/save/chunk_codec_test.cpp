@@ -1,0 +1,84 @@
+#include <zstd.h>
+
+#include "support.h"
+
+namespace {
+
+std::vector<uint8_t> RawFrame(const std::vector<uint8_t>& raw, bool checksum) {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, checksum ? 1 : 0);
+    std::vector<uint8_t> out(ZSTD_compressBound(raw.size()));
+    out.resize(ZSTD_compress2(context, out.data(), out.size(), raw.data(), raw.size()));
+    ZSTD_freeCCtx(context);
+    return out;
+}
+
+std::vector<uint8_t> PlanesOf(const ChunkCells& cells) {
+    std::vector<uint8_t> raw(cells.type.begin(), cells.type.end());
+    raw.insert(raw.end(), cells.sky.begin(), cells.sky.end());
+    raw.insert(raw.end(), cells.block.begin(), cells.block.end());
+    return raw;
+}
+
+}  // namespace
+
+TEST(ChunkCodecTest, CellsComeBackExactly) {
+    ChunkCells extremes;
+    extremes.type.fill(12);
+    extremes.sky.fill(15);
+    extremes.block.fill(15);
+    const std::vector<ChunkCells> cases = {ChunkCells{}, extremes, SeededCells(1), SeededCells(77), SeededCells(4242)};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<uint8_t> blob = EncodeChunkCells(cases[i]);
+        ASSERT_FALSE(blob.empty());
+        ChunkCells back;
+        back.type.fill(7);
+        EXPECT_EQ(DecodeChunkCells(blob.data(), blob.size(), back), ChunkDecodeError::None) << "case " << i;
+        EXPECT_TRUE(back == cases[i]) << "case " << i;
+    }
+    // Uniform cells cost next to nothing: an untouched sky chunk must not weigh 48 KiB.
+    EXPECT_LT(EncodeChunkCells(ChunkCells{}).size(), 200u);
+}
+
+TEST(ChunkCodecTest, DamagedOrForeignBlobsAreRefusedWithAReason) {
+    const std::vector<uint8_t> good = EncodeChunkCells(SeededCells(9));
+    auto flipped = [&](size_t at) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0x40;
+        return bytes;
+    };
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0);
+    ChunkCells typeTooLarge = SeededCells(3);
+    typeTooLarge.type[500] = 13;
+    ChunkCells lightTooLarge = SeededCells(3);
+    lightTooLarge.sky[16383] = 16;
+    std::vector<uint8_t> shortPlanes = PlanesOf(SeededCells(5));
+    shortPlanes.pop_back();
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<ChunkDecodeError> expected;  // any of these
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, {ChunkDecodeError::NotAFrame}},
+        {"one byte", {0x28}, {ChunkDecodeError::NotAFrame}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, {ChunkDecodeError::NotAFrame}},
+        {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), {ChunkDecodeError::NotAFrame}},
+        {"cut by one byte", std::vector<uint8_t>(good.begin(), good.end() - 1), {ChunkDecodeError::NotAFrame}},
+        {"bytes after the frame", trailing, {ChunkDecodeError::NotAFrame}},
+        {"checksum changed", flipped(good.size() - 2), {ChunkDecodeError::ChecksumFailed}},
+        {"payload changed", flipped(good.size() / 2), {ChunkDecodeError::ChecksumFailed, ChunkDecodeError::NotAFrame}},
+        {"no checksum", RawFrame(PlanesOf(SeededCells(5)), false), {ChunkDecodeError::NoChecksum}},
+        {"one byte short", RawFrame(shortPlanes, true), {ChunkDecodeError::WrongSize}},
+        {"type 13", RawFrame(PlanesOf(typeTooLarge), true), {ChunkDecodeError::BadValue}},
+        {"sky light 16", RawFrame(PlanesOf(lightTooLarge), true), {ChunkDecodeError::BadValue}},
+    };
+    for (const Case& c : cases) {
+        ChunkCells cells;
+        const ChunkDecodeError error = DecodeChunkCells(c.bytes.data(), c.bytes.size(), cells);
+        EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), error), c.expected.end())
+            << c.name << ": " << ChunkDecodeErrorText(error);
+    }
+}

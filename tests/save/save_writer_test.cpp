@@ -1,0 +1,87 @@
+#include "power_cut_vfs.h"
+#include "save/save_writer.h"
+#include "support.h"
+
+namespace {
+
+std::unique_ptr<WorldStore> NewStore(const std::string& folder) {
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
+    EXPECT_TRUE(store) << result.message;
+    return store;
+}
+
+SaveSnapshot Snapshot(uint32_t seed, std::initializer_list<int> chunks) {
+    SaveSnapshot s;
+    s.info.name = "save " + std::to_string(seed);
+    s.info.lastPlayed = seed;
+    for (int c : chunks) s.chunks[c] = std::make_shared<const ChunkCells>(SeededCells(seed * 1000 + c));
+    s.records["player"] = {static_cast<uint8_t>(seed)};
+    return s;
+}
+
+// Chunk index to the seed its cells were made from, read back from the database.
+std::map<int, uint32_t> StoredSeeds(WorldStore& store, std::initializer_list<uint32_t> seeds) {
+    std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
+    EXPECT_TRUE(store.ReadChunks(chunks));
+    std::map<int, uint32_t> found;
+    for (const auto& [index, blob] : chunks) {
+        ChunkCells cells;
+        EXPECT_EQ(DecodeChunkCells(blob.data(), blob.size(), cells), ChunkDecodeError::None);
+        for (uint32_t seed : seeds)
+            if (cells == SeededCells(seed * 1000 + index)) found[index] = seed;
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(SaveWriterTest, SnapshotsSubmittedWhileWritingMergeWithTheNewestWinning) {
+    ScratchFolder scratch;
+    SaveWriter writer(NewStore(scratch / "w"));
+    writer.Submit(Snapshot(1, {0, 1, 2}));
+    writer.Submit(Snapshot(2, {1, 3}));
+    writer.Submit(Snapshot(3, {2, 3}));
+    ASSERT_TRUE(writer.Flush());
+    size_t committed = 0;
+    for (const SaveOutcome& o : writer.TakeOutcomes()) committed += o.result.ok();
+    EXPECT_GE(committed, 1u);
+    EXPECT_LE(committed, 3u);
+    EXPECT_TRUE(writer.TakeOutcomes().empty());
+
+    WorldInfo info;
+    ASSERT_TRUE(writer.Store().ReadInfo(info));
+    EXPECT_EQ(info.name, "save 3");
+    EXPECT_EQ(StoredSeeds(writer.Store(), {1, 2, 3}), (std::map<int, uint32_t>{{0, 1}, {1, 2}, {2, 3}, {3, 3}}));
+}
+
+TEST(SaveWriterTest, AFailedSaveIsWrittenWithTheNextOne) {
+    ScratchFolder scratch;
+    power_cut::Install();
+    {
+        SaveWriter writer(NewStore(scratch / "w"));
+        power_cut::Arm(1);  // the disk refuses the first write of the next save
+        writer.Submit(Snapshot(1, {0, 5}));
+        EXPECT_FALSE(writer.Flush());
+        std::vector<SaveOutcome> outcomes = writer.TakeOutcomes();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_FALSE(outcomes[0].result.ok());
+        EXPECT_TRUE(writer.HasUnsaved());
+        power_cut::Disarm();
+
+        writer.Submit(Snapshot(2, {5, 6}));
+        EXPECT_TRUE(writer.Flush());
+        EXPECT_FALSE(writer.HasUnsaved());
+        // Chunk 0 of the failed save arrives with the next one; 5 is the newer save's.
+        EXPECT_EQ(StoredSeeds(writer.Store(), {1, 2}), (std::map<int, uint32_t>{{0, 1}, {5, 2}, {6, 2}}));
+
+        power_cut::Arm(1);
+        writer.Submit(Snapshot(3, {7}));
+        EXPECT_FALSE(writer.Flush());
+        power_cut::Disarm();
+        writer.Retry();  // nothing new changed, the failed save is written all the same
+        EXPECT_TRUE(writer.Flush());
+        EXPECT_EQ(StoredSeeds(writer.Store(), {1, 2, 3}).at(7), 3u);
+    }
+    power_cut::Uninstall();
+}
