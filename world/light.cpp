@@ -6,8 +6,9 @@
 // Only the queue storage differs: flat arrays reused from call to call instead of a fresh deque.
 //
 // The initial sky pass is order-independent (levels only rise, and the end state is the least
-// fixed point above the column pass), so it works on cell ids with index arithmetic and queues
-// only the lit cells that can still raise a neighbour.
+// fixed point above the column pass), so it works on cell ids with index arithmetic over the
+// world's one cell array (chunk i's cells start at i * 16384) and queues only the lit cells that
+// can still raise a neighbour.
 #include "world/light.h"
 
 #include <vector>
@@ -154,42 +155,6 @@ void drain(LightQueue& from, Fifo<LightNode>& to) {
     }
 }
 
-// ---- Initial sky light --------------------------------------------------------------------------
-
-bool cellsContiguous(World& world) {
-    if (world.chunkCount <= 0 || world.size <= 0) return false;
-    WorldBlock* base = world.CellData();
-    for (int i = 0; i < world.chunkCount; ++i)
-        if (world.chunks[static_cast<size_t>(i)].blocks != base + static_cast<size_t>(i) * kCells) return false;
-    return true;
-}
-
-// The plain procedure, for worlds whose chunks do not share one cell array (never the case
-// for a World built by its constructors, kept so the operation stays correct on any world).
-void initSkyLightByPositions(World& world) {
-    Fifo<LightNode>& queue = scratch(kSeed);
-    for (int i = 0; i < world.size; ++i)
-        for (int j = 0; j < world.size; ++j)
-            for (int k = 0; k < 16; ++k)
-                for (int l = 0; l < 16; ++l) {
-                    const float x = static_cast<float>(((j - world.halfSize) * 16 + k) * 2 + 1);
-                    const float z = static_cast<float>(((i - world.halfSize) * 16 + l) * 2 + 1);
-                    int level = 15;
-                    for (int y = 63; y >= 0; --y) {
-                        const vec3 position(x, static_cast<float>(y * 2 + 1), z);
-                        WorldBlock* cell = world.GetBlockAt(position);
-                        if (cell == nullptr) continue;
-                        if (transparent(cell->type)) {
-                            cell->skyLight = static_cast<uint8_t>(level);
-                            if (level != 0) queue.push({position, 0});
-                        } else {
-                            level = 0;
-                        }
-                    }
-                }
-    DirtyMarker dirty{world};
-    propagateLight<SkyChannel>(world, dirty, queue);
-}
 }  // namespace
 
 void LightBlock::PropagateSkyLight(World& world, LightQueue& queue) {
@@ -248,10 +213,6 @@ void LightBlock::UpdateLightAfterRemove(World& world, vec3 position) {
 }
 
 void LightBlock::InitSkyLight(World& world) {
-    if (!cellsContiguous(world)) {
-        initSkyLightByPositions(world);
-        return;
-    }
     WorldBlock* cells = world.CellData();
     // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Per chunk,
     // one upward sweep finds each column's roof (its highest opaque cell, -1 for none) and a second
@@ -275,8 +236,7 @@ void LightBlock::InitSkyLight(World& world) {
     worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
 }
 
-bool worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
-    if (!cellsContiguous(world)) return false;
+void worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
     WorldBlock* cells = world.CellData();
     const int chunkCount = world.chunkCount;
 
@@ -323,5 +283,4 @@ bool worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
         }
     }
     queue.clear();
-    return true;
 }

@@ -10,6 +10,8 @@
 //    GetChunkIndexAt -1, edits false. Nothing here throws or allocates per query.
 //  - AddBlockAt / RemoveBlockAt update both light channels and rebuild every chunk the edit or the
 //    light change touched before they return.
+//  - Every chunk's cells are its slice of the world's one zero-filled cell allocation: chunk i's
+//    start at CellData() + i * 16384. The lighting's whole-world passes address them so.
 //  - Movable (the chunks follow and are re-pointed at their new owner), never copied.
 #include <cstdint>
 #include <unordered_set>
