@@ -185,16 +185,6 @@ void growTrees(const vec3& position, int64_t worldSeed, TypeGrid& grid, bool sur
     }
 }
 
-// Cell centres of one chunk row: x*2 + cx*32 + 1.
-struct RowCentres {
-    float x[16];
-    float baseZ;
-    explicit RowCentres(const vec3& position) {
-        for (int i = 0; i < 16; ++i) x[i] = static_cast<float>(i * 2) + position.x * 32.0f + 1.0f;
-        baseZ = position.z * 32.0f + 1.0f;
-    }
-};
-
 enum class Passes { TerrainAndTrees, TerrainOnly, TreesOnly };
 
 // The one generation pass. The terrain of `type` into the grid (the chunk's current cells
@@ -222,19 +212,13 @@ void generate(WorldChunk& chunk, ChunkType type, int64_t worldSeed, Passes passe
         }
     }
 
-    const RowCentres centres(chunk.position);
     WorldBlock* cell = chunk.blocks;
     const uint8_t* type_ = grid.types;
-    for (int y = 0; y < 64; ++y) {
-        const float py = static_cast<float>(y * 2 + 1);
-        for (int z = 0; z < 16; ++z) {
-            const float pz = static_cast<float>(z * 2) + centres.baseZ;
-            for (int x = 0; x < 16; ++x, ++cell, ++type_) {
-                cell->GenerateNewBlock(vec3(centres.x[x], py, pz), static_cast<BLOCK_TYPE>(*type_));
-                if (roofs != nullptr && transparent(*type_)) cell->skyLight = y > roofs[z * 16 + x] ? 15 : 0;
-            }
+    for (int y = 0; y < 64; ++y)
+        for (int c = 0; c < 256; ++c, ++cell, ++type_) {
+            cell->GenerateNewBlock(static_cast<BLOCK_TYPE>(*type_));
+            if (roofs != nullptr && transparent(*type_)) cell->skyLight = y > roofs[c] ? 15 : 0;
         }
-    }
 }
 }  // namespace
 

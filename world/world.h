@@ -44,6 +44,9 @@ public:
     // layer), whether or not that cell exists in a world. Anything keyed by cell (furnaces) uses
     // this, so it always names the cell an edit at the same point changed.
     static vec3 CellCentreAt(const vec3& position);
+    // The centre of one of this world's cells (as GetBlockAt returns them): the cell records no
+    // position of its own, so it follows from where the cell lies in the world's cell array.
+    vec3 GetBlockPosition(const WorldBlock& cell) const;
 
     // Block edits (world/world_edits.cpp).
     bool AddBlockAt(const vec3& position, BLOCK_TYPE type);
