@@ -77,7 +77,8 @@ struct DirtyMarker {
 // a neighbour in direction `d` gets from a cell at `level`, and when a neighbour's light is the
 // removed cell's (so it is taken out too) rather than a source of its own (so it refills).
 struct SkyChannel {
-    static uint8_t& level(WorldBlock& cell) { return cell.skyLight; }
+    static int level(const WorldBlock& cell) { return cell.skyLight; }
+    static void set(WorldBlock& cell, int level) { cell.skyLight = static_cast<uint8_t>(level); }
     // Straight down without loss, 2 less sideways and upward.
     static int spread(int level, int d) { return d == kDown ? level : level - 2; }
     // No brighter than this cell could have made it (the same level below it, one less elsewhere);
@@ -87,7 +88,8 @@ struct SkyChannel {
     }
 };
 struct BlockChannel {
-    static uint8_t& level(WorldBlock& cell) { return cell.blockLight; }
+    static int level(const WorldBlock& cell) { return cell.blockLight; }
+    static void set(WorldBlock& cell, int level) { cell.blockLight = static_cast<uint8_t>(level); }
     static int spread(int level, int) { return level - 1; }
     // A dimmer neighbour was lit from here, unless it is an emitter at least as bright as it is.
     static bool fedBy(int nextLevel, int level, int, BLOCK_TYPE type) {
@@ -107,9 +109,8 @@ void propagateLight(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
             const Found next = find(world, position);
             if (next.cell == nullptr || !transparent(next.cell->type)) continue;
             const int target = Channel::spread(level, d);
-            uint8_t& nextLevel = Channel::level(*next.cell);
-            if (nextLevel < target) {
-                nextLevel = static_cast<uint8_t>(target);
+            if (Channel::level(*next.cell) < target) {
+                Channel::set(*next.cell, target);
                 dirty.mark(next.chunk);
                 queue.push({position, 0});
             }
@@ -124,8 +125,8 @@ void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
     if (origin.cell == nullptr || Channel::level(*origin.cell) == 0) return;
     Fifo<LightNode>& removal = scratch(kRemoval);
     Fifo<LightNode>& refill = scratch(kRefill);
-    removal.push({start, Channel::level(*origin.cell)});
-    Channel::level(*origin.cell) = 0;
+    removal.push({start, static_cast<uint8_t>(Channel::level(*origin.cell))});
+    Channel::set(*origin.cell, 0);
     dirty.mark(origin.chunk);
     while (!removal.empty()) {
         const LightNode node = removal.pop();
@@ -133,11 +134,11 @@ void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
             const vec3 position = step(node.position, d);
             const Found next = find(world, position);
             if (next.cell == nullptr) continue;
-            uint8_t& nextLevel = Channel::level(*next.cell);
+            const int nextLevel = Channel::level(*next.cell);
             if (nextLevel == 0) continue;
             if (Channel::fedBy(nextLevel, node.level, d, next.cell->type)) {
-                removal.push({position, nextLevel});
-                nextLevel = 0;
+                removal.push({position, static_cast<uint8_t>(nextLevel)});
+                Channel::set(*next.cell, 0);
                 dirty.mark(next.chunk);
             } else {
                 refill.push({position, 0});
