@@ -20,7 +20,7 @@ TEST(BlockTypes, ValuesAreFixed) {
                           {TIN_INGOT, 20}, {BRONZE_INGOT, 21}, {TREE_SAPLING, 22}};
     for (const Case& c : cases) EXPECT_EQ(static_cast<int>(c.type), c.value);
     EXPECT_EQ(sizeof(BLOCK_TYPE), 4u);
-    EXPECT_EQ(sizeof(WorldBlock), 4u);
+    EXPECT_EQ(sizeof(WorldBlock), 2u);
 }
 
 TEST(BlockTypes, LightRulesPerValue) {
@@ -69,6 +69,16 @@ TEST(WorldBlockRecord, EveryValueTheTableKnowsAndItsStrayNeighboursSurviveTheCel
         block.GenerateNewBlock(static_cast<BLOCK_TYPE>(value));
         ASSERT_EQ(static_cast<int>(block.GetType()), value);
     }
+    // The two light levels share a byte: each keeps every level whatever the other and the type do.
+    for (int sky = 0; sky <= 15; ++sky)
+        for (int light = 0; light <= 15; ++light) {
+            block.skyLight = static_cast<uint8_t>(sky);
+            block.blockLight = static_cast<uint8_t>(light);
+            block.GenerateNewBlock(YELLOW_LAMP);
+            ASSERT_EQ(block.skyLight, sky);
+            ASSERT_EQ(block.blockLight, light);
+            ASSERT_EQ(block.GetType(), YELLOW_LAMP);
+        }
     // All-zero bytes, as a fresh allocation holds them: type 0 without light.
     WorldBlock zeroed;
     std::memset(static_cast<void*>(&zeroed), 0, sizeof zeroed);
