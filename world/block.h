@@ -36,11 +36,27 @@ enum BLOCK_TYPE : int32_t {
     TREE_SAPLING = 22,
 };
 
-// Packed, so that a cell is 2 bytes rather than the 4 the type's 32-bit enumeration would align it
-// to: a 16 x 16 world's cells are 8 MiB, half of what creation would otherwise touch (the mesher
-// measured 13 to 19 % faster than over 4-byte cells, generation and light no slower).
-struct __attribute__((packed)) WorldBlock {
-    BLOCK_TYPE type : 8;  // left unset by the default constructor: generation writes every cell first
+// A BLOCK_TYPE kept in one byte: reads give the BLOCK_TYPE back, writes take one. Every access is
+// to this byte alone, so cells side by side (those of two chunks generated on two threads
+// included) never share a load or a store.
+class CellType {
+public:
+    CellType() = default;
+    CellType(BLOCK_TYPE type) : value_(static_cast<int8_t>(type)) {}  // NOLINT: stands in for a BLOCK_TYPE
+    CellType& operator=(BLOCK_TYPE type) {
+        value_ = static_cast<int8_t>(type);
+        return *this;
+    }
+    operator BLOCK_TYPE() const { return static_cast<BLOCK_TYPE>(value_); }  // NOLINT
+
+private:
+    int8_t value_;
+};
+
+// 2 bytes: the mesher measured 13 to 19 % faster than over 4-byte cells (one byte each for type
+// and both levels), generation and light no slower, and a 16 x 16 world's cells are 8 MiB.
+struct WorldBlock {
+    CellType type;  // left unset by the default constructor: generation writes every cell first
     uint8_t skyLight : 4;
     uint8_t blockLight : 4;
 
@@ -52,5 +68,5 @@ struct __attribute__((packed)) WorldBlock {
     BLOCK_TYPE GetType() const { return type; }
 };
 // The world's memory budget (and how much memory creation touches) counts on this record size.
-static_assert(sizeof(WorldBlock) == 2, "a cell is 1 byte of type and 1 of light");
+static_assert(sizeof(WorldBlock) == 2 && alignof(WorldBlock) == 1, "a cell is 1 byte of type and 1 of light");
 static_assert(sizeof(BLOCK_TYPE) == 4, "block types are stored as signed 32-bit values");
