@@ -18,7 +18,7 @@ inline constexpr uint64_t kWorldCellBytesPerChunk = 16384ull * 2ull;
 // copies are released after upload) and a part that does not (the renderer's buffers and mesh
 // pools). Measured over sizes 16 to 64 (the README's "World size limit" section), rounded up:
 // 736 KiB a chunk with 20-byte cells, less the 288 KiB a chunk that 2-byte cells no longer take
-// (from size 16 to 32 to 64 the world tool's peak now grows by 285 and 288 KiB a chunk less).
+// (from size 16 to 32 to 64 the world tool's peak now grows by 288 and 287 KiB a chunk less).
 inline constexpr uint64_t kWorldBytesPerChunk = 448ull * 1024ull;
 inline constexpr uint64_t kWorldFixedBytes = 192ull * 1024ull * 1024ull;
 // A world may take 1 / kWorldMemoryShare of the memory available.

@@ -48,8 +48,8 @@ TEST(WorldSizeRule, CostCoversTheMeasuredWorlds) {
         {"game, size 32", 1024, (1053252 - 126336 - 1024 * 288) * kKiB},
         {"game, size 64", 4096, (3281328 - 126084 - 4096 * 288) * kKiB},
         {"tool, size 16", 256, 109660 * kKiB},
-        {"tool, size 32", 1024, 321596 * kKiB},
-        {"tool, size 64", 4096, 1125724 * kKiB},
+        {"tool, size 32", 1024, 319404 * kKiB},
+        {"tool, size 64", 4096, 1127684 * kKiB},
     };
     for (const Measured& m : measured) EXPECT_GE(kWorldFixedBytes + kChunk * m.chunks, m.bytes) << m.what;
     // The size once accepted in a 4 GiB group, and ended by the out-of-memory killer.
