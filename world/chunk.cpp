@@ -72,9 +72,7 @@ WorldBlock* WorldChunk::GetLocalBlockPtr(const vec3& local) { return &blocks[Get
 
 void WorldChunk::AddLocalBlock(const vec3& local, BLOCK_TYPE type) {
     if (!localInRange(local)) return;
-    const vec3 worldPosition(local.x * 2.0f + position.x * 16.0f * 2.0f + 1.0f, local.y * 2.0f + 1.0f,
-                             local.z * 2.0f + position.z * 16.0f * 2.0f + 1.0f);
-    blocks[GetLocalBlockIndex(local)].GenerateNewBlock(worldPosition, type);
+    blocks[GetLocalBlockIndex(local)].GenerateNewBlock(type);
 }
 
 void WorldChunk::RemoveBlockLocal(const vec3& local) {

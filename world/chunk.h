@@ -5,14 +5,15 @@
 //  - Local coordinates are whole numbers carried as floats; each is range-checked as a float
 //    (x, z in [0, 16), y in [0, 64)). Reads out of range resolve to cell 0; writes out of range
 //    do nothing.
-//  - A cell's world position is (x*2 + p.x*32 + 1, y*2 + 1, z*2 + p.z*32 + 1) for chunk position p.
+//  - A cell's world position is its centre, (x*2 + p.x*32 + 1, y*2 + 1, z*2 + p.z*32 + 1) for chunk
+//    position p: GetBlockPosition computes it from the index (the cells do not store it).
 //  - A chunk owns its cells and batches (or, inside a World, borrows its slice of the world's one
 //    cell allocation); it is movable, never copied.
 //  - The batches are CPU mesh data only (GenerateBatch never touches the GPU, so it may run on any
 //    thread); each rebuild gives meshVersion a new, process-wide unique value. DebugShow hands the
 //    chunk to the installed drawing code (world/draw_hooks.h).
-//  - Freshly allocated cells are all-zero: no light, position 0, type 0. Generation writes every
-//    cell before anything reads it.
+//  - Freshly allocated cells are all-zero: no light, type 0. Generation writes every cell before
+//    anything reads it.
 #include <array>
 #include <cstdint>
 
@@ -51,6 +52,12 @@ public:
     uint64_t GetLocalBlockIndex(const vec3& local) const;
     BLOCK_TYPE GetLocalBlockType(const vec3& local) const;
     WorldBlock* GetLocalBlockPtr(const vec3& local);
+    // The centre of cell `index` (0..16383) in world units.
+    vec3 GetBlockPosition(int index) const {
+        return vec3(static_cast<float>((index & 15) * 2) + position.x * 32.0f + 1.0f,
+                    static_cast<float>((index >> 8) * 2 + 1),
+                    static_cast<float>(((index >> 4) & 15) * 2) + position.z * 32.0f + 1.0f);
+    }
     void AddLocalBlock(const vec3& local, BLOCK_TYPE type);
     void RemoveBlockLocal(const vec3& local);
 

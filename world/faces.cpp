@@ -3,13 +3,13 @@
 // The mesher decides which faces exist with row bitmasks (16 cells per row, neighbours in the
 // chunk by index arithmetic, the four neighbouring chunks only at the borders) and emits them in
 // the mesh's fixed order: cells in index order, directions +x, -x, +y, -y, +z, -z, each into the
-// batch of its texture. A block whose stored position is not its cell's centre, a chunk outside a
-// world's array, or non-quad face templates take the plain lookup through the world instead.
+// batch of its texture, at its cell's centre (computed from the chunk and the index). A chunk
+// outside a world's array takes the plain lookup through the world instead; face templates that
+// are not plain quads are copied whole.
 #include "world/faces.h"
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "world/block_properties.h"
@@ -79,11 +79,11 @@ struct Stage {
 // Builds lit quads from the face templates into the stages, one stage per texture.
 struct QuadEmitter {
     Stage* stages;
-    const WorldBlock* cells;
+    const WorldChunk* chunk;
     const float* light;
     void operator()(int cell, int direction, int texture, uint8_t sky, uint8_t block) const {
         const ModelVertex* corners = block_faces[static_cast<size_t>(direction)].vertices.data();
-        const vec3& offset = cells[cell].position;
+        const vec3 offset = chunk->GetBlockPosition(cell);
         const vec2 lit(light[sky], light[block]);
         ModelVertex* out = stages[texture].grow(4);
         for (int i = 0; i < 4; ++i) {
@@ -127,15 +127,16 @@ const TextureTable& textures() {
     return table;
 }
 
-// The plain procedure: neighbours through World::GetBlockAt at the stored position plus twice
-// the direction.
+// The plain procedure: neighbours through World::GetBlockAt at the cell's centre plus twice the
+// direction.
 template <typename Emit>
 void meshCellByLookup(const WorldChunk& chunk, int index, const Emit& emit) {
     const WorldBlock& block = chunk.blocks[index];
+    const vec3 centre = chunk.GetBlockPosition(index);
     for (int d = 0; d < 6; ++d) {
         uint8_t sky = 15, light = 15;
         if (chunk.world != nullptr) {
-            const WorldBlock* next = chunk.world->GetBlockAt(block.position + face_block_offsets[d] * 2.0f);
+            const WorldBlock* next = chunk.world->GetBlockAt(centre + face_block_offsets[d] * 2.0f);
             if (next != nullptr) {
                 if (!showsFaces(next->type)) continue;
                 sky = next->skyLight;
@@ -144,12 +145,6 @@ void meshCellByLookup(const WorldChunk& chunk, int index, const Emit& emit) {
         }
         emit(index, d, textures().index[block.type][d], sky, light);
     }
-}
-
-inline uint32_t floatBits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 // Face masks of one chunk inside a world. Row bits: bit x+1 for column x in -1..16 (the columns
@@ -166,22 +161,13 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
     const WorldBlock* zPlus =
         row + 1 < world.size ? world.chunks[static_cast<size_t>(slot + world.size)].blocks : nullptr;
 
-    // Bit patterns of the cell centres of this slot: a block whose stored position differs is meshed
-    // by lookup from where it says it is.
-    uint32_t centreX[16];
-    const float slotX = static_cast<float>(column - world.halfSize);
-    const float slotZ = static_cast<float>(row - world.halfSize);
-    for (int x = 0; x < 16; ++x) centreX[x] = floatBits(static_cast<float>(x * 2) + slotX * 32.0f + 1.0f);
-
     // Per thread, as chunks are meshed on several at once.
     thread_local uint32_t open[64][18];
     thread_local uint16_t solid[64][16];
-    thread_local uint16_t misplaced[64][16];
     constexpr uint32_t kAllOpen = 0x3FFFFu;
 
     for (int y = 0; y < 64; ++y) {
         const int layer = y * 256;
-        const uint32_t centreY = floatBits(static_cast<float>(y * 2 + 1));
         for (int z = 0; z < 16; ++z) {
             const WorldBlock* line = cells + layer + z * 16;
             uint32_t openBits = 0;
@@ -194,22 +180,7 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
             openBits |= (xMinus == nullptr || showsFaces(xMinus[layer + z * 16 + 15].type)) ? 1u : 0u;
             openBits |= (xPlus == nullptr || showsFaces(xPlus[layer + z * 16].type)) ? (1u << 17) : 0u;
             open[y][z + 1] = openBits;
-            uint32_t misplacedBits = 0;
-            if (solidBits != 0) {
-                const uint64_t centreYZ =
-                    centreY | uint64_t(floatBits(static_cast<float>(z * 2) + slotZ * 32.0f + 1.0f)) << 32;
-                for (int x = 0; x < 16; ++x) {
-                    uint32_t storedX;
-                    uint64_t storedYZ;
-                    const char* position = reinterpret_cast<const char*>(&line[x].position);
-                    std::memcpy(&storedX, position, sizeof storedX);
-                    std::memcpy(&storedYZ, position + sizeof(float), sizeof storedYZ);
-                    misplacedBits |= static_cast<uint32_t>(((storedX ^ centreX[x]) | (storedYZ ^ centreYZ)) != 0) << x;
-                }
-                misplacedBits &= solidBits;
-            }
             solid[y][z] = static_cast<uint16_t>(solidBits);
-            misplaced[y][z] = static_cast<uint16_t>(misplacedBits);
         }
         uint32_t before = 0, after = 0;
         for (int x = 0; x < 16; ++x) {
@@ -223,9 +194,8 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
     const TextureTable& texture = textures();
     for (int y = 0; y < 64; ++y) {
         for (int z = 0; z < 16; ++z) {
-            const uint32_t slow = misplaced[y][z];
-            const uint32_t fast = solid[y][z] & ~slow;
-            if (fast == 0 && slow == 0) continue;
+            const uint32_t fast = solid[y][z];
+            if (fast == 0) continue;
             const uint32_t here = open[y][z + 1];
             uint32_t mask[6];
             mask[0] = fast & (here >> 2);
@@ -234,14 +204,10 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
             mask[3] = fast & (y > 0 ? open[y - 1][z + 1] >> 1 : kAllOpen);
             mask[4] = fast & (open[y][z + 2] >> 1);
             mask[5] = fast & (open[y][z] >> 1);
-            uint32_t any = (mask[0] | mask[1] | mask[2] | mask[3] | mask[4] | mask[5] | slow) & 0xFFFFu;
+            uint32_t any = (mask[0] | mask[1] | mask[2] | mask[3] | mask[4] | mask[5]) & 0xFFFFu;
             for (; any != 0; any &= any - 1) {
                 const int x = __builtin_ctz(any);
                 const int index = y * 256 + z * 16 + x;
-                if (slow & (1u << x)) {
-                    meshCellByLookup(chunk, index, emit);
-                    continue;
-                }
                 const uint8_t* faceTexture = texture.index[cells[index].type];
                 for (int d = 0; d < 6; ++d) {
                     if (!(mask[d] & (1u << x))) continue;
@@ -315,7 +281,7 @@ void WorldChunk::GenerateBatch() {
     if (templatesAreQuads()) {
         thread_local Stage stages[kBatchCount];
         for (Stage& stage : stages) stage.count = 0;
-        collectFaces(*this, QuadEmitter{stages, blocks, light});
+        collectFaces(*this, QuadEmitter{stages, this, light});
         for (int i = 0; i < kBatchCount; ++i)
             if (stages[i].count != 0)
                 batches[static_cast<size_t>(i)].AppendQuads(stages[i].vertices.data(), stages[i].count / 4);
@@ -328,7 +294,7 @@ void WorldChunk::GenerateBatch() {
         for (const Face& face : faces) {
             copy = block_faces[face.direction];
             for (ModelVertex& vertex : copy.vertices) vertex.light = vec2(light[face.sky], light[face.block]);
-            batches[face.texture].PushMesh(copy, blocks[face.cell].position);
+            batches[face.texture].PushMesh(copy, GetBlockPosition(face.cell));
         }
     }
     for (BatchHandler& batch : batches) batch.Build();

@@ -13,7 +13,6 @@ namespace worldgen {
 // roofs[column] receives the layer of the column's topmost opaque cell, or -1.
 void GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int64_t worldSeed, int8_t* roofs);
 
-// The rest of InitSkyLight after the column pass of every chunk: returns false (doing nothing)
-// when the world's chunks do not share one cell array.
-bool SpreadSkyLightFromRoofs(World& world, const int8_t* roofs);
+// The rest of InitSkyLight after the column pass of every chunk.
+void SpreadSkyLightFromRoofs(World& world, const int8_t* roofs);
 }  // namespace worldgen

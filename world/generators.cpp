@@ -3,8 +3,9 @@
 // given (the forms without one take GLOBAL_WORLD_SEED); worlds are reproducible only with exactly
 // these draws in exactly these loop orders.
 //
-// The passes decide types into a 16 KB byte grid (the draws follow the column order) and write the
-// cells once, in index order, so the chunk's memory is swept sequentially a single time.
+// Every form runs one pass (generate below): it decides types into a 16 KB byte grid (the draws
+// follow the column order) and writes the cells once, in index order, so the chunk's memory is
+// swept sequentially a single time.
 #include <cstdint>
 #include <cstring>
 
@@ -17,7 +18,6 @@
 
 namespace {
 constexpr int kCells = WorldChunk::kCellCount;
-constexpr uint8_t kNotGrass = 255;  // grid value for any cell the tree pass must pass over
 
 struct TypeGrid {
     uint8_t types[kCells];
@@ -131,17 +131,11 @@ bool terrain(const vec3& position, ChunkType type, int64_t worldSeed, TypeGrid& 
     return false;
 }
 
-// The tree pass over a grid. `touched`, when given, collects the cells the pass wrote (one bit per
-// cell), for writing back into a chunk that was not generated from this grid. With
-// `surfaceKnown`, the grid's surface table holds each column's topmost grass (as the terrain
-// passes leave it); otherwise the columns are scanned.
-void growTrees(const vec3& position, int64_t worldSeed, TypeGrid& grid, uint64_t* touched, bool surfaceKnown) {
+// The tree pass over a grid. With `surfaceKnown`, the grid's surface table holds each column's
+// topmost grass (as the terrain passes leave it); otherwise the columns are scanned.
+void growTrees(const vec3& position, int64_t worldSeed, TypeGrid& grid, bool surfaceKnown) {
     Mt19937_64 generator(treeSeed(position, worldSeed));
-    auto put = [&](int x, int y, int z, uint8_t type) {
-        const int index = y * 256 + z * 16 + x;
-        grid.types[index] = type;
-        if (touched != nullptr) touched[index >> 6] |= uint64_t(1) << (index & 63);
-    };
+    auto put = [&](int x, int y, int z, uint8_t type) { grid.types[y * 256 + z * 16 + x] = type; };
     // Topmost grass of every column; a tree marks the columns it writes into for a fresh scan,
     // since its leaves may cover a later column's grass.
     int topGrass[256];
@@ -191,78 +185,50 @@ void growTrees(const vec3& position, int64_t worldSeed, TypeGrid& grid, uint64_t
     }
 }
 
-// Cell centres of one chunk row: x*2 + cx*32 + 1.
-struct RowCentres {
-    float x[16];
-    float baseZ;
-    explicit RowCentres(const vec3& position) {
-        for (int i = 0; i < 16; ++i) x[i] = static_cast<float>(i * 2) + position.x * 32.0f + 1.0f;
-        baseZ = position.z * 32.0f + 1.0f;
-    }
-};
+enum class Passes { TerrainAndTrees, TerrainOnly, TreesOnly };
 
-void writeCells(WorldChunk& chunk, const TypeGrid& grid) {
-    const RowCentres centres(chunk.position);
-    WorldBlock* cell = chunk.blocks;
-    const uint8_t* type = grid.types;
-    for (int y = 0; y < 64; ++y) {
-        const float py = static_cast<float>(y * 2 + 1);
-        for (int z = 0; z < 16; ++z) {
-            const float pz = static_cast<float>(z * 2) + centres.baseZ;
-            for (int x = 0; x < 16; ++x, ++cell, ++type)
-                cell->GenerateNewBlock(vec3(centres.x[x], py, pz), static_cast<BLOCK_TYPE>(*type));
+// The one generation pass. The terrain of `type` into the grid (the chunk's current cells
+// instead for TreesOnly, or for a value that names no terrain), the trees over it, then every cell
+// written once, in index order. With `roofs`, the sky light's column pass runs on the same sweep:
+// roofs[column] gets the layer of the column's topmost opaque cell (-1 for none), every
+// transparent cell above it sky light 15 and every one under it 0; opaque cells keep their level.
+void generate(WorldChunk& chunk, ChunkType type, int64_t worldSeed, Passes passes, int8_t* roofs) {
+    TypeGrid grid;
+    const bool fromTerrain = passes != Passes::TreesOnly && terrain(chunk.position, type, worldSeed, grid);
+    if (!fromTerrain)
+        for (int i = 0; i < kCells; ++i) grid.types[i] = static_cast<uint8_t>(chunk.blocks[i].type);
+    if (passes != Passes::TerrainOnly) growTrees(chunk.position, worldSeed, grid, fromTerrain);
+
+    if (roofs != nullptr) {
+        int pending = 256;
+        for (int c = 0; c < 256; ++c) roofs[c] = -1;
+        for (int y = 63; y >= 0 && pending > 0; --y) {
+            const uint8_t* layer = grid.types + y * 256;
+            for (int c = 0; c < 256; ++c)
+                if (roofs[c] < 0 && !transparent(layer[c])) {
+                    roofs[c] = static_cast<int8_t>(y);
+                    --pending;
+                }
         }
     }
-}
 
-void writeTouchedCells(WorldChunk& chunk, const TypeGrid& grid, const uint64_t* touched) {
-    const RowCentres centres(chunk.position);
-    for (int word = 0; word < kCells / 64; ++word)
-        for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
-            const int index = word * 64 + __builtin_ctzll(bits);
-            const int x = index & 15, z = (index >> 4) & 15, y = index >> 8;
-            chunk.blocks[index].GenerateNewBlock(
-                vec3(centres.x[x], static_cast<float>(y * 2 + 1), static_cast<float>(z * 2) + centres.baseZ),
-                static_cast<BLOCK_TYPE>(grid.types[index]));
+    WorldBlock* cell = chunk.blocks;
+    const uint8_t* type_ = grid.types;
+    for (int y = 0; y < 64; ++y)
+        for (int c = 0; c < 256; ++c, ++cell, ++type_) {
+            cell->GenerateNewBlock(static_cast<BLOCK_TYPE>(*type_));
+            if (roofs != nullptr && transparent(*type_)) cell->skyLight = y > roofs[c] ? 15 : 0;
         }
 }
 }  // namespace
 
 void WorldChunk::GenerateByLocalChunk(ChunkType type, int64_t worldSeed) {
-    TypeGrid grid;
-    if (!terrain(position, type, worldSeed, grid)) {
-        GenerateTrees(worldSeed);
-        return;
-    }
-    growTrees(position, worldSeed, grid, nullptr, true);
-    writeCells(*this, grid);
+    generate(*this, type, worldSeed, Passes::TerrainAndTrees, nullptr);
 }
-
-void WorldChunk::GenerateChunk(int64_t worldSeed) {
-    TypeGrid grid;
-    terrainDefault(position, worldSeed, grid);
-    writeCells(*this, grid);
-}
-
-void WorldChunk::GenerateFunny(int64_t worldSeed) {
-    TypeGrid grid;
-    terrainIsland(position, worldSeed, grid);
-    writeCells(*this, grid);
-}
-
-void WorldChunk::GenerateFlat(int64_t worldSeed) {
-    TypeGrid grid;
-    terrainFlat(position, worldSeed, grid);
-    writeCells(*this, grid);
-}
-
-void WorldChunk::GenerateTrees(int64_t worldSeed) {
-    TypeGrid grid;
-    for (int i = 0; i < kCells; ++i) grid.types[i] = blocks[i].type == GRASS ? uint8_t(GRASS) : kNotGrass;
-    uint64_t touched[kCells / 64] = {};
-    growTrees(position, worldSeed, grid, touched, false);
-    writeTouchedCells(*this, grid, touched);
-}
+void WorldChunk::GenerateChunk(int64_t worldSeed) { generate(*this, CHUNK_DEFAULT, worldSeed, Passes::TerrainOnly, nullptr); }
+void WorldChunk::GenerateFunny(int64_t worldSeed) { generate(*this, CHUNK_ISLAND, worldSeed, Passes::TerrainOnly, nullptr); }
+void WorldChunk::GenerateFlat(int64_t worldSeed) { generate(*this, CHUNK_FLAT, worldSeed, Passes::TerrainOnly, nullptr); }
+void WorldChunk::GenerateTrees(int64_t worldSeed) { generate(*this, CHUNK_FLAT, worldSeed, Passes::TreesOnly, nullptr); }
 
 void WorldChunk::GenerateByLocalChunk(ChunkType type) { GenerateByLocalChunk(type, GLOBAL_WORLD_SEED); }
 void WorldChunk::GenerateChunk() { GenerateChunk(GLOBAL_WORLD_SEED); }
@@ -271,35 +237,5 @@ void WorldChunk::GenerateFlat() { GenerateFlat(GLOBAL_WORLD_SEED); }
 void WorldChunk::GenerateTrees() { GenerateTrees(GLOBAL_WORLD_SEED); }
 
 void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int64_t worldSeed, int8_t* roofs) {
-    TypeGrid grid;
-    terrain(chunk.position, type, worldSeed, grid);
-    growTrees(chunk.position, worldSeed, grid, nullptr, true);
-
-    // The column pass, read off the grid: the first opaque cell from the top is the roof; every
-    // transparent cell above it gets 15, every one under it 0; opaque cells keep their level.
-    int pending = 256;
-    for (int c = 0; c < 256; ++c) roofs[c] = -1;
-    for (int y = 63; y >= 0 && pending > 0; --y) {
-        const uint8_t* layer = grid.types + y * 256;
-        for (int c = 0; c < 256; ++c)
-            if (roofs[c] < 0 && !transparent(layer[c])) {
-                roofs[c] = static_cast<int8_t>(y);
-                --pending;
-            }
-    }
-
-    const RowCentres centres(chunk.position);
-    WorldBlock* cell = chunk.blocks;
-    const uint8_t* type_ = grid.types;
-    for (int y = 0; y < 64; ++y) {
-        const float py = static_cast<float>(y * 2 + 1);
-        for (int z = 0; z < 16; ++z) {
-            const float pz = static_cast<float>(z * 2) + centres.baseZ;
-            const int8_t* rowRoofs = roofs + z * 16;
-            for (int x = 0; x < 16; ++x, ++cell, ++type_) {
-                cell->GenerateNewBlock(vec3(centres.x[x], py, pz), static_cast<BLOCK_TYPE>(*type_));
-                if (transparent(*type_)) cell->skyLight = y > rowRoofs[x] ? 15 : 0;
-            }
-        }
-    }
+    generate(chunk, type, worldSeed, Passes::TerrainAndTrees, roofs);
 }

@@ -6,8 +6,9 @@
 // Only the queue storage differs: flat arrays reused from call to call instead of a fresh deque.
 //
 // The initial sky pass is order-independent (levels only rise, and the end state is the least
-// fixed point above the column pass), so it works on cell ids with index arithmetic and queues
-// only the lit cells that can still raise a neighbour.
+// fixed point above the column pass), so it works on cell ids with index arithmetic over the
+// world's one cell array (chunk i's cells start at i * 16384) and queues only the lit cells that
+// can still raise a neighbour.
 #include "world/light.h"
 
 #include <vector>
@@ -76,7 +77,8 @@ struct DirtyMarker {
 // a neighbour in direction `d` gets from a cell at `level`, and when a neighbour's light is the
 // removed cell's (so it is taken out too) rather than a source of its own (so it refills).
 struct SkyChannel {
-    static uint8_t& level(WorldBlock& cell) { return cell.skyLight; }
+    static int level(const WorldBlock& cell) { return cell.skyLight; }
+    static void set(WorldBlock& cell, int level) { cell.skyLight = static_cast<uint8_t>(level); }
     // Straight down without loss, 2 less sideways and upward.
     static int spread(int level, int d) { return d == kDown ? level : level - 2; }
     // No brighter than this cell could have made it (the same level below it, one less elsewhere);
@@ -86,7 +88,8 @@ struct SkyChannel {
     }
 };
 struct BlockChannel {
-    static uint8_t& level(WorldBlock& cell) { return cell.blockLight; }
+    static int level(const WorldBlock& cell) { return cell.blockLight; }
+    static void set(WorldBlock& cell, int level) { cell.blockLight = static_cast<uint8_t>(level); }
     static int spread(int level, int) { return level - 1; }
     // A dimmer neighbour was lit from here, unless it is an emitter at least as bright as it is.
     static bool fedBy(int nextLevel, int level, int, BLOCK_TYPE type) {
@@ -106,9 +109,8 @@ void propagateLight(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
             const Found next = find(world, position);
             if (next.cell == nullptr || !transparent(next.cell->type)) continue;
             const int target = Channel::spread(level, d);
-            uint8_t& nextLevel = Channel::level(*next.cell);
-            if (nextLevel < target) {
-                nextLevel = static_cast<uint8_t>(target);
+            if (Channel::level(*next.cell) < target) {
+                Channel::set(*next.cell, target);
                 dirty.mark(next.chunk);
                 queue.push({position, 0});
             }
@@ -123,8 +125,8 @@ void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
     if (origin.cell == nullptr || Channel::level(*origin.cell) == 0) return;
     Fifo<LightNode>& removal = scratch(kRemoval);
     Fifo<LightNode>& refill = scratch(kRefill);
-    removal.push({start, Channel::level(*origin.cell)});
-    Channel::level(*origin.cell) = 0;
+    removal.push({start, static_cast<uint8_t>(Channel::level(*origin.cell))});
+    Channel::set(*origin.cell, 0);
     dirty.mark(origin.chunk);
     while (!removal.empty()) {
         const LightNode node = removal.pop();
@@ -132,11 +134,11 @@ void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
             const vec3 position = step(node.position, d);
             const Found next = find(world, position);
             if (next.cell == nullptr) continue;
-            uint8_t& nextLevel = Channel::level(*next.cell);
+            const int nextLevel = Channel::level(*next.cell);
             if (nextLevel == 0) continue;
             if (Channel::fedBy(nextLevel, node.level, d, next.cell->type)) {
-                removal.push({position, nextLevel});
-                nextLevel = 0;
+                removal.push({position, static_cast<uint8_t>(nextLevel)});
+                Channel::set(*next.cell, 0);
                 dirty.mark(next.chunk);
             } else {
                 refill.push({position, 0});
@@ -154,42 +156,6 @@ void drain(LightQueue& from, Fifo<LightNode>& to) {
     }
 }
 
-// ---- Initial sky light --------------------------------------------------------------------------
-
-bool cellsContiguous(World& world) {
-    if (world.chunkCount <= 0 || world.size <= 0) return false;
-    WorldBlock* base = world.CellData();
-    for (int i = 0; i < world.chunkCount; ++i)
-        if (world.chunks[static_cast<size_t>(i)].blocks != base + static_cast<size_t>(i) * kCells) return false;
-    return true;
-}
-
-// The plain procedure, for worlds whose chunks do not share one cell array (never the case
-// for a World built by its constructors, kept so the operation stays correct on any world).
-void initSkyLightByPositions(World& world) {
-    Fifo<LightNode>& queue = scratch(kSeed);
-    for (int i = 0; i < world.size; ++i)
-        for (int j = 0; j < world.size; ++j)
-            for (int k = 0; k < 16; ++k)
-                for (int l = 0; l < 16; ++l) {
-                    const float x = static_cast<float>(((j - world.halfSize) * 16 + k) * 2 + 1);
-                    const float z = static_cast<float>(((i - world.halfSize) * 16 + l) * 2 + 1);
-                    int level = 15;
-                    for (int y = 63; y >= 0; --y) {
-                        const vec3 position(x, static_cast<float>(y * 2 + 1), z);
-                        WorldBlock* cell = world.GetBlockAt(position);
-                        if (cell == nullptr) continue;
-                        if (transparent(cell->type)) {
-                            cell->skyLight = static_cast<uint8_t>(level);
-                            if (level != 0) queue.push({position, 0});
-                        } else {
-                            level = 0;
-                        }
-                    }
-                }
-    DirtyMarker dirty{world};
-    propagateLight<SkyChannel>(world, dirty, queue);
-}
 }  // namespace
 
 void LightBlock::PropagateSkyLight(World& world, LightQueue& queue) {
@@ -248,10 +214,6 @@ void LightBlock::UpdateLightAfterRemove(World& world, vec3 position) {
 }
 
 void LightBlock::InitSkyLight(World& world) {
-    if (!cellsContiguous(world)) {
-        initSkyLightByPositions(world);
-        return;
-    }
     WorldBlock* cells = world.CellData();
     // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Per chunk,
     // one upward sweep finds each column's roof (its highest opaque cell, -1 for none) and a second
@@ -275,8 +237,7 @@ void LightBlock::InitSkyLight(World& world) {
     worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
 }
 
-bool worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
-    if (!cellsContiguous(world)) return false;
+void worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
     WorldBlock* cells = world.CellData();
     const int chunkCount = world.chunkCount;
 
@@ -323,5 +284,4 @@ bool worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
         }
     }
     queue.clear();
-    return true;
 }

@@ -14,9 +14,8 @@ const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0)
                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
 
 namespace {
-// A 16 x 16 world holds 84 MB of cells: one huge-page region costs a few dozen page faults
-// instead of some twenty thousand, and its pages arrive zeroed, which is exactly a fresh cell
-// without light. Under AddressSanitizer the cells come from the ordinary heap, so that an access
+// A 16 x 16 world holds 16 MiB of cells: one huge-page region costs a few page faults instead of
+// some four thousand, and its pages arrive zeroed, which is exactly a fresh cell without light. Under AddressSanitizer the cells come from the ordinary heap, so that an access
 // past the last chunk is caught instead of landing in the region's rounding.
 WorldBlock* mapCells(size_t bytes) {
     if constexpr (kHugePagesAvailable) return static_cast<WorldBlock*>(mapHugePages(bytes));
@@ -115,6 +114,11 @@ WorldBlock* World::GetBlockAt(const vec3& position) {
 
 const WorldBlock* World::GetBlockAt(const vec3& position) const {
     return const_cast<World*>(this)->GetBlockAt(position);
+}
+
+vec3 World::GetBlockPosition(const WorldBlock& cell) const {
+    const size_t id = static_cast<size_t>(&cell - cells_.cells);
+    return chunks[id / WorldChunk::kCellCount].GetBlockPosition(static_cast<int>(id % WorldChunk::kCellCount));
 }
 
 int World::GetChunkIndexAt(const vec3& position) const { return worldcell::ChunkIndexOf(*this, position); }

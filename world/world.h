@@ -11,6 +11,8 @@
 //    GetChunkIndexAt -1, edits false. Nothing here throws or allocates per query.
 //  - AddBlockAt / RemoveBlockAt update both light channels and rebuild every chunk the edit or the
 //    light change touched before they return.
+//  - Every chunk's cells are its slice of the world's one zero-filled cell allocation: chunk i's
+//    start at CellData() + i * 16384. The lighting's whole-world passes address them so.
 //  - Movable (the chunks follow and are re-pointed at their new owner), never copied.
 #include <cstdint>
 #include <unordered_set>
@@ -43,6 +45,9 @@ public:
     // layer), whether or not that cell exists in a world. Anything keyed by cell (furnaces) uses
     // this, so it always names the cell an edit at the same point changed.
     static vec3 CellCentreAt(const vec3& position);
+    // The centre of one of this world's cells (as GetBlockAt returns them): the cell records no
+    // position of its own, so it follows from where the cell lies in the world's cell array.
+    vec3 GetBlockPosition(const WorldBlock& cell) const;
 
     // Block edits (world/world_edits.cpp).
     bool AddBlockAt(const vec3& position, BLOCK_TYPE type);

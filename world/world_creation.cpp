@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "world/generation_internal.h"
-#include "world/light.h"
 #include "world/noise.h"
 #include "world/world.h"
 
@@ -50,13 +49,11 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     if (progress != nullptr) progress->Begin(CreationStage::Generating, chunkCount);
     auto start = std::chrono::steady_clock::now();
     perlinInit(static_cast<int>(noiseSeed));
-    // For the three world types each chunk's sky column pass runs as the chunk is written (it
-    // depends on nothing else), leaving only the spread across columns for the light stage.
-    // Every chunk writes only its own cells and its own slice of the roofs, from its position,
-    // the seed and the noise table, which nothing changes meanwhile: any number of threads gives
-    // the same cells.
-    const bool fused = (type == CHUNK_FLAT || type == CHUNK_DEFAULT || type == CHUNK_ISLAND) && chunkCount > 0;
-    std::vector<int8_t> roofs(fused ? static_cast<size_t>(chunkCount) * 256 : 0);
+    // Each chunk's sky column pass runs as the chunk is written (it depends on nothing else),
+    // leaving only the spread across columns for the light stage. Every chunk writes only its own
+    // cells and its own slice of the roofs, from its position, the seed and the noise table, which
+    // nothing changes meanwhile: any number of threads gives the same cells.
+    std::vector<int8_t> roofs(static_cast<size_t>(chunkCount) * 256);
     const int size = world.size, halfSize = world.halfSize;
     const bool generated = ForEachChunk(
         chunkCount, options.threads,
@@ -64,10 +61,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
             chunk.world = &world;
             chunk.SetPosition(vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
-            if (fused)
-                worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
-            else
-                chunk.GenerateByLocalChunk(type, worldSeed);
+            worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
         },
         progress);
     lastTimings.generateMs = millisecondsSince(start);
@@ -77,7 +71,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     // (a few per cent) and stays on one thread, in the order it always had.
     if (progress != nullptr) progress->Begin(CreationStage::Lighting, 1);
     start = std::chrono::steady_clock::now();
-    if (!fused || !worldgen::SpreadSkyLightFromRoofs(world, roofs.data())) LightBlock::InitSkyLight(world);
+    worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
     lastTimings.lightMs = millisecondsSince(start);
     if (progress != nullptr) {
         progress->done.store(1, std::memory_order_relaxed);

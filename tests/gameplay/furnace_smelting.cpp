@@ -231,7 +231,7 @@ TEST_F(FurnaceTest, KeysAreTheCellsTheWorldEdits) {
         // The key is the centre the world stores in the cell the edit filled.
         EXPECT_EQ(world.GetBlockTypeAt(key), FURNACE);
         ASSERT_NE(world.GetBlockAt(key), nullptr);
-        EXPECT_EQ(world.GetBlockAt(key)->GetPosition(), key);
+        EXPECT_EQ(world.GetBlockPosition(*world.GetBlockAt(key)), key);
         EXPECT_EQ(World::CellCentreAt(key), key);
         // Any point the world reads as that cell finds the record.
         furnaces.push(key);

@@ -109,11 +109,25 @@ TEST_F(ChunkPackTest, WhatTheCompactVertexCannotHoldIsLeftToThePlainPath) {
 }
 
 TEST_F(ChunkPackTest, BlocksOutOfLayerOrderMakeOneSection) {
-    put(3, 2, 3, STONE);
     put(3, 30, 3, STONE);
-    // A block that says it stands far above its cell: its faces come first but belong high up.
-    chunk().blocks[2 * 256 + 3 * 16 + 3].position.y = 101.0f;
     chunk().GenerateBatch();
+    // The faces of a block far above come first in the batch but belong high up.
+    BatchHandler& stone = chunk().batches[2];
+    const std::vector<ModelVertex> below(stone.GetVertices().begin(), stone.GetVertices().end());
+    stone.Clear();
+    for (const ModelMesh& template_ : block_faces) {
+        ModelMesh face = template_;
+        for (ModelVertex& v : face.vertices) v.light = vec2(1.0f, 0.0f);
+        stone.PushMesh(face, vec3(7.0f, 101.0f, 7.0f));
+    }
+    for (size_t quad = 0; quad < below.size(); quad += 4) {
+        ModelMesh face;
+        face.vertices.assign(below.begin() + static_cast<std::ptrdiff_t>(quad),
+                             below.begin() + static_cast<std::ptrdiff_t>(quad + 4));
+        face.indices = {0, 1, 2, 0, 2, 3};
+        stone.PushMesh(face, vec3(0.0f));
+    }
+    stone.Build();
     PackedChunk packed;
     ASSERT_TRUE(PackChunk(chunk(), packed));
     EXPECT_EQ(packed.sectionsWithFaces, 1u);

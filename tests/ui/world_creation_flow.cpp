@@ -22,8 +22,7 @@ bool sameCells(const World& a, const World& b) {
     const WorldBlock* x = a.CellData();
     const WorldBlock* y = b.CellData();
     for (size_t i = 0; i < static_cast<size_t>(a.chunkCount) * WorldChunk::kCellCount; ++i)
-        if (x[i].type != y[i].type || std::memcmp(&x[i].position, &y[i].position, sizeof(vec3)) != 0 ||
-            x[i].skyLight != y[i].skyLight || x[i].blockLight != y[i].blockLight)
+        if (x[i].type != y[i].type || x[i].skyLight != y[i].skyLight || x[i].blockLight != y[i].blockLight)
             return false;
     return true;
 }

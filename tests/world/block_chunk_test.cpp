@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "support.h"
 #include "world/chunk.h"
@@ -19,7 +20,7 @@ TEST(BlockTypes, ValuesAreFixed) {
                           {TIN_INGOT, 20}, {BRONZE_INGOT, 21}, {TREE_SAPLING, 22}};
     for (const Case& c : cases) EXPECT_EQ(static_cast<int>(c.type), c.value);
     EXPECT_EQ(sizeof(BLOCK_TYPE), 4u);
-    EXPECT_EQ(sizeof(WorldBlock), 20u);
+    EXPECT_EQ(sizeof(WorldBlock), 2u);
 }
 
 TEST(BlockTypes, LightRulesPerValue) {
@@ -45,24 +46,45 @@ TEST(WorldBlockRecord, ConstructionAndEditsTouchOnlyTheirFields) {
     EXPECT_EQ(fresh.skyLight, 0);
     EXPECT_EQ(fresh.blockLight, 0);
 
-    WorldBlock block(vec3(3, 5, 7), STONE);
+    WorldBlock block(STONE);
     EXPECT_EQ(block.GetType(), STONE);
-    EXPECT_EQ(block.GetPosition(), vec3(3, 5, 7));
     EXPECT_EQ(block.skyLight, 0);
 
     block.skyLight = 9;
     block.blockLight = 4;
-    block.GenerateNewBlock(vec3(1, 1, 1), GLASS);  // a placed block inherits the cell's light
+    block.GenerateNewBlock(GLASS);  // a placed block inherits the cell's light
     EXPECT_EQ(block.GetType(), GLASS);
-    EXPECT_EQ(block.GetPosition(), vec3(1, 1, 1));
     EXPECT_EQ(block.skyLight, 9);
     EXPECT_EQ(block.blockLight, 4);
 
     block.Remove();
     EXPECT_EQ(block.GetType(), AIR);
-    EXPECT_EQ(block.GetPosition(), vec3(1, 1, 1));
     EXPECT_EQ(block.skyLight, 9);
     EXPECT_EQ(block.blockLight, 4);
+}
+
+TEST(WorldBlockRecord, EveryValueTheTableKnowsAndItsStrayNeighboursSurviveTheCell) {
+    WorldBlock block;
+    for (int value = -128; value <= 127; ++value) {
+        block.GenerateNewBlock(static_cast<BLOCK_TYPE>(value));
+        ASSERT_EQ(static_cast<int>(block.GetType()), value);
+    }
+    // The two light levels share a byte: each keeps every level whatever the other and the type do.
+    for (int sky = 0; sky <= 15; ++sky)
+        for (int light = 0; light <= 15; ++light) {
+            block.skyLight = static_cast<uint8_t>(sky);
+            block.blockLight = static_cast<uint8_t>(light);
+            block.GenerateNewBlock(YELLOW_LAMP);
+            ASSERT_EQ(block.skyLight, sky);
+            ASSERT_EQ(block.blockLight, light);
+            ASSERT_EQ(block.GetType(), YELLOW_LAMP);
+        }
+    // All-zero bytes, as a fresh allocation holds them: type 0 without light.
+    WorldBlock zeroed;
+    std::memset(static_cast<void*>(&zeroed), 0, sizeof zeroed);
+    EXPECT_EQ(zeroed.GetType(), GRASS);
+    EXPECT_EQ(zeroed.skyLight, 0);
+    EXPECT_EQ(zeroed.blockLight, 0);
 }
 
 TEST(ChunkAddressing, LocalIndexTable) {
@@ -103,7 +125,7 @@ TEST(ChunkAddressing, LocalEditsWriteTheCellCentreAndKeepLight) {
     cell.skyLight = 11;
     cell.blockLight = 3;
     chunk.AddLocalBlock(vec3(3, 10, 5), STONE);
-    EXPECT_EQ(cell.position, vec3(-249, 21, 75));
+    EXPECT_EQ(chunk.GetBlockPosition(static_cast<int>(chunk.GetLocalBlockIndex(vec3(3, 10, 5)))), vec3(-249, 21, 75));
     EXPECT_EQ(cell.type, STONE);
     EXPECT_EQ(cell.skyLight, 11);
     EXPECT_EQ(cell.blockLight, 3);
@@ -111,8 +133,20 @@ TEST(ChunkAddressing, LocalEditsWriteTheCellCentreAndKeepLight) {
 
     chunk.RemoveBlockLocal(vec3(3, 10, 5));
     EXPECT_EQ(cell.type, AIR);
-    EXPECT_EQ(cell.position, vec3(-249, 21, 75));
     EXPECT_EQ(cell.skyLight, 11);
+}
+
+// Every cell's computed centre is an odd point that the world's own lookup takes back to that cell.
+TEST(CellPositions, EveryCentreLeadsBackToItsCell) {
+    World world(3);
+    FillWorld(world, AIR);
+    for (const WorldChunk& chunk : world.chunks)
+        for (int i = 0; i < WorldChunk::kCellCount; ++i) {
+            const vec3 centre = world.GetBlockPosition(chunk.blocks[i]);
+            ASSERT_EQ(centre, chunk.GetBlockPosition(i));
+            for (int axis = 0; axis < 3; ++axis) ASSERT_EQ(std::fmod(std::abs(centre[axis]), 2.0f), 1.0f) << i;
+            ASSERT_EQ(world.GetBlockAt(centre), &chunk.blocks[i]) << i;
+        }
 }
 
 TEST(ChunkStorage, FreshChunkAndMoves) {

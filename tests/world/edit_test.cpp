@@ -99,7 +99,7 @@ TEST_F(Edits, RemovingAndPlacing) {
     ASSERT_TRUE(world.AddBlockAt(vec3(6.2f, 60.9f, -3.99f), PLANKS));
     const WorldBlock& planks = *world.GetBlockAt(vec3(7, 61, -3));
     EXPECT_EQ(planks.type, PLANKS);
-    EXPECT_EQ(planks.position, vec3(7, 61, -3));
+    EXPECT_EQ(world.GetBlockPosition(planks), vec3(7, 61, -3));
 
     // Truncation reads y = -1 as layer 0.
     EXPECT_TRUE(world.RemoveBlockAt(vec3(7, -1, 7)));

@@ -185,7 +185,7 @@ TEST_F(Generation, ATreeOnGrassAtLayer61HasNoRoomForLeaves) {
         if (chunk.blocks[i].type == LOG) {
             ++logs;
             ASSERT_TRUE(y == 62 || y == 63);
-            EXPECT_EQ(chunk.blocks[i].position, vec3((i & 15) * 2 + 5 * 32 + 1, y * 2 + 1, ((i >> 4) & 15) * 2 - 96 + 1));
+            EXPECT_EQ(chunk.GetBlockPosition(i), vec3((i & 15) * 2 + 5 * 32 + 1, y * 2 + 1, ((i >> 4) & 15) * 2 - 96 + 1));
         }
     }
     EXPECT_GT(logs, 0);

@@ -118,7 +118,7 @@ TEST_F(Light, AFurnaceInTheOpen) {
     EXPECT_EQ(furnace.blockLight, 8);
     EXPECT_EQ(furnace.skyLight, 0);
     for (const vec3& offset : face_block_offsets) {
-        const WorldBlock& next = *world.GetBlockAt(furnace.position + offset * 2.0f);
+        const WorldBlock& next = *world.GetBlockAt(world.GetBlockPosition(furnace) + offset * 2.0f);
         EXPECT_EQ(next.blockLight, next.type == AIR ? 7 : 0);
     }
     EXPECT_EQ(CellAt(world, x, 27, z).blockLight, 6);

@@ -155,19 +155,6 @@ TEST_F(Mesh, AChunkWithoutAWorldShowsEveryFaceAtFullLight) {
     EXPECT_EQ(loose.batches[2].GetVertices()[0].position, vec3(4 * 2 + 64 + 1, 9, 9 + 64) + vec3(1, -1, -1));
 }
 
-TEST_F(Mesh, ABlockAwayFromItsCellIsMeshedFromWhereItSaysItIs) {
-    // A block whose stored position points at another cell finds its neighbours there, and its
-    // faces are drawn there.
-    put(5, 20, 5, STONE);
-    put(9, 30, 9, STONE);
-    put(9, 31, 9, STONE);
-    chunk().GetLocalBlockPtr(vec3(5, 20, 5))->position = vec3(19, 59, 19);  // the centre of (9, 29, 9)
-    chunk().GenerateBatch();
-    // The moved block shows every face but its top (toward (9, 30, 9)); (9, 30, 9) still shows its
-    // bottom, since the cell under it really is empty.
-    EXPECT_EQ(TotalQuads(chunk()), 5 + 5 + 5);
-}
-
 TEST_F(Mesh, RebuildingReplacesAndMissingTemplatesGiveNoGeometry) {
     put(1, 1, 1, STONE);
     chunk().GenerateBatch();

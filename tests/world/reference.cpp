@@ -41,8 +41,13 @@ uint64_t seedOf(const WorldChunk& chunk, int64_t xFactor, int64_t zFactor) {
 }
 
 void put(WorldChunk& chunk, int x, int y, int z, BLOCK_TYPE type) {
-    const vec3 centre(x * 2 + chunk.position.x * 32 + 1, y * 2 + 1, z * 2 + chunk.position.z * 32 + 1);
-    chunk.blocks[y * 256 + z * 16 + x].GenerateNewBlock(centre, type);
+    chunk.blocks[y * 256 + z * 16 + x].GenerateNewBlock(type);
+}
+
+// The centre of a chunk's cell, from the chunk's position and the cell's local coordinates.
+vec3 centreOf(const WorldChunk& chunk, int index) {
+    const int x = index & 15, z = (index >> 4) & 15, y = index >> 8;
+    return vec3(x * 2 + chunk.position.x * 16 * 2 + 1, y * 2 + 1, z * 2 + chunk.position.z * 16 * 2 + 1);
 }
 
 template <typename Ore>
@@ -347,10 +352,11 @@ void GenerateBatch(WorldChunk& chunk) {
     for (int index = 0; index < WorldChunk::kCellCount; ++index) {
         const WorldBlock& block = chunk.blocks[index];
         if (block.type == AIR || block.type > 14 || block.type < 0) continue;
+        const vec3 centre = centreOf(chunk, index);
         for (int j = 0; j < 6; ++j) {
             float sky = 1.0f, light = 1.0f;
             if (chunk.world != nullptr) {
-                const WorldBlock* next = GetBlockAt(*chunk.world, block.position + face_block_offsets[j] * 2.0f);
+                const WorldBlock* next = GetBlockAt(*chunk.world, centre + face_block_offsets[j] * 2.0f);
                 if (next != nullptr) {
                     if (next->type != AIR && next->type != GLASS) continue;
                     sky = static_cast<float>(next->skyLight) / 15.0f;
@@ -360,7 +366,7 @@ void GenerateBatch(WorldChunk& chunk) {
             ModelMesh face = block_faces[static_cast<size_t>(j)];
             for (ModelVertex& vertex : face.vertices) vertex.light = vec2(sky, light);
             chunk.batches[static_cast<size_t>(GetFaceTextureIndex(block.type, static_cast<FaceDirection>(j)))].PushMesh(
-                face, block.position);
+                face, centre);
         }
     }
     for (BatchHandler& batch : chunk.batches) batch.Build();

@@ -41,18 +41,21 @@ inline void FillWorld(World& world, BLOCK_TYPE type) {
 
 inline ::testing::AssertionResult SameCells(const World& a, const World& b) {
     if (a.chunkCount != b.chunkCount) return ::testing::AssertionFailure() << "chunk counts differ";
-    for (int c = 0; c < a.chunkCount; ++c)
+    for (int c = 0; c < a.chunkCount; ++c) {
+        // A cell's position follows from its chunk's.
+        if (a.chunks[static_cast<size_t>(c)].position != b.chunks[static_cast<size_t>(c)].position)
+            return ::testing::AssertionFailure() << "chunk " << c << ": positions differ";
         for (int i = 0; i < WorldChunk::kCellCount; ++i) {
             const WorldBlock& x = a.chunks[static_cast<size_t>(c)].blocks[i];
             const WorldBlock& y = b.chunks[static_cast<size_t>(c)].blocks[i];
-            if (x.type != y.type || std::memcmp(&x.position, &y.position, sizeof(vec3)) != 0 ||
-                x.skyLight != y.skyLight || x.blockLight != y.blockLight)
+            if (x.type != y.type || x.skyLight != y.skyLight || x.blockLight != y.blockLight)
                 return ::testing::AssertionFailure()
                        << "chunk " << c << " cell " << i << " (x " << (i & 15) << " y " << (i >> 8) << " z "
                        << ((i >> 4) & 15) << "): type " << x.type << " vs " << y.type << ", sky "
                        << int(x.skyLight) << " vs " << int(y.skyLight) << ", block " << int(x.blockLight) << " vs "
                        << int(y.blockLight);
         }
+    }
     return ::testing::AssertionSuccess();
 }
 
