@@ -34,6 +34,14 @@ public:
     float getFallSpeed() const { return fallSpeed; }
     bool isOnGround() const { return onGround; }
     float getAge() const { return age; }
+    float getBobPhase() const { return phase; }
+    // A saved item's fall and bobbing, as the getters above read them.
+    void restoreMotion(float newFallSpeed, bool newOnGround, float newAge, float newPhase) {
+        fallSpeed = newFallSpeed;
+        onGround = newOnGround;
+        age = newAge;
+        phase = newPhase;
+    }
     // Light the quad is drawn with: its cell's block light or the sky light times `skyFactor`
     // (at least 0.05), full light outside the world.
     float getLightOverride(const World& world, float skyFactor) const;
