@@ -48,8 +48,9 @@ public:
 
     // One frame of falling and the pickup test against the eye at `eye`.
     void update(const World& world, UserInventory& inventory, vec3 eye);
-    // Advances the bobbing and draws the quad turned toward `eye` (not once picked up).
-    void draw(const World& world, float skyFactor, vec3 eye);
+    // Advances the bobbing (unless the game is paused) and draws the quad turned toward `eye`
+    // (not once picked up).
+    void draw(const World& world, float skyFactor, vec3 eye, bool advance = true);
 
 private:
     std::unique_ptr<GLManualRectangle> rectangle;
@@ -72,5 +73,5 @@ public:
     void push(vec3 position, int id);
     // Erases picked-up and lost items (keeping the order), then updates the rest.
     void globalUpdate(const World& world, UserInventory& inventory, vec3 eye);
-    void draw(const World& world, float skyFactor, vec3 eye);
+    void draw(const World& world, float skyFactor, vec3 eye, bool advance = true);
 };
