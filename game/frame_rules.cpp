@@ -13,11 +13,17 @@ FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
 FrameRules::~FrameRules() = default;
 
 CursorMode FrameRules::cursorRule(bool active) {
-    const bool inInventory = session_ != nullptr && session_->ui.isInInventory();
+    // The pause window takes the pointer as the inventory screen does.
+    const bool inInventory = session_ != nullptr && (session_->ui.isInInventory() || paused_);
     // Decided only on a change, so the window is not asked to re-grab the pointer every frame.
     if (inInventory == rememberedInventory && active == previousActive && !gameStateChanged) return CursorMode::Keep;
     rememberedInventory = inInventory;
     return active && session_ != nullptr && !inInventory ? CursorMode::Locked : CursorMode::Free;
+}
+
+void FrameRules::resume() {
+    paused_ = false;
+    Win32_Mouse::getMouseDelta();  // the pointer's travel over the pause window is no turn
 }
 
 bool FrameRules::quitChordDown() { return Win32_Keys::isKeyPressed(KEY_ALT) && Win32_Keys::isKeyPressed(KEY_F4); }
@@ -39,9 +45,16 @@ void FrameRules::endSession() {
     session_.reset();
     gameStateChanged = true;
     lastPressedE = false;
+    paused_ = false;
+    pauseStarted_ = false;
 }
 
 void FrameRules::gameFrame(GameSession& session) {
+    pauseKey(session);
+    if (paused_) {
+        frozenFrame(session);
+        return;
+    }
     Player& player = session.player;
     UserInterface& userInterface = session.ui;
     if (userInterface.isInInventory()) {
@@ -62,6 +75,28 @@ void FrameRules::gameFrame(GameSession& session) {
     session.world.DebugShow(player.getCamera().viewCamera(sky));
     session.furnaces.globalUpdate();
     userInterface.draw();
+}
+
+void FrameRules::pauseKey(GameSession& session) {
+    const bool down = Win32_Keys::isKeyPressed(KEY_ESCAPE);
+    if (down && !lastPressedEscape && !session.ui.isInInventory()) {
+        if (paused_) {
+            resume();
+        } else {
+            paused_ = true;
+            pauseStarted_ = true;
+        }
+    }
+    lastPressedEscape = down;
+}
+
+void FrameRules::frozenFrame(GameSession& session) {
+    Win32_Mouse::getMouseDelta();
+    Win32_Mouse::setWheelDelta(0.0f);
+    const float sky = getSkyFactor(600);
+    session.droppedItems.draw(session.world, sky, session.eye.position, false);
+    session.world.DebugShow(session.player.getCamera().viewCamera(sky));
+    session.ui.draw();
 }
 
 void FrameRules::inventoryKey(GameSession& session) {

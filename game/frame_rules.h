@@ -22,11 +22,16 @@
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
 //    reach the furnace's own key check.
+//  - Escape pressed in the game with no screen open pauses it: the player, dropped items and
+//    furnaces stand still, the pointer is free, the world and the HUD are drawn as they stand
+//    (the wheel and the pointer's motion are dropped). Escape again, or resume(), goes on.
+//    Escape in a furnace screen keeps closing the screens; holding it on does not pause.
 //  - While the screen is closed the inventory's button history follows the buttons, and the E
 //    press that opens it refreshes the pointer: a button already held when the screen opens is
 //    not a click, and nothing acts at the pointer position saved when the screen was last open.
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/math.h"
 
@@ -56,6 +61,10 @@ public:
     void gameFrame(GameSession& session);
 
     int getGameState() const { return session_ ? 1 : 0; }
+    bool paused() const { return paused_; }
+    void resume();
+    // True once for each pause begun since the last call (the loop saves then).
+    bool takePauseStarted() { return std::exchange(pauseStarted_, false); }
     // The game being played; null in the menu.
     GameSession* session() const { return session_.get(); }
     // Destroys the game session (the world, the player and everything of the game) and goes back
@@ -63,11 +72,13 @@ public:
     // E press remembered, as the first did. Nothing without a session.
     void endSession();
 
-    static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69;
+    static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69, KEY_ESCAPE = 27;
     static const vec3 TELEPORT_POINT;
 
 private:
     void inventoryKey(GameSession& session);
+    void pauseKey(GameSession& session);
+    void frozenFrame(GameSession& session);
 
     const Win32_Window* window;
     std::unique_ptr<GameSession> session_;  // game state 1 while there is one, else 0 (the menu)
@@ -75,4 +86,7 @@ private:
     bool previousActive = false;
     bool gameStateChanged = false;  // the menu handed over, or the game ended, since the last decision
     bool lastPressedE = false;
+    bool lastPressedEscape = false;
+    bool paused_ = false;
+    bool pauseStarted_ = false;
 };

@@ -13,3 +13,5 @@ GameSession::GameSession(World&& newWorld, int64_t newSeed, ChunkType newType, O
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
 }
+
+GameSession::~GameSession() { saved.reset(); }

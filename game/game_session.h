@@ -14,7 +14,9 @@
 //    engine objects it holds do nothing without one.
 //  - Neither copied nor moved: its parts refer to one another.
 #include <cstdint>
+#include <memory>
 
+#include "game/saved_game.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
@@ -42,4 +44,9 @@ public:
     EyeView eye;
     Player player;
     UserInterface ui;
+    // The world's save (null in tests that play without one); destroyed first, waiting for the
+    // disk, while everything it might still read is alive.
+    std::unique_ptr<SavedGame> saved;
+
+    ~GameSession();
 };

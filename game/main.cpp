@@ -14,10 +14,14 @@
 #include "game/day_night.h"
 #include "game/frame_rules.h"
 #include "game/game_session.h"
+#include "game/quit_signal.h"
+#include "game/saved_game.h"
 #include "game/title.h"
 #include "log/file_logger.h"
 #include "render/world_renderer.h"
+#include "ui/game_layer.h"
 #include "ui/main_menu.h"
+#include "ui/notices.h"
 #include "world/faces.h"
 #include "world/world.h"
 
@@ -31,6 +35,32 @@ void applyCursor(Win32_Window& window, CursorMode mode) {
         window.unlockCursor();
     window.showUserCursor(!locked);
 }
+
+int64_t wallSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The save of the game the menu just handed over: a loaded world's folder with its chunks and
+// records laid over the new session, or a new folder for a created world.
+void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
+    std::unique_ptr<WorldStore> store = menu.TakeLoadedStore();
+    if (!store) {
+        session.saved = SavedGame::ForNewWorld(session, kWorldsFolder, wallSeconds());
+        return;
+    }
+    WorldInfo info;
+    store->ReadInfo(info);
+    const std::vector<std::string> problems = LoadSavedGame(*store, session);
+    for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
+    if (!problems.empty())
+        notices.post("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""),
+                     steadySeconds());
+    session.saved = std::make_unique<SavedGame>(std::move(store), session, info, wallSeconds());
+}
 }  // namespace
 
 int main() {
@@ -40,6 +70,7 @@ int main() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
     FileLogger::openLogger();
+    InstallQuitSignals();
     alInitializeContext();
     FileLogger::logToFile("Trying to initialize OpenAL context...");
 
@@ -69,13 +100,16 @@ int main() {
 
     FrameRules rules(window.get());
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
-    const auto menuPass = [&mainMenu, &sky]() -> std::unique_ptr<GameSession> {
+    Notices notices;
+    const auto menuPass = [&mainMenu, &sky, &notices]() -> std::unique_ptr<GameSession> {
         int gameState = 0;
         mainMenu->Render(&gameState, sky);
         if (gameState != 1) return nullptr;
         CreatedWorld created = mainMenu->TakeCreatedWorld();
-        return std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
-                                             &VorrelContent::shaders[0]);
+        auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
+                                                     &VorrelContent::shaders[0]);
+        attachSave(*session, *mainMenu, notices);
+        return session;
     };
     int frameCounter = 0;
     bool menuReleased = false;
@@ -87,7 +121,8 @@ int main() {
     while (window->isOpen()) {
         const bool active = window->isActive();
         applyCursor(*window, rules.cursorRule(active));
-        if (FrameRules::quitChordDown()) PostQuitMessage(0);
+        // Alt+F4, or SIGTERM / SIGINT: the loop ends and the game is saved on the way out.
+        if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
 
         ++frameCounter;
         const auto now = std::chrono::system_clock::now();
@@ -117,6 +152,30 @@ int main() {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         rules.runActiveStage(window->isActive(), menuPass);
+        if (GameSession* session = rules.session()) {
+            SavedGame& saved = *session->saved;
+            if (rules.takePauseStarted())
+                saved.Save(*session, wallSeconds());
+            else if (!rules.paused())
+                saved.Tick(*session, steadySeconds(), wallSeconds());
+            for (const std::string& notice : saved.TakeNotices()) {
+                FileLogger::logToFile(notice);
+                notices.post(notice, steadySeconds());
+            }
+            switch (DrawGameLayer(rules.paused(), notices.visible(steadySeconds()))) {
+            case PauseChoice::Resume: rules.resume(); break;
+            case PauseChoice::SaveAndQuit:
+                // Back to the title: the save finishes first, then the game goes and a new menu
+                // (with its background world) comes.
+                saved.SaveAndWait(*session, wallSeconds());
+                rules.endSession();
+                mainMenu = std::make_unique<CMainMenu>();
+                menuReleased = false;
+                break;
+            case PauseChoice::QuitGame: PostQuitMessage(0); break;
+            case PauseChoice::None: break;
+            }
+        }
         if (!menuReleased && rules.getGameState() == 1) {
             // The menu is never shown again: its background world goes, and with the game world
             // uploaded (this pass drew it), the heap's free pages (the creation's and the upload's
@@ -131,6 +190,11 @@ int main() {
         rules.endPass(active);
     }
 
+    // Closing the window, Alt+F4, Quit game or a signal: the game is saved before anything goes.
+    if (GameSession* session = rules.session()) {
+        if (!session->saved->SaveAndWait(*session, wallSeconds()))
+            FileLogger::logToFile("The world could not be saved on the way out");
+    }
     FileLogger::closeLogger();
     alTerminate();
     mainMenu->TerminateWorld();

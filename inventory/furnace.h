@@ -25,6 +25,11 @@ public:
     Furnace& operator=(Furnace&&) noexcept = default;
 
     void setState(bool open) { state = open; }
+    // A saved furnace's smelt and burn, as getProgressSeconds() and getBurnTime() read them.
+    void restoreTimers(float progressSeconds, float burnSeconds) {
+        interval = progressSeconds;
+        burnTime = burnSeconds;
+    }
     bool getState() const { return state; }
     UserInventorySlot* getFuelSlot() { return &fuelSlot; }
     UserInventorySlot* getResourceSlot() { return &resourceSlot; }

@@ -101,8 +101,8 @@ float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
     return std::max(0.05f, std::max(blockLevel, skyLevel));
 }
 
-void DroppedItem::draw(const World& world, float skyFactor, vec3 eye) {
-    phase += DeltaTime::getDelta();
+void DroppedItem::draw(const World& world, float skyFactor, vec3 eye, bool advance) {
+    if (advance) phase += DeltaTime::getDelta();
     if (id == -1) return;
     // Content is loaded once the window exists; headless runs have nothing to draw with.
     if (VorrelContent::shaders == nullptr || VorrelContent::shaderUniforms == nullptr ||
@@ -146,6 +146,6 @@ void DroppedItemHander::globalUpdate(const World& world, UserInventory& inventor
     for (DroppedItem& item : droppedItems) item.update(world, inventory, eye);
 }
 
-void DroppedItemHander::draw(const World& world, float skyFactor, vec3 eye) {
-    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor, eye);
+void DroppedItemHander::draw(const World& world, float skyFactor, vec3 eye, bool advance) {
+    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor, eye, advance);
 }

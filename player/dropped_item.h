@@ -34,14 +34,23 @@ public:
     float getFallSpeed() const { return fallSpeed; }
     bool isOnGround() const { return onGround; }
     float getAge() const { return age; }
+    float getBobPhase() const { return phase; }
+    // A saved item's fall and bobbing, as the getters above read them.
+    void restoreMotion(float newFallSpeed, bool newOnGround, float newAge, float newPhase) {
+        fallSpeed = newFallSpeed;
+        onGround = newOnGround;
+        age = newAge;
+        phase = newPhase;
+    }
     // Light the quad is drawn with: its cell's block light or the sky light times `skyFactor`
     // (at least 0.05), full light outside the world.
     float getLightOverride(const World& world, float skyFactor) const;
 
     // One frame of falling and the pickup test against the eye at `eye`.
     void update(const World& world, UserInventory& inventory, vec3 eye);
-    // Advances the bobbing and draws the quad turned toward `eye` (not once picked up).
-    void draw(const World& world, float skyFactor, vec3 eye);
+    // Advances the bobbing (unless the game is paused) and draws the quad turned toward `eye`
+    // (not once picked up).
+    void draw(const World& world, float skyFactor, vec3 eye, bool advance = true);
 
 private:
     std::unique_ptr<GLManualRectangle> rectangle;
@@ -64,5 +73,5 @@ public:
     void push(vec3 position, int id);
     // Erases picked-up and lost items (keeping the order), then updates the rest.
     void globalUpdate(const World& world, UserInventory& inventory, vec3 eye);
-    void draw(const World& world, float skyFactor, vec3 eye);
+    void draw(const World& world, float skyFactor, vec3 eye, bool advance = true);
 };

@@ -134,12 +134,55 @@ CMainMenu::~CMainMenu() = default;
 
 void CMainMenu::TerminateWorld() {
     creation.Cancel();
+    loadingStore.reset();
     menuWorld.reset();
 }
 
+void CMainMenu::finishCreation(int* gameState) {
+    std::string& refusal = loadingStore ? loadMessage : createRefusal;
+    switch (creation.Update(refusal)) {
+    case GameWorldCreation::State::Created:
+        loadedStore = std::move(loadingStore);
+        *gameState = 1;
+        break;
+    case GameWorldCreation::State::Failed: loadingStore.reset(); break;
+    default: break;
+    }
+}
+
+void CMainMenu::renderLoadWindow(int* gameState) {
+    (void)gameState;
+    const bool loading = loadingStore != nullptr && creation.Running();
+    std::string caption;
+    if (loading) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s %d%%", CreationStageLabel(creation.Stage()),
+                      static_cast<int>(creation.Fraction() * 100.0f));
+        caption = text;
+    }
+    const std::string chosen = loadWindow.draw(loading, creation.Fraction(), caption, loadMessage);
+    if (!loadWindow.isOpen()) {
+        // Back while loading: stop, and let the world's folder go.
+        if (loadingStore) creation.Cancel();
+        loadingStore.reset();
+        return;
+    }
+    if (chosen.empty() || creation.Running()) return;
+    StoreResult opened;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(chosen, opened);
+    WorldInfo info;
+    if (!store || !store->ReadInfo(info)) {
+        loadMessage = opened.ok() ? "damaged: the world's description is missing" : opened.message;
+        return;
+    }
+    const uint64_t available = availableMemory().value_or(UINT64_MAX);
+    if (creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, loadMessage))
+        loadingStore = std::move(store);
+}
+
 void CMainMenu::Render(int* gameState, float skyFactor) {
-    static bool world_creation_menu = false;
-    static int32_t current_world_type = CHUNK_DEFAULT;
+    bool& world_creation_menu = creationOpen;
+    int32_t& current_world_type = worldType;
 
     // Background: a fixed camera over the menu world.
     GLNative::clearDepthBufffer();
@@ -158,7 +201,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
                             ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
 
-    if (!world_creation_menu) {
+    if (!world_creation_menu && !loadWindow.isOpen()) {
         ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
@@ -166,7 +209,14 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         if (ImGui::Button("Play", kButtonSize)) world_creation_menu = true;
         centreNextItem();
         if (ImGui::Button("Exit", kButtonSize)) std::exit(0);
+        centreNextItem();
+        if (ImGui::Button("Load World", kButtonSize)) {
+            loadMessage.clear();
+            loadWindow.open();
+        }
         ImGui::End();
+    } else if (loadWindow.isOpen()) {
+        renderLoadWindow(gameState);
     }
 
     if (world_creation_menu) {
@@ -195,8 +245,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
                 creation.Start(seed, size, current_world_type, available, createRefusal);
         }
         ImGui::EndDisabled();
-        if (creation.Update(createRefusal) == GameWorldCreation::State::Created) *gameState = 1;
-        if (creation.Running()) {
+        if (creation.Running() && !loadingStore) {
             char caption[32];
             const float fraction = creation.Fraction();
             std::snprintf(caption, sizeof caption, "%s %d%%", CreationStageLabel(creation.Stage()),
@@ -212,6 +261,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         // Closed with the title bar's button while creating: stop and keep the old game world.
         if (!world_creation_menu) creation.Cancel();
     }
+    finishCreation(gameState);
 
     ImGui::Render();
     NativeImGuiRenderDrawData(ImGui::GetDrawData());

@@ -19,13 +19,20 @@
 //    shows the stage and the share done in a progress bar under the button, and takes no further
 //    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
 //    (or destroying the menu) meanwhile cancels the creation: no world is handed over.
-//  - TerminateWorld() releases the background world; called once the game has started (the menu
-//    is never shown again) or at shutdown, and again harmlessly.
+//  - "Load World" (below Exit) opens the saved worlds' list (ui/load_world_window.h). Load opens
+//    the world's folder (taking its lock), creates the world it names from its type, seed and
+//    size with the same progress bar as Create, and then sets *gameState to 1: TakeCreatedWorld
+//    hands the world over, and TakeLoadedStore the open folder whose saved chunks and records the
+//    game lays over it. A folder that cannot be opened is refused with the reason in red.
+//  - TerminateWorld() releases the background world; called once the game has started or at
+//    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "save/world_store.h"
+#include "ui/load_world_window.h"
 #include "ui/world_creation_flow.h"
 
 class World;
@@ -54,9 +61,20 @@ public:
 
     void Render(int* gameState, float skyFactor);
     CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
+    // The folder of the world just loaded (null when the world was created instead).
+    std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
     void TerminateWorld();
 
 private:
+    void renderLoadWindow(int* gameState);
+    void finishCreation(int* gameState);
+
+    bool creationOpen = false;
+    int32_t worldType = 1;  // CHUNK_DEFAULT
+    LoadWorldWindow loadWindow{kWorldsFolder};
+    std::unique_ptr<WorldStore> loadingStore;  // the folder of the world being created for a load
+    std::unique_ptr<WorldStore> loadedStore;
+    std::string loadMessage;
     std::unique_ptr<World> menuWorld;  // released by TerminateWorld
     int32_t menuWorldSeed = 0;
     GameWorldCreation creation;  // the game world being created, if any

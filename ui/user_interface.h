@@ -32,6 +32,8 @@ public:
 
     void setMousePosition(vec2 position) { mousePosition = position; }
     int getSelectorIndex() const { return selectorIndex; }
+    // A saved hotbar selection, 0 to 8.
+    void setSelectorIndex(int index) { selectorIndex = index; }
     void setInventoryState(bool open) { inventoryState = open; }
     bool isInInventory() const { return inventoryState; }
 

@@ -1,0 +1,145 @@
+#include "game/saved_game.h"
+
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "game/game_session.h"
+#include "game/session_records.h"
+#include "save/world_snapshot.h"
+
+SavedGame::SavedGame(const GameSession& session, WorldInfo info, std::string folder)
+    : folder_(std::move(folder)), info_(std::move(info)) {
+    baseline(session);
+}
+
+SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info, int64_t)
+    : SavedGame(session, info, store->folder()) {
+    // Before the first write: a copy of the world as it was loaded, damaged chunks included.
+    const StoreResult backup = store->Backup();
+    if (!backup.ok()) notices_.push_back("World backup failed: " + backup.message);
+    writer_ = std::make_unique<SaveWriter>(std::move(store));
+    savedRecords_ = CaptureRecords(session);
+}
+
+SavedGame::~SavedGame() = default;
+
+std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const GameSession& session, const std::string& worldsFolder,
+                                                  int64_t now) {
+    WorldInfo info;
+    info.name = FirstFreeWorldName(ListWorlds(worldsFolder));
+    info.type = session.type;
+    info.seed = session.seed;
+    info.size = session.world.size;
+    info.createdAt = now;
+    info.lastPlayed = now;
+    std::unique_ptr<SavedGame> saved(
+        new SavedGame(session, info, worldsFolder + "/" + NewWorldId(worldsFolder, now)));
+    // A new world's records differ from nothing: the first save writes them.
+    saved->ensureStore();
+    return saved;
+}
+
+void SavedGame::baseline(const GameSession& session) {
+    savedVersions_.resize(session.world.chunks.size());
+    for (size_t i = 0; i < session.world.chunks.size(); ++i) savedVersions_[i] = session.world.chunks[i].meshVersion;
+}
+
+bool SavedGame::ensureStore() {
+    if (writer_) return true;
+    // The worlds folder itself may not exist yet (a first run).
+    const std::string parent = folder_.substr(0, folder_.find_last_of('/'));
+    std::error_code ignored;
+    std::filesystem::create_directories(parent, ignored);
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Create(folder_, info_, result);
+    if (!store) {
+        if (!failing_ || lastProblem_ != result.message) notices_.push_back("World not saved: " + result.message);
+        failing_ = true;
+        lastProblem_ = result.message;
+        return false;
+    }
+    writer_ = std::make_unique<SaveWriter>(std::move(store));
+    return true;
+}
+
+void SavedGame::collectOutcomes() {
+    if (!writer_) return;
+    for (const SaveOutcome& outcome : writer_->TakeOutcomes()) {
+        if (!outcome.result.ok()) {
+            if (!failing_ || lastProblem_ != outcome.result.message)
+                notices_.push_back("World not saved: " + outcome.result.message);
+            failing_ = true;
+            lastProblem_ = outcome.result.message;
+        } else if (failing_) {
+            notices_.push_back("World saved");
+            failing_ = false;
+            lastProblem_.clear();
+        }
+    }
+}
+
+void SavedGame::Save(const GameSession& session, int64_t now) {
+    collectOutcomes();
+    // A folder made only now (an earlier try failed) gets everything so far in its first save.
+    const bool storeWasMissing = !writer_;
+    if (!ensureStore()) return;
+    std::set<int> changed;
+    for (size_t i = 0; i < session.world.chunks.size() && i < savedVersions_.size(); ++i)
+        if (session.world.chunks[i].meshVersion != savedVersions_[i]) changed.insert(static_cast<int>(i));
+    std::map<std::string, std::vector<uint8_t>> records = CaptureRecords(session);
+    for (auto it = records.begin(); it != records.end();)
+        it = savedRecords_.count(it->first) && savedRecords_[it->first] == it->second ? records.erase(it) : std::next(it);
+    if (changed.empty() && records.empty() && !writer_->HasUnsaved() && !storeWasMissing) return;
+
+    SaveSnapshot snapshot;
+    info_.lastPlayed = now;
+    snapshot.info = info_;
+    CaptureChangedChunks(session.world, changed, *pool_, snapshot);
+    for (auto& [key, bytes] : records) savedRecords_[key] = bytes;
+    snapshot.records = std::move(records);
+    for (int i : changed) savedVersions_[static_cast<size_t>(i)] = session.world.chunks[static_cast<size_t>(i)].meshVersion;
+    writer_->Submit(std::move(snapshot));
+}
+
+void SavedGame::Tick(const GameSession& session, double nowSeconds, int64_t now) {
+    collectOutcomes();
+    if (lastSaveSeconds_ < 0.0) lastSaveSeconds_ = nowSeconds;  // the clock starts with the game
+    if (nowSeconds - lastSaveSeconds_ < kAutosaveSeconds) return;
+    lastSaveSeconds_ = nowSeconds;
+    Save(session, now);
+}
+
+bool SavedGame::SaveAndWait(const GameSession& session, int64_t now) {
+    Save(session, now);
+    if (!writer_) return false;
+    if (!writer_->Flush()) {
+        // One more try for what failed: the disk may have room again by now.
+        writer_->Retry();
+        writer_->Flush();
+    }
+    collectOutcomes();
+    return !failing_;
+}
+
+std::vector<std::string> SavedGame::TakeNotices() {
+    collectOutcomes();
+    return std::exchange(notices_, {});
+}
+
+std::vector<std::string> LoadSavedGame(WorldStore& store, GameSession& session) {
+    std::vector<std::string> problems;
+    std::set<int> restored;
+    ChunkLoadReport report;
+    if (!RestoreSavedChunks(session.world, store, restored, report)) problems.push_back("the saved chunks could not be read");
+    for (std::string& p : report.problems) problems.push_back(std::move(p));
+    std::map<std::string, std::vector<uint8_t>> records;
+    for (const char* key : {"player", "inventory", "furnaces", "items"}) {
+        std::vector<uint8_t> bytes;
+        if (store.ReadRecord(key, bytes)) records[key] = std::move(bytes);
+    }
+    RecordIssues issues;
+    ApplyRecords(session, records, issues);
+    for (std::string& note : issues.notes) problems.push_back(std::move(note));
+    return problems;
+}

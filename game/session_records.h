@@ -1,0 +1,22 @@
+#pragma once
+// Between a game session and the records a save keeps of it (save/records.h): the player, the
+// inventory with the crafting grid and the stack on the pointer, furnaces and dropped items.
+// Contract:
+//  - CaptureRecords reads the session only; ApplyRecords puts a loaded save's records into a
+//    session freshly made for the same world, before its first frame. Open screens are not part
+//    of a save: a loaded game starts with every screen closed.
+//  - Every record is encoded and decoded by save/records.h, which refuses what is out of range.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "save/records.h"
+
+class GameSession;
+
+// Encoded records by their key in the save: "player", "inventory", "furnaces", "items".
+std::map<std::string, std::vector<uint8_t>> CaptureRecords(const GameSession& session);
+// Records missing from `records` leave that part as the session has it; refusals go to `issues`.
+void ApplyRecords(GameSession& session, const std::map<std::string, std::vector<uint8_t>>& records,
+                  RecordIssues& issues);

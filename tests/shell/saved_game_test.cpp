@@ -1,0 +1,179 @@
+// A game saved and loaded into a new session comes back whole: every cell and light level, the
+// meshes, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
+// mid-smelt and dropped items in flight.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "game/game_session.h"
+#include "game/saved_game.h"
+#include "game/session_records.h"
+#include "save/world_cells.h"
+#include "world/faces.h"
+
+namespace {
+
+constexpr int kSize = 2;
+constexpr int64_t kSeed = 4242;
+constexpr int64_t kNow = 1765700000;
+
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorrel-game-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~Scratch() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
+std::unique_ptr<GameSession> NewSession(ChunkType type) {
+    InitBlockFaces();
+    World world(kSize);
+    world.GenerateTestWorld(type, static_cast<unsigned>(kSeed), kSeed);
+    return std::make_unique<GameSession>(std::move(world), kSeed, type, nullptr);
+}
+
+// Edits at the world's edge and its top and bottom layers, a furnace mid-smelt, a busy inventory.
+void Play(GameSession& s, bool fullInventory) {
+    World& w = s.world;
+    ASSERT_TRUE(w.RemoveBlockAt(vec3(-31, 1, -31)));
+    ASSERT_TRUE(w.AddBlockAt(vec3(31, 127, 31), YELLOW_LAMP));
+    ASSERT_TRUE(w.AddBlockAt(vec3(-1, 99, 1), GLASS));
+    const vec3 furnaceAt = World::CellCentreAt(vec3(3, 101, -3));
+    ASSERT_TRUE(w.AddBlockAt(furnaceAt, FURNACE));
+    s.furnaces.push(furnaceAt);
+    Furnace* f = s.furnaces.get(0);
+    *f->getFuelSlot() = {LOG, 3};
+    *f->getResourceSlot() = {IRON_ORE, 2};
+    *f->getResultSlot() = {IRON_INGOT, 1};
+    f->restoreTimers(2.5f, 7.25f);
+
+    if (fullInventory) {
+        for (int i = 0; i < INVENTORY_SLOT_COUNT; ++i) s.inventory.slots[i] = {i % 12, 1 + i * 7};
+        s.inventory.slots[17] = {TREE_SAPLING, 64};
+    }
+    s.ui.getCraft().cell(1) = {PLANKS, 2};
+    s.ui.getCraft().cell(2) = {LOG, 1};
+    s.ui.getGrabItem() = {GOLD_ORE, 5};
+    s.ui.setSelectorIndex(6);
+
+    s.droppedItems.push(vec3(5, 110.5f, 5), STONE);
+    s.droppedItems.droppedItems.back().restoreMotion(12.5f, false, 0.125f, 1.75f);
+    s.droppedItems.push(vec3(-9, 51, 7), DIRT);
+    s.droppedItems.droppedItems.back().restoreMotion(0.0f, true, 40.0f, 3.0f);
+
+    s.player.position = vec3(-12.25f, 71.5f, 20.125f);
+    s.player.verticalSpeed = 8.5f;
+    s.player.isCrouching = true;
+    s.player.eyeHeight = 2.0f;
+    s.player.getCamera().setYawPitch(-135.5f, 21.25f);
+}
+
+void ExpectSameWorld(const World& a, const World& b) {
+    ASSERT_EQ(a.chunkCount, b.chunkCount);
+    for (int i = 0; i < a.chunkCount; ++i) {
+        ChunkCells x, y;
+        CaptureChunkCells(a, i, x);
+        CaptureChunkCells(b, i, y);
+        EXPECT_TRUE(x == y) << "cells of chunk " << i;
+        for (int t = 0; t < WorldChunk::kBatchCount; ++t)
+            EXPECT_EQ(a.chunks[i].batches[t].GetNativeIndexCount(), b.chunks[i].batches[t].GetNativeIndexCount())
+                << "chunk " << i << ", texture " << t;
+    }
+}
+
+}  // namespace
+
+TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
+    struct Case {
+        ChunkType type;
+        bool fullInventory;
+    };
+    for (const Case c : {Case{CHUNK_FLAT, false}, Case{CHUNK_DEFAULT, true}, Case{CHUNK_ISLAND, true}}) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        Scratch worlds;
+        std::unique_ptr<GameSession> played = NewSession(c.type);
+        std::string folder;
+        {
+            std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path, kNow);
+            EXPECT_EQ(saved->info().name, "World 1");
+            Play(*played, c.fullInventory);
+            ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 60));
+            EXPECT_TRUE(saved->TakeNotices().empty());
+            folder = saved->folder();
+        }
+
+        StoreResult result;
+        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        ASSERT_TRUE(store) << result.message;
+        WorldInfo info;
+        ASSERT_TRUE(store->ReadInfo(info));
+        EXPECT_EQ(info.type, c.type);
+        EXPECT_EQ(info.seed, kSeed);
+        EXPECT_EQ(info.size, kSize);
+        EXPECT_EQ(info.lastPlayed, kNow + 60);
+        std::unique_ptr<GameSession> loaded = NewSession(static_cast<ChunkType>(info.type));
+        const std::vector<std::string> problems = LoadSavedGame(*store, *loaded);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+
+        ExpectSameWorld(played->world, loaded->world);
+        EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
+        EXPECT_EQ(loaded->furnaces.get(0)->getProgressSeconds(), 2.5f);
+        EXPECT_EQ(loaded->ui.getSelectorIndex(), 6);
+        EXPECT_EQ(loaded->player.bodySize.y, loaded->player.crouchEyeHeight);
+    }
+}
+
+TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported) {
+    Scratch worlds;
+    std::unique_ptr<GameSession> session = NewSession(CHUNK_FLAT);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*session, worlds.path, kNow);
+    ASSERT_TRUE(saved->SaveAndWait(*session, kNow));
+    const auto dbSize = [&] {
+        return std::filesystem::file_size(saved->folder() + "/world.db") +
+               (std::filesystem::exists(saved->folder() + "/world.db-wal")
+                    ? std::filesystem::file_size(saved->folder() + "/world.db-wal")
+                    : 0);
+    };
+    const auto before = dbSize();
+    ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 5));
+    EXPECT_EQ(dbSize(), before) << "a save with nothing changed wrote";
+
+    // Autosaves come every 30 s, from the first tick on.
+    const std::string folder = saved->folder();
+    auto savedChunks = [&] {
+        saved.reset();  // waits for the writer
+        StoreResult result;
+        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
+        EXPECT_TRUE(store && store->ReadChunks(chunks)) << result.message;
+        std::set<int> indices;
+        for (const auto& chunk : chunks) indices.insert(chunk.first);
+        return indices;
+    };
+    ASSERT_TRUE(session->world.AddBlockAt(vec3(1, 101, 1), STONE));
+    saved->Tick(*session, 100.0, kNow + 10);
+    saved->Tick(*session, 129.0, kNow + 39);
+    EXPECT_TRUE(savedChunks().empty()) << "saved before 30 s had passed";
+    saved = std::make_unique<SavedGame>(WorldStore::Open(folder, *std::make_unique<StoreResult>()), *session,
+                                        WorldInfo{}, kNow);
+    // In the middle of chunk 3 (x and z 0 to 32): its shadow stays in that chunk.
+    ASSERT_TRUE(session->world.AddBlockAt(vec3(17, 103, 17), STONE));
+    saved->Tick(*session, 200.0, kNow + 100);
+    saved->Tick(*session, 231.0, kNow + 131);
+    EXPECT_EQ(savedChunks(), std::set<int>{3});
+    EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db")) << "no backup before the first write";
+
+    // A worlds folder that is a file: the game goes on unsaved and says so, once.
+    const std::string notAFolder = worlds.path + "/file";
+    { std::ofstream(notAFolder) << "x"; }
+    std::unique_ptr<SavedGame> unsaved = SavedGame::ForNewWorld(*session, notAFolder, kNow);
+    EXPECT_FALSE(unsaved->SaveAndWait(*session, kNow));
+    const std::vector<std::string> notices = unsaved->TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("World not saved: ", 0), 0u) << notices[0];
+}

@@ -1,0 +1,115 @@
+#include "ui/load_world_window.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+constexpr ImGuiWindowFlags kFixedWindow =
+    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+const ImVec4 kRed(1.0f, 0.3f, 0.3f, 1.0f);
+
+std::string PlayedAt(int64_t seconds) {
+    if (seconds <= 0) return "never played";
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "played %Y-%m-%d %H:%M", &local);
+    return text;
+}
+}  // namespace
+
+std::string DescribeWorld(const WorldInfo& info) {
+    static const char* kTypes[] = {"Flat", "Default", "Island"};
+    const char* type = info.type >= 0 && info.type <= 2 ? kTypes[info.type] : "Unknown";
+    return std::string(type) + ", seed " + std::to_string(info.seed) + ", " + std::to_string(info.size) + " x " +
+           std::to_string(info.size) + " chunks";
+}
+
+void LoadWorldWindow::open() {
+    open_ = true;
+    refresh();
+}
+
+void LoadWorldWindow::refresh() {
+    worlds_ = ListWorlds(folder_);
+    renaming_ = -1;
+    confirmingDelete_ = -1;
+}
+
+std::string LoadWorldWindow::draw(bool loading, float fraction, const std::string& caption, std::string& message) {
+    std::string chosen;
+    ImGui::Begin("Load World", nullptr, kFixedWindow);
+    if (worlds_.empty()) ImGui::TextUnformatted("No saved worlds yet.");
+    ImGui::BeginChild("##worlds", ImVec2(0.0f, -60.0f), true);
+    for (int i = 0; i < static_cast<int>(worlds_.size()); ++i) {
+        const WorldEntry& w = worlds_[static_cast<size_t>(i)];
+        ImGui::PushID(i);
+        ImGui::TextUnformatted(w.info.name.c_str());
+        if (w.problem.empty()) {
+            ImGui::TextDisabled("%s", DescribeWorld(w.info).c_str());
+            ImGui::TextDisabled("%s, %s", PlayedAt(w.info.lastPlayed).c_str(), DescribeBytes(w.bytesOnDisk).c_str());
+        } else {
+            ImGui::PushStyleColor(ImGuiCol_Text, kRed);
+            ImGui::TextWrapped("%s", w.problem.c_str());
+            ImGui::PopStyleColor();
+        }
+        ImGui::BeginDisabled(loading);
+        if (renaming_ == i) {
+            ImGui::SetNextItemWidth(200.0f);
+            const bool entered = ImGui::InputText("##name", nameText_, sizeof nameText_, ImGuiInputTextFlags_EnterReturnsTrue);
+            ImGui::SameLine();
+            if (ImGui::Button("OK") || entered) {
+                const StoreResult r = RenameWorld(w.folder, nameText_);
+                message = r.ok() ? "" : r.message;
+                refresh();
+            }
+            ImGui::SameLine();
+            if (ImGui::Button("Cancel")) renaming_ = -1;
+        } else if (confirmingDelete_ == i) {
+            ImGui::TextUnformatted("Delete this world for good?");
+            ImGui::SameLine();
+            if (ImGui::Button("Delete")) {
+                const StoreResult r = DeleteWorld(w.folder);
+                message = r.ok() ? "" : r.message;
+                refresh();
+            }
+            ImGui::SameLine();
+            if (ImGui::Button("Keep")) confirmingDelete_ = -1;
+        } else {
+            if (w.problem.empty()) {
+                if (ImGui::Button("Load")) {
+                    message.clear();
+                    chosen = w.folder;
+                }
+                ImGui::SameLine();
+            }
+            if (ImGui::Button("Rename")) {
+                renaming_ = i;
+                confirmingDelete_ = -1;
+                std::snprintf(nameText_, sizeof nameText_, "%s", w.info.name.c_str());
+            }
+            ImGui::SameLine();
+            if (ImGui::Button("Delete...")) {
+                confirmingDelete_ = i;
+                renaming_ = -1;
+            }
+        }
+        ImGui::EndDisabled();
+        ImGui::Separator();
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    if (loading) ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f), caption.c_str());
+    if (!message.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kRed);
+        ImGui::TextWrapped("%s", message.c_str());
+        ImGui::PopStyleColor();
+    }
+    if (ImGui::Button("Back")) open_ = false;
+    ImGui::End();
+    return chosen;
+}
