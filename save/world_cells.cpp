@@ -14,9 +14,7 @@ void CaptureChunkCells(const World& world, int index, ChunkCells& cells) {
 void RestoreChunkCells(World& world, int index, const ChunkCells& cells) {
     WorldChunk& chunk = world.chunks[static_cast<size_t>(index)];
     for (int i = 0; i < ChunkCells::kCells; ++i) {
-        const int x = i & 15, z = (i >> 4) & 15, y = i >> 8;
-        const vec3 centre(float(x * 2 + chunk.position.x * 32 + 1), float(y * 2 + 1), float(z * 2 + chunk.position.z * 32 + 1));
-        chunk.blocks[i].GenerateNewBlock(centre, static_cast<BLOCK_TYPE>(cells.type[i]));
+        chunk.blocks[i].GenerateNewBlock(static_cast<BLOCK_TYPE>(cells.type[i]));
         chunk.blocks[i].skyLight = cells.sky[i];
         chunk.blocks[i].blockLight = cells.block[i];
     }
