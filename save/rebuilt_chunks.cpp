@@ -4,7 +4,7 @@
 
 std::vector<uint64_t> MeshVersions(const World& world) {
     std::vector<uint64_t> versions(static_cast<size_t>(world.chunkCount));
-    for (int i = 0; i < world.chunkCount; ++i) versions[static_cast<size_t>(i)] = world.chunks[static_cast<size_t>(i)].meshVersion;
+    for (size_t i = 0; i < versions.size(); ++i) versions[i] = world.chunks[i].meshVersion;
     return versions;
 }
 

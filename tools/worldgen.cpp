@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     if (!saveFolder.empty()) {
         for (const Edit& edit : edits)
             if (edit.place && !isSavableType(edit.type))
-                fail("--place of item " + std::to_string(edit.type) + " cannot be saved (a saved world holds blocks 0 to 12)");
+                fail("--place of item " + std::to_string(edit.type) +
+                     " cannot be saved (a saved world holds blocks 0 to 12)");
         // Refused before the world is made, so a script's mistake costs nothing; Create checks again.
         if (exists(saveFolder + "/world.db")) fail("cannot save to '" + saveFolder + "': a world already exists here");
     }
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
             for (const std::string& problem : report.problems)
                 std::fprintf(stderr, "vorrel-worldgen: %s: %s\n", loadFolder.c_str(), problem.c_str());
             std::fprintf(stderr, "loaded_chunks %d\n", report.restored);
-            loaded.reset();  // the lock goes: the folder may be saved over by another run now
+            loaded.reset();  // nothing more is read from it: its lock goes before the edits and the save
         }
         const std::vector<uint64_t> meshVersions = MeshVersions(world);
         const auto editsStart = std::chrono::steady_clock::now();

@@ -56,7 +56,8 @@ TEST(RebuiltChunksTest, EveryChunkAnEditChangedHasANewMesh) {
             edited.GenerateTestWorld(type, kSeed, kSeed);
             pristine.GenerateTestWorld(type, kSeed, kSeed);
             const std::vector<uint64_t> before = MeshVersions(edited);
-            for (const Edit& e : c.edits) e.place ? edited.AddBlockAt(e.position, e.type) : edited.RemoveBlockAt(e.position);
+            for (const Edit& e : c.edits)
+                e.place ? edited.AddBlockAt(e.position, e.type) : edited.RemoveBlockAt(e.position);
             std::set<int> rebuilt;
             AddRebuiltChunks(edited, before, rebuilt);
             const std::set<int> differing = ChunksDifferingFromGeneration(edited, pristine);

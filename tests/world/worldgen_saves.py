@@ -156,7 +156,8 @@ def refused(scratch):
     with open(os.path.join(world, "world.db"), "rb") as f:
         before = f.read()
     status, _, err = run("--type", "0", "--size", "1", "--save", world)
-    check(status == 2 and "a world already exists here" in err, f"--save over a world: status {status}, {err.strip()!r}")
+    check(status == 2 and "a world already exists here" in err,
+          f"--save over a world: status {status}, {err.strip()!r}")
     with open(os.path.join(world, "world.db"), "rb") as f:
         check(f.read() == before, "--save over a world changed it")
     status, _, err = run("--load", world, "--size", "2")
