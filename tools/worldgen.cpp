@@ -1,7 +1,11 @@
 // vorrel-worldgen: generates a world as the game does, applies block edits, and prints a summary
-// and a digest of every cell, so worlds can be compared across machines and builds.
+// and a digest of every cell, so worlds can be compared across machines and builds. --save keeps
+// the result as a saved world (only the chunks the edits changed); --load brings one back over a
+// fresh generation and prints the same lines, so a world saved by one build is checked in another.
 //
 //   vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...
+//                   [--save DIR]
+//   vorrel-worldgen --load DIR [--place X,Y,Z,TYPE]... [--remove X,Y,Z]... [--save DIR2]
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -9,11 +13,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <new>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/available_memory.h"
+#include "save/rebuilt_chunks.h"
+#include "save/save_writer.h"
+#include "save/world_snapshot.h"
+#include "save/world_store.h"
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
@@ -65,6 +77,29 @@ std::vector<std::string> splitCommas(const std::string& text) {
 }
 
 bool isBlockType(long long value) { return (value >= 0 && value <= 12) || (value >= 18 && value <= 22); }
+// Items other than blocks may stand in a cell here, but a saved chunk holds blocks and AIR only.
+bool isSavableType(long long value) { return value >= 0 && value <= 12; }
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The saved world in `folder`, open, with its description; any reason it cannot be is fatal.
+std::unique_ptr<WorldStore> openSaved(const std::string& folder, WorldInfo& info) {
+    if (!exists(folder)) fail("cannot load '" + folder + "': no such folder");
+    // Checked first so that a folder that holds no world is left without even a lock file in it.
+    if (!exists(folder + "/world.db")) fail("cannot load '" + folder + "': no saved world here");
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    if (!store) fail("cannot load '" + folder + "': " + result.message);
+    if (!store->ReadInfo(info)) fail("cannot load '" + folder + "': damaged: the world's description is unreadable");
+    if (info.type < 0 || info.type > 2 || info.size < 1 || info.size > kMaxSize || info.seed < INT32_MIN ||
+        info.seed > INT32_MAX)
+        fail("cannot load '" + folder + "': damaged: type " + std::to_string(info.type) + ", size " +
+             std::to_string(info.size) + ", seed " + std::to_string(info.seed) + " name no world");
+    return store;
+}
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -74,14 +109,19 @@ double msSince(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     long long type = 1, seed = 0, size = 16;
     std::vector<Edit> edits;
+    std::string saveFolder, loadFolder, worldOption;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option != "--type" && option != "--seed" && option != "--size" && option != "--place" &&
-            option != "--remove")
+            option != "--remove" && option != "--save" && option != "--load")
             fail("unknown argument '" + option + "'");
         if (i + 1 >= argc) fail("missing value after '" + option + "'");
         const std::string value = argv[++i];
-        if (option == "--type") {
+        if (option == "--type" || option == "--seed" || option == "--size") worldOption = option;
+        if (option == "--save" || option == "--load") {
+            if (value.empty()) fail("empty folder after '" + option + "'");
+            (option == "--save" ? saveFolder : loadFolder) = value;
+        } else if (option == "--type") {
             if (!parseLong(value.c_str(), 0, 2, type)) fail("bad --type '" + value + "' (expected 0, 1 or 2)");
         } else if (option == "--seed") {
             if (!parseLong(value.c_str(), INT32_MIN, INT32_MAX, seed))
@@ -105,6 +145,25 @@ int main(int argc, char** argv) {
             edits.push_back(edit);
         }
     }
+    if (!loadFolder.empty() && !worldOption.empty())
+        fail("--load takes the type, seed and size from the saved world; drop '" + worldOption + "'");
+    if (!saveFolder.empty()) {
+        for (const Edit& edit : edits)
+            if (edit.place && !isSavableType(edit.type))
+                fail("--place of item " + std::to_string(edit.type) +
+                     " cannot be saved (a saved world holds blocks 0 to 12)");
+        // Refused before the world is made, so a script's mistake costs nothing; Create checks again.
+        if (exists(saveFolder + "/world.db")) fail("cannot save to '" + saveFolder + "': a world already exists here");
+    }
+
+    std::unique_ptr<WorldStore> loaded;
+    WorldInfo loadedInfo;
+    if (!loadFolder.empty()) {
+        loaded = openSaved(loadFolder, loadedInfo);
+        type = loadedInfo.type;
+        seed = loadedInfo.seed;
+        size = loadedInfo.size;
+    }
 
     // The game's own rule: a world that does not fit in the memory available (the cgroup's
     // included) is refused rather than let the process be killed half-way.
@@ -112,7 +171,8 @@ int main(int argc, char** argv) {
     if (!refusal.empty()) fail(refusal);
 
     std::vector<bool> results;
-    double editsMs = 0.0, createMs = 0.0;
+    double editsMs = 0.0, createMs = 0.0, loadMs = 0.0;
+    std::set<int> changed;  // the chunks that differ from generation: what a save writes
     World world(0);  // nothing until the arguments have been read and the size accepted
     try {
         InitBlockFaces();
@@ -120,11 +180,24 @@ int main(int argc, char** argv) {
         const auto createStart = std::chrono::steady_clock::now();
         world = CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(size), static_cast<int>(type));
         createMs = msSince(createStart);
+        if (loaded) {
+            const auto loadStart = std::chrono::steady_clock::now();
+            ChunkLoadReport report;
+            if (!RestoreSavedChunks(world, *loaded, changed, report))
+                fail("cannot load '" + loadFolder + "': the saved chunks cannot be read");
+            loadMs = msSince(loadStart);
+            for (const std::string& problem : report.problems)
+                std::fprintf(stderr, "vorrel-worldgen: %s: %s\n", loadFolder.c_str(), problem.c_str());
+            std::fprintf(stderr, "loaded_chunks %d\n", report.restored);
+            loaded.reset();  // nothing more is read from it: its lock goes before the edits and the save
+        }
+        const std::vector<uint64_t> meshVersions = MeshVersions(world);
         const auto editsStart = std::chrono::steady_clock::now();
         for (const Edit& edit : edits)
             results.push_back(edit.place ? world.AddBlockAt(edit.position, edit.type)
                                          : world.RemoveBlockAt(edit.position));
         editsMs = msSince(editsStart);
+        AddRebuiltChunks(world, meshVersions, changed);
     } catch (const std::bad_alloc&) {
         fail("not enough memory for a world of size " + std::to_string(size));
     }
@@ -169,5 +242,29 @@ int main(int argc, char** argv) {
     const WorldCreationTimings& timings = LastWorldCreationTimings();
     std::fprintf(stderr, "generate_ms %.1f\nlight_ms %.1f\nmesh_ms %.1f\ncreate_ms %.1f\nedits_ms %.1f\n",
                  timings.generateMs, timings.lightMs, timings.meshMs, createMs, editsMs);
+    if (!loadFolder.empty()) std::fprintf(stderr, "load_ms %.1f\n", loadMs);
+    if (!saveFolder.empty()) {
+        const auto saveStart = std::chrono::steady_clock::now();
+        WorldInfo info;
+        info.name = "worldgen";
+        info.type = static_cast<int>(type);
+        info.seed = seed;
+        info.size = static_cast<int>(size);
+        info.createdAt = info.lastPlayed = static_cast<int64_t>(std::time(nullptr));
+        StoreResult created;
+        std::unique_ptr<WorldStore> store = WorldStore::Create(saveFolder, info, created);
+        if (!store) fail("cannot save to '" + saveFolder + "': " + created.message);
+        SaveSnapshot snapshot;
+        snapshot.info = info;
+        CaptureChangedChunks(world, changed, *ChunkCellsPool::Make(), snapshot);
+        SaveWriter writer(std::move(store));
+        writer.Submit(std::move(snapshot));
+        const bool saved = writer.Flush();
+        std::string why = "unknown failure";
+        for (const SaveOutcome& outcome : writer.TakeOutcomes())
+            if (!outcome.result.ok()) why = outcome.result.message;
+        if (!saved) fail("cannot save to '" + saveFolder + "': " + why);
+        std::fprintf(stderr, "saved_chunks %zu\nsave_ms %.1f\n", changed.size(), msSince(saveStart));
+    }
     return 0;
 }
