@@ -18,9 +18,11 @@
 namespace {
 FrameScene* scene = nullptr;
 
-void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion) {
+void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion,
+              bool lean) {
     WorldRenderer::SetPath(path);
     WorldRenderer::SetOcclusionCulling(occlusion);
+    WorldRenderer::SetLeanWorldShader(lean);
     scene->draw(*pose);  // uploads anything new outside the timing
     scene->finish();
     for (auto _ : state) {
@@ -61,17 +63,19 @@ int main(int argc, char** argv) {
     }
     for (const char* name : {"spawn", "feet", "corner", "cave", "menu"}) {
         const FramePose* pose = &scene->pose(name);
-        // The fast path without occlusion tests shows what the tests cost and save from each pose.
+        // The fast path without occlusion tests shows what the tests cost and save from each pose; with
+        // the basic shader's text, what the lean world programs save.
         const struct {
             const char* label;
             WorldRenderer::Path path;
-            bool occlusion;
-        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false},
-                      {"Fast/", WorldRenderer::Path::Fast, true},
-                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false}};
+            bool occlusion, lean;
+        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false, false},
+                      {"Fast/", WorldRenderer::Path::Fast, true, true},
+                      {"FastBasicShader/", WorldRenderer::Path::Fast, true, false},
+                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false, true}};
         for (const auto& path : kPaths)
             benchmark::RegisterBenchmark((std::string(path.label) + name).c_str(), drawPose, pose, path.path,
-                                         path.occlusion)
+                                         path.occlusion, path.lean)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }

@@ -4,7 +4,7 @@
 //  - draw() culls and orders the chunks (render/view_culling.h), then draws each packed chunk's
 //    visible sections in one draw over the texture array (render/world_program.h): the stretches of
 //    the solid batches in their own order, merged where they meet, then its glass with the blending
-//    the caller left on. Blending is off for everything else when every other texture's alpha is 0
+//    the caller left on; fully opaque textures through the program without discard. Blending is off for everything else when every other texture's alpha is 0
 //    or 1. A chunk the compact vertex cannot hold is drawn the reference way in its turn.
 //  - Occlusion culling (render/occlusion_pass.h) runs when enabled and exact: chunks in front-to-back
 //    order, blending off, a depth test that keeps the nearest fragment, the near plane within a unit
@@ -29,6 +29,7 @@ class ChunkUploads;
 class FastPath {
 public:
     bool occlusion = true;
+    bool leanShader = true;  // the lean world programs when they build (render/world_program.h)
     void draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats, bool& uploaded);
 
 private:

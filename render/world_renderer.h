@@ -37,6 +37,8 @@ void SetPath(Path path);
 Path GetPath();
 void SetUploadBothPaths(bool enabled);
 void SetOcclusionCulling(bool enabled);
+// The fast path's lean world programs (the default) or the basic shader's text; for comparisons.
+void SetLeanWorldShader(bool enabled);
 
 struct FrameStats {
     int chunksDrawn = 0;      // chunks with anything drawn
