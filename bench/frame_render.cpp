@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "content/vorrel_content.h"
+#include "engine/depth_readback.h"
 #include "engine/offscreen.h"
 #include "fixtures/frame_scene.h"
+#include "render/depth_hierarchy.h"
 #include "render/world_renderer.h"
 #include "world/faces.h"
 
@@ -33,6 +35,26 @@ void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Pat
     state.counters["faces"] = static_cast<double>(stats.facesSubmitted);
     state.counters["chunks"] = stats.chunksDrawn;
     state.counters["draws"] = stats.drawCalls;
+}
+// The occlusion test's depth hierarchy built from the spawn's depth image: the banded build the
+// renderer uses against the plain walk over every block.
+void buildHierarchy(benchmark::State& state, bool banded) {
+    WorldRenderer::SetPath(WorldRenderer::Path::Fast);
+    scene->draw(scene->pose("spawn"));
+    std::vector<uint32_t> depth;
+    GLNative::DepthArea area;
+    if (!GLNative::readDepthBuffer(depth, area)) {
+        state.SkipWithError("no depth to read back");
+        return;
+    }
+    DepthHierarchy hierarchy;
+    for (auto _ : state) {
+        if (banded)
+            hierarchy.build(depth.data(), area.width, area.height);
+        else
+            hierarchy.buildPlain(depth.data(), area.width, area.height);
+        benchmark::DoNotOptimize(hierarchy);
+    }
 }
 }  // namespace
 
@@ -79,6 +101,8 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("DepthHierarchy/banded", buildHierarchy, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DepthHierarchy/plain", buildHierarchy, false)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete scene;
