@@ -10,17 +10,21 @@
 #include <filesystem>
 
 #include "content/vorrel_content.h"
+#include "engine/depth_readback.h"
 #include "engine/offscreen.h"
 #include "fixtures/frame_scene.h"
+#include "render/depth_hierarchy.h"
 #include "render/world_renderer.h"
 #include "world/faces.h"
 
 namespace {
 FrameScene* scene = nullptr;
 
-void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion) {
+void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion,
+              bool lean) {
     WorldRenderer::SetPath(path);
     WorldRenderer::SetOcclusionCulling(occlusion);
+    WorldRenderer::SetLeanWorldShader(lean);
     scene->draw(*pose);  // uploads anything new outside the timing
     scene->finish();
     for (auto _ : state) {
@@ -31,6 +35,26 @@ void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Pat
     state.counters["faces"] = static_cast<double>(stats.facesSubmitted);
     state.counters["chunks"] = stats.chunksDrawn;
     state.counters["draws"] = stats.drawCalls;
+}
+// The occlusion test's depth hierarchy built from the spawn's depth image: the banded build the
+// renderer uses against the plain walk over every block.
+void buildHierarchy(benchmark::State& state, bool banded) {
+    WorldRenderer::SetPath(WorldRenderer::Path::Fast);
+    scene->draw(scene->pose("spawn"));
+    std::vector<uint32_t> depth;
+    GLNative::DepthArea area;
+    if (!GLNative::readDepthBuffer(depth, area)) {
+        state.SkipWithError("no depth to read back");
+        return;
+    }
+    DepthHierarchy hierarchy;
+    for (auto _ : state) {
+        if (banded)
+            hierarchy.build(depth.data(), area.width, area.height);
+        else
+            hierarchy.buildPlain(depth.data(), area.width, area.height);
+        benchmark::DoNotOptimize(hierarchy);
+    }
 }
 }  // namespace
 
@@ -61,20 +85,24 @@ int main(int argc, char** argv) {
     }
     for (const char* name : {"spawn", "feet", "corner", "cave", "menu"}) {
         const FramePose* pose = &scene->pose(name);
-        // The fast path without occlusion tests shows what the tests cost and save from each pose.
+        // The fast path without occlusion tests shows what the tests cost and save from each pose; with
+        // the basic shader's text, what the lean world programs save.
         const struct {
             const char* label;
             WorldRenderer::Path path;
-            bool occlusion;
-        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false},
-                      {"Fast/", WorldRenderer::Path::Fast, true},
-                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false}};
+            bool occlusion, lean;
+        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false, false},
+                      {"Fast/", WorldRenderer::Path::Fast, true, true},
+                      {"FastBasicShader/", WorldRenderer::Path::Fast, true, false},
+                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false, true}};
         for (const auto& path : kPaths)
             benchmark::RegisterBenchmark((std::string(path.label) + name).c_str(), drawPose, pose, path.path,
-                                         path.occlusion)
+                                         path.occlusion, path.lean)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("DepthHierarchy/banded", buildHierarchy, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DepthHierarchy/plain", buildHierarchy, false)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete scene;

@@ -9,9 +9,6 @@
 #include "world/world.h"
 
 namespace {
-// The order the plain path draws the batches in: glass last.
-constexpr int kDrawOrder[WorldChunk::kBatchCount] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
-
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Level 0..15 whose value level / 15 is exactly `value`, or -1.
@@ -114,6 +111,8 @@ void extend(PackedChunk& out, int section, const PackedVertex* face) {
 }
 }  // namespace
 
+static_assert(sizeof(kPackedBatchTextures) / sizeof(int) == WorldChunk::kBatchCount, "a texture for every batch");
+
 bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
     out = PackedChunk();
     size_t faces = 0;
@@ -125,7 +124,7 @@ bool PackChunk(const WorldChunk& chunk, PackedChunk& out) {
     PackedVertex* write = out.vertices.data();
     bool layered = true;
     for (int k = 0; k < WorldChunk::kBatchCount; ++k) {
-        const int texture = kDrawOrder[k];
+        const int texture = kPackedBatchTextures[k];
         const uint32_t first = static_cast<uint32_t>((write - out.vertices.data()) / 4);
         if (texture == kGlassTexture) out.solidCount = first;
         const auto& vertices = chunk.batches[static_cast<size_t>(texture)].GetVertices();

@@ -60,5 +60,7 @@ struct PackedChunk {
 
 // The texture drawn last, with blending.
 constexpr int kGlassTexture = 6;
+// The texture of each batch in draw order (sectionStart's first index): the plain path's order.
+constexpr int kPackedBatchTextures[15] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
 
 bool PackChunk(const WorldChunk& chunk, PackedChunk& out);

@@ -8,15 +8,69 @@ namespace {
 constexpr uint32_t kStep24 = 1u << 8;
 
 int blocks(int pixels, int blockSize) { return (pixels + blockSize - 1) / blockSize; }
+
+// into[i] = max(into[i], from[i]) for one group of 8 pixels.
+inline void foldGroup(uint32_t* __restrict into, const uint32_t* __restrict from) {
+    for (int i = 0; i < DepthHierarchy::kFine; ++i) into[i] = into[i] < from[i] ? from[i] : into[i];
+}
 }  // namespace
 
-void DepthHierarchy::build(const uint32_t* depth, int width, int height) {
+void DepthHierarchy::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     fineColumns_ = blocks(width_, kFine);
     coarseColumns_ = blocks(width_, kCoarse);
     fine_.assign(static_cast<size_t>(fineColumns_) * static_cast<size_t>(blocks(height_, kFine)), 0);
     coarse_.assign(static_cast<size_t>(coarseColumns_) * static_cast<size_t>(blocks(height_, kCoarse)), 0);
+}
+
+void DepthHierarchy::buildCoarse() {
+    const int fineRows = blocks(height_, kFine);
+    constexpr int kRatio = kCoarse / kFine;
+    for (int fy = 0; fy < fineRows; ++fy)
+        for (int fx = 0; fx < fineColumns_; ++fx) {
+            uint32_t& coarse = coarse_[static_cast<size_t>(fy / kRatio) * static_cast<size_t>(coarseColumns_) +
+                                       static_cast<size_t>(fx / kRatio)];
+            coarse = std::max(coarse, fine_[static_cast<size_t>(fy) * static_cast<size_t>(fineColumns_) +
+                                            static_cast<size_t>(fx)]);
+        }
+}
+
+void DepthHierarchy::build(const uint32_t* depth, int width, int height) {
+    resize(width, height);
+    if (width_ == 0 || height_ == 0) return;
+    band_.resize(static_cast<size_t>(width_));
+    uint32_t* band = band_.data();
+    const size_t stride = static_cast<size_t>(width_);
+    const int fullColumns = width_ / kFine;
+    for (int fy = 0; fy * kFine < height_; ++fy) {
+        // The band's rows folded into one, column by column, in groups of 8 lanes of fixed length
+        // that the compiler turns into vector instructions (no particular instruction set needed).
+        const int y0 = fy * kFine, y1 = std::min(y0 + kFine, height_);
+        std::copy(depth + static_cast<size_t>(y0) * stride, depth + static_cast<size_t>(y0 + 1) * stride, band);
+        for (int y = y0 + 1; y < y1; ++y) {
+            const uint32_t* row = depth + static_cast<size_t>(y) * stride;
+            for (int group = 0; group < fullColumns; ++group) foldGroup(band + group * kFine, row + group * kFine);
+            for (int x = fullColumns * kFine; x < width_; ++x) band[x] = std::max(band[x], row[x]);
+        }
+        uint32_t* fineRow = fine_.data() + static_cast<size_t>(fy) * static_cast<size_t>(fineColumns_);
+        for (int bx = 0; bx < fullColumns; ++bx) {
+            const uint32_t* group = band + bx * kFine;
+            uint32_t farthest = group[0];
+            for (int i = 1; i < kFine; ++i) farthest = farthest < group[i] ? group[i] : farthest;
+            fineRow[bx] = farthest;
+        }
+        if (fullColumns < fineColumns_) {
+            uint32_t farthest = 0;
+            for (int x = fullColumns * kFine; x < width_; ++x) farthest = std::max(farthest, band[x]);
+            fineRow[fullColumns] = farthest;
+        }
+    }
+    buildCoarse();
+}
+
+void DepthHierarchy::buildPlain(const uint32_t* depth, int width, int height) {
+    resize(width, height);
     for (int y = 0; y < height_; ++y) {
         const uint32_t* row = depth + static_cast<size_t>(y) * static_cast<size_t>(width_);
         uint32_t* fineRow = fine_.data() + static_cast<size_t>(y / kFine) * static_cast<size_t>(fineColumns_);
@@ -27,15 +81,11 @@ void DepthHierarchy::build(const uint32_t* depth, int width, int height) {
             fineRow[bx] = farthest;
         }
     }
-    const int fineRows = blocks(height_, kFine);
-    constexpr int kRatio = kCoarse / kFine;
-    for (int fy = 0; fy < fineRows; ++fy)
-        for (int fx = 0; fx < fineColumns_; ++fx) {
-            uint32_t& coarse = coarse_[static_cast<size_t>(fy / kRatio) * static_cast<size_t>(coarseColumns_) +
-                                       static_cast<size_t>(fx / kRatio)];
-            coarse = std::max(coarse, fine_[static_cast<size_t>(fy) * static_cast<size_t>(fineColumns_) +
-                                            static_cast<size_t>(fx)]);
-        }
+    buildCoarse();
+}
+
+bool DepthHierarchy::operator==(const DepthHierarchy& other) const {
+    return width_ == other.width_ && height_ == other.height_ && fine_ == other.fine_ && coarse_ == other.coarse_;
 }
 
 bool DepthHierarchy::fineReaches(int x0, int y0, int x1, int y1, uint32_t depth) const {

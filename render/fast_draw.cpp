@@ -11,18 +11,43 @@
 
 namespace WorldRenderer {
 namespace {
-// Draws the solid batches' stretches of the given sections, in the batches' own order, in one call.
-void drawSolidSections(const ChunkGpu& gpu, SectionMask sections, FrameStats& stats) {
+// Chunks nearer than this (centre to eye) may be drawn in several calls, so that their fully opaque
+// faces go through the program without discard: near chunks cover most of the screen. Farther ones
+// with faces of other textures take one call with discard: there the calls cost more than the pixels.
+constexpr float kSplitDistance = 48.0f;
+
+// Draws the solid batches' stretches of the given sections, in the batches' own order: one call for
+// each run of batches that one program draws (fully opaque textures without discard, the rest with).
+void drawSolidSections(const ChunkGpu& gpu, SectionMask sections, const WorldProgram& program, bool split,
+                       FrameStats& stats) {
     constexpr int kMaxRanges = (WorldChunk::kBatchCount - 1) * kSections;
     uint32_t first[kMaxRanges], count[kMaxRanges];
     int ranges = 0;
     uint32_t rangeEnd = 0;
+    bool runOpaque = false;
+    const auto flush = [&] {
+        if (ranges == 0) return;
+        if (runOpaque)
+            program.bindOpaque();
+        else
+            program.bindCutout();
+        gpu.quads.drawRanges(first, count, ranges);
+        ++stats.drawCalls;
+        ranges = 0;
+    };
     const PackedChunk& layout = gpu.layout;
+    bool allOpaque = true;
+    for (int k = 0; k + 1 < WorldChunk::kBatchCount; ++k)
+        allOpaque = allOpaque && (program.opaque(kPackedBatchTextures[k]) ||
+                                  layout.sectionStart[k][0] == layout.sectionStart[k][kSections]);
     for (int k = 0; k + 1 < WorldChunk::kBatchCount; ++k) {
+        const bool opaque = allOpaque || (split && program.opaque(kPackedBatchTextures[k]));
         for (int section = 0; section < kSections; ++section) {
             if (!(sections & (1u << section))) continue;
             const uint32_t start = layout.sectionStart[k][section], end = layout.sectionStart[k][section + 1];
             if (start == end) continue;
+            if (ranges > 0 && opaque != runOpaque) flush();
+            runOpaque = opaque;
             if (ranges > 0 && rangeEnd == start) {
                 count[ranges - 1] += end - start;
             } else {
@@ -34,9 +59,7 @@ void drawSolidSections(const ChunkGpu& gpu, SectionMask sections, FrameStats& st
             stats.facesSubmitted += end - start;
         }
     }
-    if (ranges == 0) return;
-    gpu.quads.drawRanges(first, count, ranges);
-    ++stats.drawCalls;
+    flush();
 }
 }  // namespace
 
@@ -56,6 +79,7 @@ void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& upload
 
     const bool blendWasOn = GLNative::blending();
     const bool blendOff = program_.binaryAlpha();
+    program_.setLean(leanShader);
     program_.use(camera);
     GLNative::setActiveTexture(0);
     program_.textureArray().bind();
@@ -71,8 +95,9 @@ void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& upload
             return;
         }
         gpu.quads.bind();
-        drawSolidSections(gpu, sections, stats);
+        drawSolidSections(gpu, sections, program_, v.distance < kSplitDistance, stats);
         if (gpu.layout.glassCount != 0) {
+            program_.bindCutout();
             if (blendWasOn) GLNative::setBlending(true);
             gpu.quads.draw(gpu.layout.solidCount, gpu.layout.glassCount);
             ++stats.drawCalls;

@@ -41,6 +41,67 @@ void main() {
 }
 )";
 
+// The lean programs' vertex stage: the basic shader's shade per face direction (top 1, bottom 0.6,
+// x sides 0.85, z sides 0.75; the world's model matrix is the identity) handed on flat.
+const char* kLeanVertexSource = R"(#version 330 core
+layout(location = 0) in vec2 aPlace;  // x and z
+layout(location = 1) in uint aBits;
+
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform float uLevels[16];
+
+const float kShades[6] = float[6](0.85, 0.85, 1.0, 0.6, 0.75, 0.75);
+
+out vec2 vTexture;
+out vec2 vLight;
+flat out float vShade;
+flat out int vLayer;
+
+void main() {
+    vTexture = vec2(float(aBits & 1u), float((aBits >> 1) & 1u));
+    vShade = kShades[(aBits >> 2) & 7u];
+    vLight = vec2(uLevels[(aBits >> 9) & 15u], uLevels[(aBits >> 13) & 15u]);
+    vLayer = int((aBits >> 5) & 15u);
+    vec3 position = vec3(aPlace.x, float(aBits >> 17), aPlace.y);
+    gl_Position = uProjection * uView * vec4(position, 1.0);
+}
+)";
+
+// The basic shader's arithmetic for a world face. `precise` keeps the compiler from reordering the
+// product: written this way it gives the basic shader's bits (other orders of the same product
+// changed thousands of pixels). DISCARD is replaced by the cutout test or by nothing.
+const char* kLeanFragmentSource = R"(#version 330 core
+#extension GL_ARB_gpu_shader5 : require
+in vec2 vTexture;
+in vec2 vLight;
+flat in float vShade;
+flat in int vLayer;
+
+uniform sampler2DArray t;
+uniform float uSkyFactor;
+
+out vec4 fragColor;
+
+const float kMinimumLight = 0.06;
+
+void main() {
+    vec2 uv = vec2(vTexture.x, 1.0 - vTexture.y);
+    vec4 texel = texture(t, vec3(uv, float(vLayer)));
+    DISCARD
+    float light = max(max(vLight.y, vLight.x * uSkyFactor), kMinimumLight);
+    precise vec3 lit = texel.rgb * (light * vShade);
+    fragColor = vec4(lit, texel.a);
+}
+)";
+
+std::string leanFragment(bool cutout) {
+    std::string source = kLeanFragmentSource;
+    const std::string marker = "DISCARD";
+    source.replace(source.find(marker), marker.size(), cutout ? "if (texel.a <= 0.0) discard;" : "");
+    return source;
+}
+
 // The fragment stage is the basic shader's own text with its 2-D texture swapped for a layer of the
 // array, so the brightness rule has one source. Empty when the text is not as expected;
 // the renderer then draws the reference way.
@@ -59,6 +120,17 @@ std::string fragmentSource() {
 }
 }  // namespace
 
+WorldProgram::Uniforms WorldProgram::setConstants(const OpenGLShader& shader) {
+    shader.bind();
+    float levels[16];
+    for (int i = 0; i < 16; ++i) levels[i] = static_cast<float>(i) / 15.0f;
+    shader.setFloats(shader.getUnfiformLocation("uLevels"), levels, 16);
+    shader.setInt(shader.getUnfiformLocation("t"), 0);
+    shader.setMat4(shader.getUnfiformLocation("uModel"), Math::identity());
+    return Uniforms{shader.getUnfiformLocation("uView"), shader.getUnfiformLocation("uProjection"),
+                    shader.getUnfiformLocation("uSkyFactor")};
+}
+
 bool WorldProgram::prepare() {
     if (tried_) return ready_;
     tried_ = true;
@@ -72,8 +144,8 @@ bool WorldProgram::prepare() {
     GLNative::takeErrors();  // earlier errors are not ours to report
     if (width <= 0 || height <= 0) return false;
     const std::string fragment = fragmentSource();
-    if (fragment.empty() || shader_.loadFromSource(kVertexSource, fragment) != 1) {
-        FileLogger::logToFile("World shader did not build; drawing the plain way\n" + shader_.lastError());
+    if (fragment.empty() || basic_.loadFromSource(kVertexSource, fragment) != 1) {
+        FileLogger::logToFile("World shader did not build; drawing the plain way\n" + basic_.lastError());
         return false;
     }
 
@@ -84,33 +156,63 @@ bool WorldProgram::prepare() {
     for (int i = 0; i < kLayers; ++i) {
         if (!VorrelContent::textures[i].readPixels(layer) || layer.size() != layerBytes) return false;
         pixels.insert(pixels.end(), layer.begin(), layer.end());
+        opaque_[i] = true;
+        for (size_t p = 3; p < layerBytes; p += 4) opaque_[i] = opaque_[i] && layer[p] == 255;
         if (i == kGlassTexture) continue;  // glass blends in any case
         for (size_t p = 3; p < layerBytes; p += 4) binaryAlpha_ = binaryAlpha_ && (layer[p] == 0 || layer[p] == 255);
     }
     array_.upload(width, height, kLayers, pixels.data());
 
-    view_ = shader_.getUnfiformLocation("uView");
-    projection_ = shader_.getUnfiformLocation("uProjection");
-    sky_ = shader_.getUnfiformLocation("uSkyFactor");
     // What stays the same for every draw is set once.
-    shader_.bind();
-    float levels[16];
-    for (int i = 0; i < 16; ++i) levels[i] = static_cast<float>(i) / 15.0f;
-    shader_.setFloats(shader_.getUnfiformLocation("uLevels"), levels, 16);
-    shader_.setInt(shader_.getUnfiformLocation("t"), 0);
+    basicUniforms_ = setConstants(basic_);
     // The overlay sampler is never read (its switch stays 0), but two sampler kinds on one unit
     // would make every draw fail.
-    shader_.setInt(shader_.getUnfiformLocation("t2"), 1);
-    shader_.setMat4(shader_.getUnfiformLocation("uModel"), Math::identity());
-    shader_.setVec3(shader_.getUnfiformLocation("uColor"), vec3(1.0f, 1.0f, 1.0f));
-    shader_.setFloat(shader_.getUnfiformLocation("uLightOverride"), -1.0f);
+    basic_.setInt(basic_.getUnfiformLocation("t2"), 1);
+    basic_.setVec3(basic_.getUnfiformLocation("uColor"), vec3(1.0f, 1.0f, 1.0f));
+    basic_.setFloat(basic_.getUnfiformLocation("uLightOverride"), -1.0f);
     ready_ = !GLNative::takeErrors();
+    if (ready_) useLean_ = leanReady_ = prepareLean();
     return ready_;
 }
 
+bool WorldProgram::prepareLean() {
+    if (cutout_.loadFromSource(kLeanVertexSource, leanFragment(true)) != 1 ||
+        opaqueProgram_.loadFromSource(kLeanVertexSource, leanFragment(false)) != 1) {
+        FileLogger::logToFile("Lean world shader did not build; drawing with the basic text\n" +
+                              cutout_.lastError() + opaqueProgram_.lastError());
+        GLNative::takeErrors();
+        return false;
+    }
+    cutoutUniforms_ = setConstants(cutout_);
+    opaqueUniforms_ = setConstants(opaqueProgram_);
+    return !GLNative::takeErrors();
+}
+
 void WorldProgram::use(const ViewCamera& camera) const {
-    shader_.bind();
-    shader_.setMat4(view_, camera.view);
-    shader_.setMat4(projection_, camera.projection);
-    shader_.setFloat(sky_, camera.skyFactor);
+    const auto set = [&camera](const OpenGLShader& shader, const Uniforms& uniforms) {
+        shader.bind();
+        shader.setMat4(uniforms.view, camera.view);
+        shader.setMat4(uniforms.projection, camera.projection);
+        shader.setFloat(uniforms.sky, camera.skyFactor);
+    };
+    if (useLean_) {
+        set(opaqueProgram_, opaqueUniforms_);
+        set(cutout_, cutoutUniforms_);
+        bound_ = &cutout_;
+    } else {
+        set(basic_, basicUniforms_);
+        bound_ = &basic_;
+    }
+}
+
+void WorldProgram::bindCutout() const {
+    const OpenGLShader* program = useLean_ ? &cutout_ : &basic_;
+    if (bound_ != program) program->bind();
+    bound_ = program;
+}
+
+void WorldProgram::bindOpaque() const {
+    const OpenGLShader* program = useLean_ ? &opaqueProgram_ : &basic_;
+    if (bound_ != program) program->bind();
+    bound_ = program;
 }

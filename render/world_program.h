@@ -1,17 +1,26 @@
 #pragma once
-// The fast path's shader and texture array.
+// The fast path's shaders and texture array.
 // Contract:
-//  - The vertex stage reads the compact vertex of render/chunk_pack.h; the fragment stage is the
-//    basic shader's own fragment text (as the content built it), sampling a texture array layer
-//    instead of one 2-D texture; the light levels come in as uniforms holding level / 15 computed
-//    on the CPU, so every value reaching the arithmetic is bit-identical to the reference path's.
-//    The GL test compares the two images.
+//  - The vertex stage reads the compact vertex of render/chunk_pack.h; the light levels come in as
+//    uniforms holding level / 15 computed on the CPU, so every value reaching the arithmetic is
+//    bit-identical to the reference path's. The GL test compares the two images.
+//  - Two fragment stages. The basic one is the basic shader's own fragment text (as the content
+//    built it), sampling a texture array layer instead of one 2-D texture. The lean one (the
+//    default when it builds) does the same arithmetic for the world's faces only: the face's shade
+//    comes flat from the vertex stage, the overlay, light override and colour (always white for the
+//    world) are gone, and the product is `precise` in the one order that gives the basic shader's
+//    bits. It comes as two programs: with `discard` for textures with transparent texels, and
+//    without it for fully opaque ones, since a discard turns off the software rasterizer's early
+//    depth rejection. Without the lean programs (the driver lacks `precise`) the basic one is used.
 //  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
-//    textures. Ready() is false when the shader does not build or a texture is missing or of
+//    textures. Ready() is false when the basic shader does not build or a texture is missing or of
 //    another size; the renderer then draws the reference way.
 //  - binaryAlpha(): every layer except glass has only alpha 0 or 1, so those faces may be drawn
-//    without blending and in any order.
-//  - prepare() leaves its own program bound; callers bind what they draw with next.
+//    without blending and in any order. opaque(layer): the layer has no texel with alpha below 1
+//    and the lean programs are in use, so its faces may be drawn with bindOpaque().
+//  - use() sets the camera's uniforms in every program in use and binds the one with discard;
+//    bindCutout() / bindOpaque() switch between them (a no-op when already bound since use()).
+//    Callers bind what they draw with next.
 #include "engine/math.h"
 #include "engine/shader.h"
 #include "engine/texture.h"
@@ -24,13 +33,27 @@ public:
     bool prepare();  // once, with a context and the content loaded; answers Ready()
     bool ready() const { return ready_; }
     bool binaryAlpha() const { return binaryAlpha_; }
+    // Chooses the lean programs when they built (true) or the basic text (false); for comparisons.
+    void setLean(bool lean) { useLean_ = lean && leanReady_; }
+    bool lean() const { return useLean_; }
+    bool opaque(int layer) const { return useLean_ && opaque_[layer]; }
     const GLTextureArray& textureArray() const { return array_; }
-    // Binds the program and sets the camera's uniforms for this frame.
+    // Binds the cutout program and sets the camera's uniforms for this frame.
     void use(const ViewCamera& camera) const;
+    void bindCutout() const;
+    void bindOpaque() const;
 
 private:
-    bool tried_ = false, ready_ = false, binaryAlpha_ = false;
-    OpenGLShader shader_;
+    struct Uniforms {
+        int view = -1, projection = -1, sky = -1;
+    };
+    bool prepareLean();
+    static Uniforms setConstants(const OpenGLShader& shader);
+
+    bool tried_ = false, ready_ = false, binaryAlpha_ = false, leanReady_ = false, useLean_ = false;
+    bool opaque_[kLayers] = {};
+    OpenGLShader basic_, cutout_, opaqueProgram_;
+    Uniforms basicUniforms_, cutoutUniforms_, opaqueUniforms_;
     GLTextureArray array_;
-    int view_ = -1, projection_ = -1, sky_ = -1;
+    mutable const OpenGLShader* bound_ = nullptr;
 };

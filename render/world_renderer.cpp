@@ -94,6 +94,7 @@ void SetPath(Path path) {
 Path GetPath() { return state().path; }
 void SetUploadBothPaths(bool enabled) { state().uploads.uploadBoth = enabled; }
 void SetOcclusionCulling(bool enabled) { state().fast.occlusion = enabled; }
+void SetLeanWorldShader(bool enabled) { state().fast.leanShader = enabled; }
 const FrameStats& LastFrameStats() { return state().stats; }
 
 size_t GpuBytes() {

@@ -18,8 +18,8 @@
 //  - Path::Fast (the default, render/fast_draw.h) produces the same image cheaper: chunks and
 //    2-layer sections outside the view are skipped and the rest drawn front to back
 //    (render/view_culling.h); sections hidden behind the nearest chunks are skipped
-//    (render/occlusion_pass.h); each chunk is one draw over a texture array and an 8-byte vertex;
-//    blending is off except for glass. What is drawn of a chunk keeps the reference order, and the
+//    (render/occlusion_pass.h); each chunk is one draw (a near one a few) over a texture array and
+//    an 8-byte vertex, with lean shaders (render/world_program.h); blending is off except for glass. What is drawn of a chunk keeps the reference order, and the
 //    chunks keep it whenever glass is in view or the eye is in or next to a non-empty cell: depth
 //    ties, where a back face meets a front face on an edge, are decided by order. Back faces are
 //    never culled: through holes in the leaves the reference image shows them.
@@ -37,6 +37,8 @@ void SetPath(Path path);
 Path GetPath();
 void SetUploadBothPaths(bool enabled);
 void SetOcclusionCulling(bool enabled);
+// The fast path's lean world programs (the default) or the basic shader's text; for comparisons.
+void SetLeanWorldShader(bool enabled);
 
 struct FrameStats {
     int chunksDrawn = 0;      // chunks with anything drawn

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "render/depth_hierarchy.h"
@@ -96,4 +97,24 @@ TEST(DepthHierarchyTest, PartialBlocksAtTheEdgesAndAViewportOfAnotherSizeAreResp
     hierarchy.build(full.depth.data(), 100, 50);
     EXPECT_FALSE(hierarchy.hides(lo, hi, camera.viewProjection, DepthHierarchy::Viewport{0, 0, 200, 50}))
         << "an image that is not the viewport's proves nothing";
+}
+
+TEST(DepthHierarchyTest, TheBandedBuildMatchesThePlainWalkOnRandomImages) {
+    std::mt19937 random(20);
+    DepthHierarchy banded;  // one object for every image: what a larger image left must not leak
+    for (int round = 0; round < 60; ++round) {
+        const int width = round == 0 ? 1280 : std::uniform_int_distribution<int>(1, 300)(random);
+        const int height = round == 0 ? 720 : std::uniform_int_distribution<int>(1, 200)(random);
+        // Depths across the whole range, with runs of sky and of one wall, as a drawn frame has.
+        std::vector<uint32_t> depth(static_cast<size_t>(width) * height);
+        std::uniform_int_distribution<uint32_t> any;
+        for (uint32_t& d : depth) {
+            const uint32_t pick = any(random) % 4;
+            d = pick == 0 ? kSky : pick == 1 ? 0x80000000u : any(random);
+        }
+        banded.build(depth.data(), width, height);
+        DepthHierarchy plain;
+        plain.buildPlain(depth.data(), width, height);
+        EXPECT_TRUE(banded == plain) << width << " x " << height;
+    }
 }
