@@ -10,7 +10,9 @@ namespace {
 
 constexpr size_t kPlaneBytes = ChunkCells::kCells;
 constexpr size_t kRawBytes = 3 * kPlaneBytes;
-constexpr uint8_t kLargestType = 12;  // AIR; inventory-only items never stand in a cell
+// What a cell can hold: blocks 0..11, AIR (12), and the items 18..22, which building places as
+// they are (a solid cell that is not drawn and drops its item again when broken).
+constexpr bool CellHolds(uint8_t type) { return type <= 12 || (type >= 18 && type <= 22); }
 constexpr uint8_t kLargestLight = 15;
 
 struct ContextFree {
@@ -82,7 +84,7 @@ ChunkDecodeError DecodeChunkCells(const uint8_t* data, size_t size, ChunkCells& 
     if (produced != kRawBytes) return ChunkDecodeError::WrongSize;
 
     for (size_t i = 0; i < kPlaneBytes; ++i) {
-        if (raw[i] > kLargestType || raw[kPlaneBytes + i] > kLargestLight || raw[2 * kPlaneBytes + i] > kLargestLight)
+        if (!CellHolds(raw[i]) || raw[kPlaneBytes + i] > kLargestLight || raw[2 * kPlaneBytes + i] > kLargestLight)
             return ChunkDecodeError::BadValue;
     }
     std::memcpy(cells.type.data(), raw.data(), kPlaneBytes);

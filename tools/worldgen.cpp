@@ -77,8 +77,6 @@ std::vector<std::string> splitCommas(const std::string& text) {
 }
 
 bool isBlockType(long long value) { return (value >= 0 && value <= 12) || (value >= 18 && value <= 22); }
-// Items other than blocks may stand in a cell here, but a saved chunk holds blocks and AIR only.
-bool isSavableType(long long value) { return value >= 0 && value <= 12; }
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -148,10 +146,6 @@ int main(int argc, char** argv) {
     if (!loadFolder.empty() && !worldOption.empty())
         fail("--load takes the type, seed and size from the saved world; drop '" + worldOption + "'");
     if (!saveFolder.empty()) {
-        for (const Edit& edit : edits)
-            if (edit.place && !isSavableType(edit.type))
-                fail("--place of item " + std::to_string(edit.type) +
-                     " cannot be saved (a saved world holds blocks 0 to 12)");
         // Refused before the world is made, so a script's mistake costs nothing; Create checks again.
         if (exists(saveFolder + "/world.db")) fail("cannot save to '" + saveFolder + "': a world already exists here");
     }
