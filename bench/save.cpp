@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -44,9 +45,11 @@ std::set<int> EditChunks(World& world, int count) {
     return changed;
 }
 
+// The nearest-rank percentile: of 100 samples, p99 is the 99th smallest.
 double Percentile(std::vector<double> samples, double p) {
     std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())))];
+    const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(samples.size())));
+    return samples[std::min(samples.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
 // The frame's share of an autosave: copying 50 changed chunks of a 16 x 16 world and handing
