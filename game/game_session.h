@@ -42,4 +42,5 @@ public:
     EyeView eye;
     Player player;
     UserInterface ui;
+    float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
 };

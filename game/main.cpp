@@ -2,10 +2,12 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
@@ -14,10 +16,16 @@
 #include "game/day_night.h"
 #include "game/frame_rules.h"
 #include "game/game_session.h"
+#include "game/screenshot.h"
+#include "game/settings_effects.h"
+#include "game/settings_file.h"
+#include "game/settings_keeper.h"
 #include "game/title.h"
 #include "log/file_logger.h"
+#include "log/local_time.h"
 #include "render/world_renderer.h"
 #include "ui/main_menu.h"
+#include "ui/notice.h"
 #include "world/faces.h"
 #include "world/world.h"
 
@@ -30,6 +38,24 @@ void applyCursor(Win32_Window& window, CursorMode mode) {
     else
         window.unlockCursor();
     window.showUserCursor(!locked);
+}
+
+constexpr int kKeyF2 = 113, kKeyF11 = 122;
+
+// True on the frame a key goes down.
+struct KeyEdge {
+    int code;
+    bool wasDown = false;
+    bool pressed() {
+        const bool down = Win32_Keys::isKeyPressed(code);
+        const bool edge = down && !wasDown;
+        wasDown = down;
+        return edge;
+    }
+};
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
@@ -56,8 +82,18 @@ int main() {
         return 1;
     }
     window->setVSync(false);
-    window->setFullscreen(false);
     window->registerRawInput();
+
+    // The player's settings: a file that cannot be used is told once and never stops the game.
+    Notices notices;
+    SettingsKeeper keeper;
+    {
+        const std::vector<std::string> problems = keeper.load(SettingsPath(getenv("XDG_CONFIG_HOME"), getenv("HOME")));
+        for (const std::string& problem : problems) FileLogger::logToFile("Settings: " + problem);
+        if (!problems.empty()) notices.push("Settings file has errors; defaults used where needed");
+    }
+    Settings& settings = keeper.settings();
+    ApplySettings(settings, window.get(), nullptr);
 
     VorrelContent::initializeContent();
     InitBlockFaces();
@@ -68,14 +104,29 @@ int main() {
     auto mainMenu = std::make_unique<CMainMenu>();
 
     FrameRules rules(window.get());
+    // Every change is in effect and on disk at once; a failed write is told once per change.
+    const auto settingsChanged = [&]() {
+        ApplySettings(settings, window.get(), rules.session());
+        std::string error;
+        if (!keeper.saveIfChanged(error)) {
+            FileLogger::logToFile("Settings not saved: " + error);
+            notices.push("Settings not saved: " + error);
+        }
+    };
+    mainMenu->AttachSettings(&settings, settingsChanged);
+    mainMenu->AttachNotices(&notices);
+    KeyEdge fullscreenKey{kKeyF11};
+    KeyEdge screenshotKey{kKeyF2};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
-    const auto menuPass = [&mainMenu, &sky]() -> std::unique_ptr<GameSession> {
+    const auto menuPass = [&mainMenu, &sky, &settings]() -> std::unique_ptr<GameSession> {
         int gameState = 0;
         mainMenu->Render(&gameState, sky);
         if (gameState != 1) return nullptr;
         CreatedWorld created = mainMenu->TakeCreatedWorld();
-        return std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
-                                             &VorrelContent::shaders[0]);
+        auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
+                                                     &VorrelContent::shaders[0]);
+        ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
+        return session;
     };
     int frameCounter = 0;
     bool menuReleased = false;
@@ -88,6 +139,12 @@ int main() {
         const bool active = window->isActive();
         applyCursor(*window, rules.cursorRule(active));
         if (FrameRules::quitChordDown()) PostQuitMessage(0);
+        const bool screenshotWanted = screenshotKey.pressed();
+        if (fullscreenKey.pressed()) {
+            settings.fullscreen = !settings.fullscreen;
+            settingsChanged();
+        }
+        notices.expire(steadySeconds());
 
         ++frameCounter;
         const auto now = std::chrono::system_clock::now();
@@ -116,7 +173,12 @@ int main() {
         window->clear(RGB8{colour.r, colour.g, colour.b});
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
-        rules.runActiveStage(window->isActive(), menuPass);
+        // Without pausing, the game runs on unfocused; the free pointer passing over the window then
+        // is no turn of the player's head.
+        const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
+        if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
+        rules.runActiveStage(runs, menuPass);
+        if (rules.getGameState() == 1) DrawNoticesFrame(notices);
         if (!menuReleased && rules.getGameState() == 1) {
             // The menu is never shown again: its background world goes, and with the game world
             // uploaded (this pass drew it), the heap's free pages (the creation's and the upload's
@@ -127,6 +189,20 @@ int main() {
             menuReleased = true;
         }
 
+        if (screenshotWanted) {
+            // The frame as drawn, before the notice that tells of it.
+            std::vector<unsigned char> png;
+            std::string error;
+            std::string path;
+            if (!encodePng(window->readFrame(), png))
+                error = "nothing drawn";
+            else
+                path = SaveScreenshot(kScreenshotFolder, currentLogTime(), png, error);
+            const std::string told = path.empty() ? "Screenshot not saved: " + error
+                                                  : "Screenshot saved: " + path.substr(path.find_last_of('/') + 1);
+            FileLogger::logToFile(path.empty() ? told : "Screenshot saved: " + path);
+            notices.push(told);
+        }
         window->swapBuffers();
         rules.endPass(active);
     }

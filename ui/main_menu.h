@@ -19,16 +19,23 @@
 //    shows the stage and the share done in a progress bar under the button, and takes no further
 //    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
 //    (or destroying the menu) meanwhile cancels the creation: no world is handed over.
+//  - With settings attached, a "Settings" button under the others opens the settings window
+//    (ui/settings_window.h) on them; `changed` runs after each frame that changed any. Attached
+//    notices (ui/notice.h) are drawn over the menu.
 //  - TerminateWorld() releases the background world; called once the game has started (the menu
 //    is never shown again) or at shutdown, and again harmlessly.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/world_creation_flow.h"
 
+class Notices;
 class World;
+struct Settings;
 
 // The dialog's edited values, as last typed in range; they survive closing and reopening the
 // dialog.
@@ -55,8 +62,17 @@ public:
     void Render(int* gameState, float skyFactor);
     CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
     void TerminateWorld();
+    void AttachSettings(Settings* settings, std::function<void()> changed) {
+        settings_ = settings;
+        settingsChanged_ = std::move(changed);
+    }
+    void AttachNotices(const Notices* notices) { notices_ = notices; }
 
 private:
+    Settings* settings_ = nullptr;
+    std::function<void()> settingsChanged_;
+    bool settingsOpen_ = false;
+    const Notices* notices_ = nullptr;
     std::unique_ptr<World> menuWorld;  // released by TerminateWorld
     int32_t menuWorldSeed = 0;
     GameWorldCreation creation;  // the game world being created, if any
