@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "content/vorrel_content.h"
 #include "engine/offscreen.h"
@@ -74,6 +75,16 @@ int main(int argc, char** argv) {
                                          path.occlusion)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+    }
+    // The player's view distance from the corner, across the whole world: against Fast/corner.
+    static FramePose limited[2] = {scene->pose("corner"), scene->pose("corner")};
+    const int chunks[2] = {8, 4};
+    for (int i = 0; i < 2; ++i) {
+        limited[i].drawDistance = static_cast<float>(chunks[i]) * 32.0f;  // 16 blocks of 2 units a chunk
+        benchmark::RegisterBenchmark(("Fast/corner/view" + std::to_string(chunks[i])).c_str(), drawPose, &limited[i],
+                                     WorldRenderer::Path::Fast, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,10 +15,14 @@ void Notices::push(std::string text) {
 }
 
 void Notices::expire(double now) {
-    for (Notice& notice : shown_)
+    for (Notice& notice : shown_) {
         if (notice.shownAt < 0.0) notice.shownAt = now;
+        ++notice.frames;
+    }
     shown_.erase(std::remove_if(shown_.begin(), shown_.end(),
-                                [&](const Notice& notice) { return now - notice.shownAt >= kShownSeconds; }),
+                                [&](const Notice& notice) {
+                                    return now - notice.shownAt >= kShownSeconds && notice.frames > kShownFrames;
+                                }),
                  shown_.end());
 }
 

@@ -4,8 +4,9 @@
 // Contract:
 //  - push() adds a text. Its time starts at the first expire(now) after the push (the frame loop
 //    calls it every frame, so on the first frame that shows it, however long start-up takes;
-//    `now` is seconds on any steady clock the caller keeps using); expire() drops it
-//    kShownSeconds later. At most kMaxShown
+//    `now` is seconds on any steady clock the caller keeps using); expire() drops it once
+//    kShownSeconds have passed and it has been through kShownFrames calls, so that a game drawing
+//    a frame a second still shows it long enough to be read. At most kMaxShown
 //    are kept: a push beyond that drops the oldest. The same text pushed while still shown is
 //    not shown twice: its time restarts instead.
 //  - DrawNotices() draws the texts, oldest on top, in a box in the window's top left corner
@@ -20,11 +21,13 @@
 class Notices {
 public:
     static constexpr double kShownSeconds = 6.0;
+    static constexpr int kShownFrames = 20;
     static constexpr size_t kMaxShown = 4;
 
     struct Notice {
         std::string text;
         double shownAt = -1.0;  // not yet started
+        int frames = 0;         // expire() calls since it started
     };
 
     void push(std::string text);

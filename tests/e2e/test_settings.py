@@ -19,7 +19,10 @@ def write_settings(game, text):
 
 def read_settings(game):
     path = os.path.join(game.config_home, "vorrel", "settings.conf")
-    return open(path).read() if os.path.exists(path) else ""
+    if not os.path.exists(path):
+        return ""
+    with open(path) as f:
+        return f.read()
 
 
 def is_sky(rgb):
@@ -27,8 +30,9 @@ def is_sky(rgb):
     return b > 150 and b > r + 30
 
 
-def dark(rgb):
-    return sum(rgb) < 200
+def dimmed(rgb):
+    """The notice's see-through dark box over the sky or the black window."""
+    return not is_sky(rgb) and sum(rgb) > 100 and sum(rgb) < 400
 
 
 class SettingsTest(GameTestCase):
@@ -64,18 +68,18 @@ class SettingsTest(GameTestCase):
     def test_damaged_file_starts_on_defaults_with_one_notice(self):
         damaged = "field_of_view = nan\nthis is no setting\nvolume_master = 1e999\n\x00\x01binary\n"
         game = self.prepared(damaged).start()
-        menu = wait_menu(game)
-        shot = game.shot_until("settings-notice", "the notice in the top left corner",
-                               lambda s: dark(pixel(s, *NOTICE_SPOT)))
-        # White text on the notice's dark box.
-        self.assertTrue(any(min(p) > 200 for p in region(shot, 10, 10, 400, 20)))
-        log = game.log()
-        self.assertGreaterEqual(len(re.findall(r"Settings: ", log)), 3, log)
-        # The notice goes after a few seconds and the menu is there as it would be.
+        # From the first frame: the notice is shown for a few seconds (and at least a few frames).
+        # White text on the notice's dark box (the window is black, textless, before its first frame).
+        game.shot_until("settings-notice", "the notice in the top left corner",
+                        lambda s: dimmed(pixel(s, *NOTICE_SPOT)) and any(min(p) > 200 for p in region(s, 10, 10, 400, 20)))
+        wait_menu(game)
+        # The notice goes and the menu's sky is there as it would be.
         game.shot_until("settings-notice-gone", "the notice to go", lambda s: is_sky(pixel(s, *NOTICE_SPOT)))
         # Reading never rewrites the player's file.
         self.assertEqual(read_settings(game), damaged)
         self.assertEqual(game.quit_with_alt_f4(), 0)
+        log = game.log()
+        self.assertGreaterEqual(len(re.findall(r"Settings: ", log)), 3, log)
 
     def test_f11_enters_and_leaves_fullscreen_and_the_choice_survives_a_restart(self):
         game = self.prepared("").start()
@@ -109,9 +113,10 @@ class SettingsTest(GameTestCase):
         for spot in ((450, 300), (870, 500), (640, 2)):
             a, b = pixel(saved, *spot), pixel(menu, *spot)
             self.assertTrue(all(abs(x - y) <= 12 for x, y in zip(a, b)), "%s: %s against %s" % (spot, a, b))
-        wait_for("the log to name the file", lambda: files[0] in game.log())
         game.key("F2")
         wait_for("a second screenshot beside the first", lambda: len(os.listdir(folder)) == 2)
+        self.assertEqual(game.quit_with_alt_f4(), 0)
+        self.assertIn("Screenshot saved: vorrel/screenshots/" + files[0], game.log())
 
 
 if __name__ == "__main__":

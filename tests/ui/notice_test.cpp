@@ -12,13 +12,19 @@ std::vector<std::string> Texts(const Notices& notices) {
 }
 }  // namespace
 
+namespace {
+// The frames of a game running at `fps` from `from` to `to` seconds.
+void Frames(Notices& notices, double from, double to, double fps) {
+    for (double t = from; t < to; t += 1.0 / fps) notices.expire(t);
+}
+}  // namespace
+
 TEST(Notices, EachIsShownForItsTimeFromTheFirstFrameThatShowsItThenDropped) {
     Notices notices;
     notices.push("a");
-    notices.expire(10.0);  // a start-up notice waits for the first frame, however late it comes
+    Frames(notices, 10.0, 12.0, 60.0);  // a start-up notice waits for the first frame, however late
     notices.push("b");
-    notices.expire(12.0);
-    notices.expire(10.0 + Notices::kShownSeconds - 0.01);
+    Frames(notices, 12.0, 10.0 + Notices::kShownSeconds - 0.01, 60.0);
     EXPECT_EQ(Texts(notices), (std::vector<std::string>{"a", "b"}));
     notices.expire(10.0 + Notices::kShownSeconds);
     EXPECT_EQ(Texts(notices), (std::vector<std::string>{"b"}));
@@ -26,17 +32,26 @@ TEST(Notices, EachIsShownForItsTimeFromTheFirstFrameThatShowsItThenDropped) {
     EXPECT_TRUE(notices.empty());
 }
 
+TEST(Notices, ASlowGameStillShowsEachForItsFrames) {
+    Notices notices;
+    notices.push("slow");
+    Frames(notices, 0.0, Notices::kShownFrames, 1.0);  // a frame a second: well past the seconds
+    EXPECT_EQ(Texts(notices), (std::vector<std::string>{"slow"}));
+    notices.expire(Notices::kShownFrames + 1.0);
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST(Notices, TheOldestGoesBeyondTheLimitAndARepeatRestartsItsTime) {
     Notices notices;
     for (size_t i = 0; i <= Notices::kMaxShown; ++i) notices.push(std::to_string(i));
-    notices.expire(0.0);
+    Frames(notices, 0.0, 1.0, 60.0);
     ASSERT_EQ(notices.shown().size(), Notices::kMaxShown);
     EXPECT_EQ(notices.shown().front().text, "1");
     notices.push("2");
-    notices.expire(5.0);
+    Frames(notices, 5.0, 6.0, 60.0);
     EXPECT_EQ(notices.shown().size(), Notices::kMaxShown);
     EXPECT_EQ(notices.shown().back().text, "2");
-    notices.expire(Notices::kShownSeconds);
+    notices.expire(Notices::kShownSeconds + 1.0);
     EXPECT_EQ(Texts(notices), (std::vector<std::string>{"2"}));
 }
 
