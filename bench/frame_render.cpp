@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "content/vorrel_content.h"
 #include "engine/depth_readback.h"
@@ -103,6 +104,16 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("DepthHierarchy/banded", buildHierarchy, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DepthHierarchy/plain", buildHierarchy, false)->Unit(benchmark::kMillisecond);
+    // The player's view distance from the corner, across the whole world: against Fast/corner.
+    static FramePose limited[2] = {scene->pose("corner"), scene->pose("corner")};
+    const int chunks[2] = {8, 4};
+    for (int i = 0; i < 2; ++i) {
+        limited[i].drawDistance = static_cast<float>(chunks[i]) * 32.0f;  // 16 blocks of 2 units a chunk
+        benchmark::RegisterBenchmark(("Fast/corner/view" + std::to_string(chunks[i])).c_str(), drawPose, &limited[i],
+                                     WorldRenderer::Path::Fast, true, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete scene;

@@ -26,11 +26,18 @@ vec3 FirstPersonCameraProcessor::getLookPosition() const {
     return vec3(std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch));
 }
 
+vec2 LookTurn(vec2 mouseDelta, float sensitivity, bool invert) {
+    // At sensitivity 1 the scale is kSensitivity itself, so the default turns bit for bit as
+    // before the setting existed.
+    const float scale = FirstPersonCameraProcessor::kSensitivity * sensitivity;
+    const float pitch = mouseDelta.y * scale;
+    return vec2(mouseDelta.x * scale, invert ? pitch : -pitch);
+}
+
 void FirstPersonCameraProcessor::update() {
-    // Screen y grows downwards, so moving the mouse up looks up.
-    const vec2 delta = Win32_Mouse::getMouseDelta();
-    yaw_ = std::fmod(yaw_ + delta.x * kSensitivity, 360.0f);
-    pitch_ = std::clamp(pitch_ - delta.y * kSensitivity, -kPitchLimit, kPitchLimit);
+    const vec2 turn = LookTurn(Win32_Mouse::getMouseDelta(), sensitivity_, invert_);
+    yaw_ = std::fmod(yaw_ + turn.x, 360.0f);
+    pitch_ = std::clamp(pitch_ + turn.y, -kPitchLimit, kPitchLimit);
     view_ = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
     projection_ = Math::perspective(fov_, windowAspect, 0.1f, far_);
     eye_ = position_;

@@ -4,12 +4,18 @@
 // (pitch kept short of straight up and down) and sets "uView" and "uProjection" on its shader;
 // the projection's aspect follows the window. viewCamera() answers the same matrices and eye, as
 // the last update() made them, for the world's drawing. getYaw() is in degrees; getLookPosition()
-// is the view direction, whose horizontal part is (cos yaw, sin yaw).
+// is the view direction, whose horizontal part is (cos yaw, sin yaw). The look rule (LookTurn)
+// scales the mouse's motion by the player's sensitivity and may invert its vertical part; at
+// sensitivity 1, not inverted, the view turns kSensitivity degrees per raw mouse unit.
 #include "engine/math.h"
 #include "engine/view_camera.h"
 
 class OpenGLShader;
 class InteractablePhysicsObjectProcessor;
+
+// Degrees of yaw (x) and pitch (y) a raw mouse motion turns the view by. Screen y grows
+// downwards, so moving the mouse up looks up (down when inverted).
+vec2 LookTurn(vec2 mouseDelta, float sensitivity, bool invert);
 
 class FirstPersonCameraProcessor {
 public:
@@ -24,6 +30,10 @@ public:
     void setFov(float radians) { fov_ = radians; }
     float getFov() const { return fov_; }
     void setFar(float distance) { far_ = distance; }
+    void setLook(float sensitivity, bool invert) {
+        sensitivity_ = sensitivity;
+        invert_ = invert;
+    }
     float getFar() const { return far_; }
     // The view of the last update(), with the frame's sky factor.
     ViewCamera viewCamera(float skyFactor) const { return ViewCamera{view_, projection_, eye_, skyFactor}; }
@@ -36,6 +46,8 @@ private:
     vec3 position_{0.0f};
     float yaw_ = 0.0f, pitch_ = 0.0f;
     float fov_ = 1.3089969f, far_ = 1000.0f;
+    float sensitivity_ = 1.0f;
+    bool invert_ = false;
     mat4 view_{1.0f}, projection_{1.0f};
     vec3 eye_{0.0f};
     // Uniform locations of the program they were looked up in, so a frame costs no name lookups.

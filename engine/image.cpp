@@ -13,6 +13,12 @@
 #define STBI_MAX_DIMENSIONS 4096
 #include <stb_image.h>
 
+// Static: the asset generator compiles its own copy of the writer.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
 namespace {
 uint32_t be32(const unsigned char* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -87,4 +93,21 @@ bool decodeIcoImages(const unsigned char* bytes, size_t length, std::vector<Imag
     }
     std::sort(out.begin(), out.end(), [](const Image& a, const Image& b) { return a.width > b.width; });
     return !out.empty();
+}
+
+bool encodePng(const Image& image, std::vector<unsigned char>& out) {
+    out.clear();
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+        return false;
+    const auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+        const auto* first = static_cast<const unsigned char*>(data);
+        bytes->insert(bytes->end(), first, first + size);
+    };
+    if (stbi_write_png_to_func(append, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4) == 0) {
+        out.clear();
+        return false;
+    }
+    return true;
 }

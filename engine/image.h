@@ -17,3 +17,5 @@ bool decodeImage(const unsigned char* data, size_t size, Image& out);
 // All images of an .ico container (PNG entries only), largest first.
 bool loadIcoImages(const std::string& path, std::vector<Image>& out);
 bool decodeIcoImages(const unsigned char* data, size_t size, std::vector<Image>& out);
+// The image as PNG file bytes (stb_image_write); false, with `out` empty, for an empty image.
+bool encodePng(const Image& image, std::vector<unsigned char>& out);

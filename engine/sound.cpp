@@ -16,6 +16,7 @@ ALCdevice* device = nullptr;
 ALCcontext* context = nullptr;
 // Every source and buffer made, so that stopping sound releases them before the context goes.
 std::vector<ALuint> preparedSources, preparedBuffers;
+float effectsGain = 1.0f;  // OpenAL's own default: every effect plays at full volume
 
 // Some ways out of the game end the process without stopping sound (the menu's Exit, a shader
 // that fails to build). Releasing the device as the process ends keeps OpenAL from finding it
@@ -129,6 +130,7 @@ PreparedSound alPrepareWavSound(const std::string& path) {
         alDeleteBuffers(1, &buffer);
         return sound;
     }
+    if (effectsGain != 1.0f) alSourcef(source, AL_GAIN, effectsGain);
     preparedSources.push_back(source);
     preparedBuffers.push_back(buffer);
     sound.buffer = buffer;
@@ -143,6 +145,12 @@ void alPlaySound(PreparedSound* sound) {
     if (context == nullptr || sound == nullptr || sound->source == 0) return;
     alSourceStop(sound->source);
     alSourcePlay(sound->source);
+}
+
+void alSetEffectsGain(float gain) {
+    effectsGain = gain;
+    if (context == nullptr) return;
+    for (ALuint source : preparedSources) alSourcef(source, AL_GAIN, gain);
 }
 
 void alTerminate() {

@@ -34,4 +34,7 @@ bool decodeWavSound(const unsigned char* data, size_t size, DecodedSound& out);
 bool alInitializeContext();
 PreparedSound alPrepareWavSound(const std::string& path);
 void alPlaySound(PreparedSound* sound);
+// The gain (0..1) of every sound effect, those prepared already and those prepared later; 1 until
+// set, as OpenAL starts every source.
+void alSetEffectsGain(float gain);
 void alTerminate();

@@ -5,6 +5,8 @@
 //  - view and projection are the matrices the frame's shaders get ("uView", "uProjection"); eye is
 //    the point the view looks from (the renderer culls and orders by it, so it must be the eye the
 //    view matrix was built from); skyFactor is the day-and-night brightness in [0, 1] ("uSkyFactor").
+//  - drawDistance: how far from the eye, across the ground (x and z), the world is drawn; 0 draws
+//    all of it.
 //  - lookingAt() builds the camera the way the frame loop and the menu do: Math::lookAt with +y up
 //    and Math::perspective.
 #include "engine/math.h"
@@ -14,6 +16,7 @@ struct ViewCamera {
     mat4 projection{1.0f};
     vec3 eye{0.0f};
     float skyFactor = 1.0f;
+    float drawDistance = 0.0f;
 
     static ViewCamera lookingAt(const vec3& eye, const vec3& target, float fovYRadians, float aspect, float zNear,
                                 float zFar, float skyFactor) {

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -151,16 +152,43 @@ void Win32_Window::setVSync(bool enabled) {
     if (window_ != nullptr) glfwSwapInterval(enabled ? 1 : 0);
 }
 
+namespace {
+// The monitor under the window's centre; the primary one when none is.
+GLFWmonitor* monitorOf(GLFWwindow* window) {
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &w, &h);
+    const int cx = x + w / 2, cy = y + h / 2;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0;
+        glfwGetMonitorPos(monitors[i], &mx, &my);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (mode != nullptr && cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height)
+            return monitors[i];
+    }
+    return glfwGetPrimaryMonitor();
+}
+}  // namespace
+
 void Win32_Window::setFullscreen(bool enabled) {
-    if (window_ == nullptr) return;
-    GLFWmonitor* monitor = enabled ? glfwGetPrimaryMonitor() : nullptr;
-    if (enabled && monitor != nullptr) {
-        const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (window_ == nullptr || enabled == isFullscreen()) return;
+    if (enabled) {
+        GLFWmonitor* monitor = monitorOf(window_);
+        const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode == nullptr) return;
+        glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+        glfwGetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        // The monitor's current mode: the window covers it without a mode switch (borderless).
         glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
-    } else if (glfwGetWindowMonitor(window_) != nullptr) {
-        glfwSetWindowMonitor(window_, nullptr, 0, 0, width_, height_, GLFW_DONT_CARE);
+    } else {
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_,
+                             GLFW_DONT_CARE);
     }
 }
+
+bool Win32_Window::isFullscreen() const { return window_ != nullptr && glfwGetWindowMonitor(window_) != nullptr; }
 
 void Win32_Window::registerRawInput() {
     if (window_ != nullptr && glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
@@ -211,6 +239,27 @@ void Win32_Window::swapBuffers() {
 
 void Win32_Window::setTitle(const std::wstring& title) {
     if (window_ != nullptr) glfwSetWindowTitle(window_, narrow(title).c_str());
+}
+
+Image Win32_Window::readFrame() const {
+    Image image;
+    if (window_ == nullptr || !GLNative::hasContext()) return image;
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return image;
+    std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+    // The frame's alpha is whatever blending left there; the screen shows it opaque.
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
 }
 
 void PostQuitMessage(int) { quitPosted = true; }

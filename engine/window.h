@@ -1,10 +1,12 @@
 #pragma once
 // Win32_Window: the game's one window and its OpenGL 3.3 core context, on GLFW.
-// Contract: drawn as width x height drawing units; the viewport follows the framebuffer.
+// Contract: drawn as width x height drawing units at any window size (fullscreen included); the
+// viewport follows the framebuffer and the pointer is reported in drawing units.
 // isOpen() pumps the window's events and is false once closed or after PostQuitMessage.
 // Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes.
 #include <string>
 
+#include "engine/image.h"
 #include "engine/math.h"
 
 struct GLFWwindow;
@@ -19,7 +21,10 @@ public:
     void setIcon(const std::wstring& path);
     bool createOpenGlContext(int major, int minor);
     void setVSync(bool enabled);
+    // Borderless on the monitor under the window, in that monitor's current mode; leaving it puts
+    // the window back where it was, at the size it had.
     void setFullscreen(bool enabled);
+    bool isFullscreen() const;
     void registerRawInput();
     bool isOpen();
     bool isActive() const;
@@ -29,6 +34,9 @@ public:
     void clear(RGB8 colour);
     void swapBuffers();
     void setTitle(const std::wstring& title);
+    // What this frame has drawn so far (before swapBuffers), at the framebuffer's size, rows top to
+    // bottom, opaque; empty without a context.
+    Image readFrame() const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -38,6 +46,7 @@ private:
     int width_, height_;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before fullscreen
 };
 
 // Portable stand-ins for the two Win32 calls the game makes.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/input.h"
+#include "engine/view_camera.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
 
@@ -72,7 +73,9 @@ void FrameRules::gameFrame(GameSession& session) {
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position);
-    session.world.DebugShow(player.getCamera().viewCamera(sky));
+    ViewCamera camera = player.getCamera().viewCamera(sky);
+    camera.drawDistance = session.drawDistance;
+    session.world.DebugShow(camera);
     session.furnaces.globalUpdate();
     userInterface.draw();
 }

@@ -9,7 +9,8 @@
 //  - Cursor: locked and hidden only in the game with the window active and the inventory screen
 //    closed; free and shown otherwise. A decision is made only when the window's activity or the
 //    inventory state changed, or the game state changed since the last decision; else Keep.
-//  - runActiveStage runs nothing while the window is inactive. While active it runs the menu's
+//  - runActiveStage runs nothing while `active` is false (the loop passes the window's activity,
+//    or true throughout when the player's settings keep the game running without focus). While active it runs the menu's
 //    pass (which returns the new game session once the menu has created a world) and then, once
 //    in the game, the game frame; the pass that creates the world already runs the first game
 //    frame.
@@ -18,7 +19,8 @@
 //  - Game frame, in order: block the player's input while the inventory screen is open (the view
 //    ignores the pointer's motion then, and the screen takes its position); hold R = put the
 //    player at (1000, 200, 40); Player::update; the hotbar selection; the E edge toggles the
-//    screen; dropped items; the world; furnaces; the overlay.
+//    screen; dropped items; the world (as far as the session's draw distance); furnaces; the
+//    overlay.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
 //    reach the furnace's own key check.

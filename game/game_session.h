@@ -44,6 +44,7 @@ public:
     EyeView eye;
     Player player;
     UserInterface ui;
+    float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The world's save (null in tests that play without one); destroyed first, waiting for the
     // disk, while everything it might still read is alive.
     std::unique_ptr<SavedGame> saved;

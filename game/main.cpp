@@ -2,10 +2,12 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
@@ -16,12 +18,17 @@
 #include "game/game_session.h"
 #include "game/quit_signal.h"
 #include "game/saved_game.h"
+#include "game/screenshot.h"
+#include "game/settings_effects.h"
+#include "game/settings_file.h"
+#include "game/settings_keeper.h"
 #include "game/title.h"
 #include "log/file_logger.h"
+#include "log/local_time.h"
 #include "render/world_renderer.h"
 #include "ui/game_layer.h"
 #include "ui/main_menu.h"
-#include "ui/notices.h"
+#include "ui/notice.h"
 #include "world/faces.h"
 #include "world/world.h"
 
@@ -40,6 +47,20 @@ int64_t wallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+constexpr int kKeyF2 = 113, kKeyF11 = 122;
+
+// True on the frame a key goes down.
+struct KeyEdge {
+    int code;
+    bool wasDown = false;
+    bool pressed() {
+        const bool down = Win32_Keys::isKeyPressed(code);
+        const bool edge = down && !wasDown;
+        wasDown = down;
+        return edge;
+    }
+};
+
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -57,8 +78,7 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     const std::vector<std::string> problems = LoadSavedGame(*store, session);
     for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
     if (!problems.empty())
-        notices.post("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""),
-                     steadySeconds());
+        notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
     session.saved = std::make_unique<SavedGame>(std::move(store), session, info, wallSeconds());
 }
 }  // namespace
@@ -87,8 +107,18 @@ int main() {
         return 1;
     }
     window->setVSync(false);
-    window->setFullscreen(false);
     window->registerRawInput();
+
+    // The player's settings: a file that cannot be used is told once and never stops the game.
+    Notices notices;
+    SettingsKeeper keeper;
+    {
+        const std::vector<std::string> problems = keeper.load(SettingsPath(getenv("XDG_CONFIG_HOME"), getenv("HOME")));
+        for (const std::string& problem : problems) FileLogger::logToFile("Settings: " + problem);
+        if (!problems.empty()) notices.push("Settings file has errors; defaults used where needed");
+    }
+    Settings& settings = keeper.settings();
+    ApplySettings(settings, window.get(), nullptr);
 
     VorrelContent::initializeContent();
     InitBlockFaces();
@@ -99,9 +129,22 @@ int main() {
     auto mainMenu = std::make_unique<CMainMenu>();
 
     FrameRules rules(window.get());
+    // Every change is in effect and on disk at once; a failed write is told once per change.
+    const auto settingsChanged = [&]() {
+        ApplySettings(settings, window.get(), rules.session());
+        std::string error;
+        if (!keeper.saveIfChanged(error)) {
+            FileLogger::logToFile("Settings not saved: " + error);
+            notices.push("Settings not saved: " + error);
+        }
+    };
+    mainMenu->AttachSettings(&settings, settingsChanged);
+    mainMenu->AttachNotices(&notices);
+    KeyEdge fullscreenKey{kKeyF11};
+    bool pauseSettingsOpen = false;  // the settings window opened from the pause window
+    KeyEdge screenshotKey{kKeyF2};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
-    Notices notices;
-    const auto menuPass = [&mainMenu, &sky, &notices]() -> std::unique_ptr<GameSession> {
+    const auto menuPass = [&mainMenu, &sky, &settings, &notices]() -> std::unique_ptr<GameSession> {
         int gameState = 0;
         mainMenu->Render(&gameState, sky);
         if (gameState != 1) return nullptr;
@@ -109,6 +152,7 @@ int main() {
         auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
                                                      &VorrelContent::shaders[0]);
         attachSave(*session, *mainMenu, notices);
+        ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
         return session;
     };
     int frameCounter = 0;
@@ -123,6 +167,12 @@ int main() {
         applyCursor(*window, rules.cursorRule(active));
         // Alt+F4, or SIGTERM / SIGINT: the loop ends and the game is saved on the way out.
         if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
+        const bool screenshotWanted = screenshotKey.pressed();
+        if (fullscreenKey.pressed()) {
+            settings.fullscreen = !settings.fullscreen;
+            settingsChanged();
+        }
+        notices.expire(steadySeconds());
 
         ++frameCounter;
         const auto now = std::chrono::system_clock::now();
@@ -151,7 +201,11 @@ int main() {
         window->clear(RGB8{colour.r, colour.g, colour.b});
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
-        rules.runActiveStage(window->isActive(), menuPass);
+        // Without pausing, the game runs on unfocused; the free pointer passing over the window then
+        // is no turn of the player's head.
+        const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
+        if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
+        rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
             SavedGame& saved = *session->saved;
             if (rules.takePauseStarted())
@@ -160,16 +214,22 @@ int main() {
                 saved.Tick(*session, steadySeconds(), wallSeconds());
             for (const std::string& notice : saved.TakeNotices()) {
                 FileLogger::logToFile(notice);
-                notices.post(notice, steadySeconds());
+                notices.push(notice);
             }
-            switch (DrawGameLayer(rules.paused(), notices.visible(steadySeconds()))) {
+            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, pauseSettingsOpen);
+            if (answer.settingsChanged) settingsChanged();
+            switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
+            case PauseChoice::Settings: pauseSettingsOpen = true; break;
             case PauseChoice::SaveAndQuit:
                 // Back to the title: the save finishes first, then the game goes and a new menu
                 // (with its background world) comes.
                 saved.SaveAndWait(*session, wallSeconds());
                 rules.endSession();
+                pauseSettingsOpen = false;
                 mainMenu = std::make_unique<CMainMenu>();
+                mainMenu->AttachSettings(&settings, settingsChanged);
+                mainMenu->AttachNotices(&notices);
                 menuReleased = false;
                 break;
             case PauseChoice::QuitGame: PostQuitMessage(0); break;
@@ -186,6 +246,20 @@ int main() {
             menuReleased = true;
         }
 
+        if (screenshotWanted) {
+            // The frame as drawn, before the notice that tells of it.
+            std::vector<unsigned char> png;
+            std::string error;
+            std::string path;
+            if (!encodePng(window->readFrame(), png))
+                error = "nothing drawn";
+            else
+                path = SaveScreenshot(kScreenshotFolder, currentLogTime(), png, error);
+            const std::string told = path.empty() ? "Screenshot not saved: " + error
+                                                  : "Screenshot saved: " + path.substr(path.find_last_of('/') + 1);
+            FileLogger::logToFile(path.empty() ? told : "Screenshot saved: " + path);
+            notices.push(told);
+        }
         window->swapBuffers();
         rules.endPass(active);
     }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/settings.h"
+#include "ui/settings.h"
 
 struct ParsedSettings {
     Settings settings;

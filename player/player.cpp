@@ -128,7 +128,7 @@ void Player::update() {
     for (int step = 0; step < steps.count; ++step) fallAndMove(keys, forward, yawRadians, moveSpeed, steps.seconds);
 
     // 15. Zoom works even with controls blocked.
-    camera.setFov(Trygonometry::radians(Win32_Keys::isKeyPressed(kKeyZoom) ? kZoomFov : kNormalFov));
+    camera.setFov(Trygonometry::radians(Win32_Keys::isKeyPressed(kKeyZoom) ? kZoomFov : normalFov));
 
     // 16. Camera at the eye; mouse look and matrices.
     const vec3 eyePosition(position.x, position.y + eyeHeight, position.z);

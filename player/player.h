@@ -13,7 +13,8 @@
 //    run in the sub-steps of player/physics_step.h, so a long frame cannot carry the player
 //    through a floor or a ceiling. A frame of at most 1/40 s is a single step.
 //  - While controls are blocked, movement, crouch, jump, break and build are ignored; gravity,
-//    collision, the eye height, the zoom key (C) and mouse look still run.
+//    collision, the eye height, the zoom key (C) and mouse look still run. The view is normalFov
+//    degrees wide, kZoomFov while the zoom key is held.
 //  - Rays probe from the previous update's eye along its view direction, 120 probes 0.1 apart.
 //    One block is broken per press of button 0; a press of button 1 builds the selected hotbar
 //    item against the block in view (never into the player's own box) or opens the furnace in
@@ -65,6 +66,7 @@ public:
     bool isJumping = false;
     int selectedBlock = 0;
     bool controlsBlocked = false;
+    float normalFov = PlayerMovement::kNormalFov;  // degrees, without the zoom key (the player's setting)
 
 private:
     // Crouch rule: Ctrl crouches at once; without it the player stands up only when the

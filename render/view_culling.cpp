@@ -54,7 +54,9 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
         if (gpu == nullptr) continue;
         if (gpu->packed) {
             const PackedChunk& layout = gpu->layout;
-            if (gpu->quads.empty() || !frustum.mayContain(layout.boundsMin, layout.boundsMax)) continue;
+            if (gpu->quads.empty() || !frustum.mayContain(layout.boundsMin, layout.boundsMax) ||
+                !WithinDrawDistance(layout.boundsMin, layout.boundsMax, camera.eye, camera.drawDistance))
+                continue;
             SectionMask sections = 0;
             for (int k = 0; k < kSections; ++k)
                 if ((layout.sectionsWithFaces & (1u << k)) && frustum.mayContain(layout.sectionMin[k], layout.sectionMax[k]))
@@ -69,6 +71,13 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
         }
     }
     return anyGlass;
+}
+
+bool WithinDrawDistance(const vec3& lo, const vec3& hi, const vec3& eye, float distance) {
+    if (distance <= 0.0f) return true;
+    const float dx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x});
+    const float dz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
+    return dx * dx + dz * dz <= distance * distance;
 }
 
 bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView) {

@@ -11,6 +11,9 @@
 //    inside of blocks is in view, back faces with it, and depth ties between chunks are possible).
 //    Otherwise OrderFrontToBack() sorts by the distance from the eye to each chunk's centre, ties by
 //    index, so the depth test rejects hidden fragments before they are shaded.
+//    A packed chunk beyond the camera's draw distance (WithinDrawDistance) is not kept either.
+//  - WithinDrawDistance(): whether any point of the box lies within `distance` of the eye across
+//    the ground (x and z; height does not count); always true for a distance of 0 (no limit).
 //  - NearPlaneReach(): how far the near plane's corners lie from the eye.
 #include <vector>
 
@@ -33,6 +36,7 @@ struct Visible {
 
 bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& uploads, bool& uploaded,
                     std::vector<Visible>& visible);
+bool WithinDrawDistance(const vec3& lo, const vec3& hi, const vec3& eye, float distance);
 bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView);
 void OrderFrontToBack(std::vector<Visible>& visible);
 float NearPlaneReach(const mat4& projection);

@@ -1,17 +1,23 @@
 #pragma once
-// The Dear ImGui layer over a game frame: the pause window and the notices.
+// The Dear ImGui layer over a game frame: the pause window, the settings window opened from it,
+// and the notices.
 // Contract:
 //  - DrawGameLayer draws one Dear ImGui frame on top of the game's image. It draws nothing and
 //    costs nothing when the game is not paused and no notice is shown, so the game's own image
 //    stays exactly as it was.
-//  - The pause window is centred in the drawing space, with Resume, "Save and quit to title" and
-//    "Quit game" one under the other; the answer is the button pressed this frame, if any.
-//  - Notices stand in the top left corner, newest last, over everything.
-#include <string>
-#include <vector>
+//  - The pause window is centred in the drawing space, with Resume, "Save and quit to title",
+//    "Quit game" and "Settings" one under the other; the answer names the button pressed this
+//    frame, if any. While `settingsOpen`, the settings window (ui/settings_window.h) stands over
+//    the game too, and the answer says when it changed a setting.
+//  - Notices stand in the top left corner, over everything (ui/notice.h).
+struct Settings;
+class Notices;
 
-enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame };
+enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings };
 
-PauseChoice DrawGameLayer(bool paused, const std::vector<std::string>& notices);
-// The notices alone, inside a Dear ImGui frame someone else began (the main menu's).
-void DrawNoticeWindow(const std::vector<std::string>& notices);
+struct GameLayerAnswer {
+    PauseChoice choice = PauseChoice::None;
+    bool settingsChanged = false;
+};
+
+GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings, bool& settingsOpen);

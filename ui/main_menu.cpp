@@ -13,6 +13,8 @@
 #include "engine/math.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
+#include "ui/notice.h"
+#include "ui/settings_window.h"
 #include "ui/typed_integer.h"
 #include "world/block.h"
 #include "world/world.h"
@@ -214,10 +216,17 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
             loadMessage.clear();
             loadWindow.open();
         }
+        if (settings_ != nullptr) {
+            centreNextItem();
+            if (ImGui::Button("Settings", kButtonSize)) settingsOpen_ = true;
+        }
         ImGui::End();
     } else if (loadWindow.isOpen()) {
         renderLoadWindow(gameState);
     }
+    if (settingsOpen_ && settings_ != nullptr && DrawSettingsWindow(*settings_, &settingsOpen_) && settingsChanged_)
+        settingsChanged_();
+    if (notices_ != nullptr) DrawNotices(*notices_);
 
     if (world_creation_menu) {
         ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);

@@ -24,18 +24,25 @@
 //    size with the same progress bar as Create, and then sets *gameState to 1: TakeCreatedWorld
 //    hands the world over, and TakeLoadedStore the open folder whose saved chunks and records the
 //    game lays over it. A folder that cannot be opened is refused with the reason in red.
+//  - With settings attached, a "Settings" button under Load World opens the settings window
+//    (ui/settings_window.h) on them; `changed` runs after each frame that changed any. Attached
+//    notices (ui/notice.h) are drawn over the menu.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "save/world_store.h"
 #include "ui/load_world_window.h"
 #include "ui/world_creation_flow.h"
 
+class Notices;
 class World;
+struct Settings;
 
 // The dialog's edited values, as last typed in range; they survive closing and reopening the
 // dialog.
@@ -64,6 +71,11 @@ public:
     // The folder of the world just loaded (null when the world was created instead).
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
     void TerminateWorld();
+    void AttachSettings(Settings* settings, std::function<void()> changed) {
+        settings_ = settings;
+        settingsChanged_ = std::move(changed);
+    }
+    void AttachNotices(const Notices* notices) { notices_ = notices; }
 
 private:
     void renderLoadWindow(int* gameState);
@@ -75,6 +87,10 @@ private:
     std::unique_ptr<WorldStore> loadingStore;  // the folder of the world being created for a load
     std::unique_ptr<WorldStore> loadedStore;
     std::string loadMessage;
+    Settings* settings_ = nullptr;
+    std::function<void()> settingsChanged_;
+    bool settingsOpen_ = false;
+    const Notices* notices_ = nullptr;
     std::unique_ptr<World> menuWorld;  // released by TerminateWorld
     int32_t menuWorldSeed = 0;
     GameWorldCreation creation;  // the game world being created, if any

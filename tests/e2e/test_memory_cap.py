@@ -25,7 +25,7 @@ GAME_TITLE = r"FPS: \d+ X: (?!0\.000000 Y: 0\.000000 Z: 0\.000000$)"
 def rule_constants():
     """The size rule's cost per chunk and fixed cost (bytes) and its share, as the game is built
     with them."""
-    with open(os.path.join(SOURCE, "ui", "world_size_rule.h")) as f:
+    with open(os.path.join(SOURCE, "world", "world_size_rule.h")) as f:
         text = f.read()
     per_chunk = re.search(r"kWorldBytesPerChunk = (\d+)ull \* 1024ull;", text)
     fixed = re.search(r"kWorldFixedBytes = (\d+)ull \* 1024ull \* 1024ull;", text)

@@ -51,6 +51,11 @@ class Game:
             os.makedirs(os.path.join(self.dir, "vorrel", "logs"))
         self.env = dict(os.environ)
         self.env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+        # Settings are read from and written to a folder of this run's own: a test never sees the
+        # settings of whoever runs it, nor changes them. A test may put a settings.conf there first.
+        self.config_home = os.path.join(self.dir, "config-home")
+        os.makedirs(self.config_home, exist_ok=True)
+        self.env["XDG_CONFIG_HOME"] = self.config_home
         if sound_file:
             conf = os.path.join(self.dir, "alsoft.conf")
             with open(conf, "w") as f:

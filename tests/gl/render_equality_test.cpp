@@ -132,3 +132,24 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
     // Equal images prove little about occlusion if nothing was found hidden.
     EXPECT_GE(posesWithHiddenSections, 16);
 }
+
+// The view distance: chunks beyond it are not drawn, and a distance past the world's far edge draws
+// the same image as the whole world.
+TEST_F(RenderTest, ChunksBeyondTheDrawDistanceAreNotDrawn) {
+    FramePose pose = scene_->pose("corner");
+    const std::vector<unsigned char> whole = render(pose, WorldRenderer::Path::Fast);
+    const WorldRenderer::FrameStats wholeStats = WorldRenderer::LastFrameStats();
+
+    pose.drawDistance = 1.0e6f;
+    EXPECT_EQ(differingPixels(whole, render(pose, WorldRenderer::Path::Fast)), 0);
+
+    pose.drawDistance = 4 * 32.0f;  // four chunks of 16 blocks, 2 units each
+    const std::vector<unsigned char> near = render(pose, WorldRenderer::Path::Fast);
+    const WorldRenderer::FrameStats nearStats = WorldRenderer::LastFrameStats();
+    std::printf("corner: %d chunks drawn of %d within 4 chunks, faces %ld of %ld, %ld pixels differ\n",
+                nearStats.chunksDrawn, wholeStats.chunksDrawn, nearStats.facesSubmitted, wholeStats.facesSubmitted,
+                differingPixels(whole, near));
+    EXPECT_LT(nearStats.chunksDrawn, wholeStats.chunksDrawn / 4);
+    EXPECT_GT(nearStats.chunksDrawn, 0);
+    EXPECT_GT(differingPixels(whole, near), 10000) << "the far world still shows";
+}

@@ -1,4 +1,4 @@
-#include "game/settings.h"
+#include "ui/settings.h"
 
 #include <algorithm>
 
@@ -27,4 +27,9 @@ void Settings::Clamp() {
     masterVolume = std::clamp(masterVolume, 0, 100);
     musicVolume = std::clamp(musicVolume, 0, 100);
     effectsVolume = std::clamp(effectsVolume, 0, 100);
+}
+
+float VolumeGain(int master, int part) {
+    // Both at 100 gives exactly 1: the sounds play as they did before volumes existed.
+    return static_cast<float>(std::clamp(master, 0, 100) * std::clamp(part, 0, 100)) / 10000.0f;
 }

@@ -60,3 +60,7 @@ struct Settings {
 
 // "forward", "jump", ...: the action's name in the file and in the settings window's rows.
 const char* ActionName(GameAction action);
+
+// The gain a sound is played at for a master volume and its own part's (music or effects), each
+// 0..100: their product, 1 for both at 100.
+float VolumeGain(int master, int part);

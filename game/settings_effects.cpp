@@ -1,0 +1,25 @@
+#include "game/settings_effects.h"
+
+#include "engine/sound.h"
+#include "engine/window.h"
+#include "game/game_session.h"
+#include "world/chunk.h"
+
+namespace {
+constexpr float kUnitsPerBlock = 2.0f;
+}
+
+float DrawDistanceUnits(int viewDistanceChunks) {
+    if (viewDistanceChunks <= Settings::kWholeWorld) return 0.0f;
+    return static_cast<float>(viewDistanceChunks) * WorldChunk::kSizeX * kUnitsPerBlock;
+}
+
+void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* session) {
+    if (window != nullptr) window->setFullscreen(settings.fullscreen);
+    // The game has no music yet: the music volume is kept for it.
+    alSetEffectsGain(VolumeGain(settings.masterVolume, settings.effectsVolume));
+    if (session == nullptr) return;
+    session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);
+    session->player.normalFov = settings.fieldOfView;
+    session->drawDistance = DrawDistanceUnits(settings.viewDistance);
+}

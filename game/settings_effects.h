@@ -1,0 +1,16 @@
+#pragma once
+// What each setting does to the running game.
+// Contract:
+//  - ApplySettings() puts every setting into effect at once: fullscreen on the window (when one is
+//    given), the effects' gain (master x effects), and, in a game, the player's mouse look and field
+//    of view and how far the world is drawn. Settings{} leaves all of them as the game has them
+//    with no settings.
+//  - DrawDistanceUnits(): a view distance in chunks as the renderer's draw distance (world units
+//    across the ground); 0 for the whole world.
+#include "ui/settings.h"
+
+class GameSession;
+class Win32_Window;
+
+float DrawDistanceUnits(int viewDistanceChunks);
+void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* session);
