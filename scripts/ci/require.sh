@@ -56,12 +56,12 @@ require() {
   for tool in "$@"; do
     tool_present "$tool" && continue
     package=$(tool_package "$tool")
-    echo "$(basename "$0"): needs \`$tool\`, which is missing (Debian package: ${package:-unknown})" >&2
+    echo "${0##*/}: needs \`$tool\`, which is missing (Debian package: ${package:-unknown})" >&2
     missing_tools="$missing_tools $tool"
     case " $missing_packages " in *" ${package:-?} "*) ;; *) missing_packages="$missing_packages ${package:-?}" ;; esac
   done
   if [ -n "$missing_tools" ]; then
-    echo "$(basename "$0"): install them with scripts/setup --test, or: apt-get install$missing_packages" >&2
+    echo "${0##*/}: install them with scripts/setup --test, or: apt-get install$missing_packages" >&2
     exit 1
   fi
 }
