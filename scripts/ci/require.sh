@@ -33,6 +33,7 @@ tool_package() {
     chroot | stdbuf | mktemp | mkfifo | nproc) echo coreutils ;;
     dpkg-deb | dpkg-query) echo dpkg ;;
     apt-get) echo apt ;;
+    awk) echo mawk ;;
     sudo) echo sudo ;;
     *) echo "" ;;
   esac
