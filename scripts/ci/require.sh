@@ -34,6 +34,7 @@ tool_package() {
     chroot | stdbuf | mktemp | mkfifo | nproc) echo coreutils ;;
     dpkg-deb | dpkg-query) echo dpkg ;;
     apt-get) echo apt ;;
+    awk) echo mawk ;;
     sudo) echo sudo ;;
     *) echo "" ;;
   esac
@@ -57,12 +58,12 @@ require() {
   for tool in "$@"; do
     tool_present "$tool" && continue
     package=$(tool_package "$tool")
-    echo "$(basename "$0"): needs \`$tool\`, which is missing (Debian package: ${package:-unknown})" >&2
+    echo "${0##*/}: needs \`$tool\`, which is missing (Debian package: ${package:-unknown})" >&2
     missing_tools="$missing_tools $tool"
     case " $missing_packages " in *" ${package:-?} "*) ;; *) missing_packages="$missing_packages ${package:-?}" ;; esac
   done
   if [ -n "$missing_tools" ]; then
-    echo "$(basename "$0"): install them with scripts/setup --test, or: apt-get install$missing_packages" >&2
+    echo "${0##*/}: install them with scripts/setup --test, or: apt-get install$missing_packages" >&2
     exit 1
   fi
 }
