@@ -9,8 +9,8 @@ from vorrel_e2e import GameTestCase, alike, pixel, region
 # Under Exit in the menu window; the first world's Load button in the list; the pause window.
 LOAD_WORLD = (EXIT[0], EXIT[1] + 34)
 FIRST_WORLD_LOAD = (474, 266)
-PAUSE_RESUME = (640, 322)
-PAUSE_SAVE_AND_QUIT = (640, 356)
+PAUSE_RESUME = (640, 305)
+PAUSE_SAVE_AND_QUIT = (640, 339)
 # Points inside hotbar slot 0's icon (drawn at (460.5, 668), 25 x 25).
 SLOT0_ICON = [(466, 674), (473, 680), (480, 688), (470, 690)]
 VIEW = (340, 120, 600, 460)  # the world around the crosshair, clear of the HUD
