@@ -79,7 +79,7 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
     if (!problems.empty())
         notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
-    session.saved = std::make_unique<SavedGame>(std::move(store), session, info, wallSeconds());
+    session.saved = std::make_unique<SavedGame>(std::move(store), session, info);
 }
 }  // namespace
 

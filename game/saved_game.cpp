@@ -6,14 +6,13 @@
 
 #include "game/game_session.h"
 #include "game/session_records.h"
+#include "save/rebuilt_chunks.h"
 #include "save/world_snapshot.h"
 
 SavedGame::SavedGame(const GameSession& session, WorldInfo info, std::string folder)
-    : folder_(std::move(folder)), info_(std::move(info)) {
-    baseline(session);
-}
+    : folder_(std::move(folder)), info_(std::move(info)), savedVersions_(MeshVersions(session.world)) {}
 
-SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info, int64_t)
+SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info)
     : SavedGame(session, info, store->folder()) {
     // Before the first write: a copy of the world as it was loaded, damaged chunks included.
     const StoreResult backup = store->Backup();
@@ -38,11 +37,6 @@ std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const GameSession& session, co
     // A new world's records differ from nothing: the first save writes them.
     saved->ensureStore();
     return saved;
-}
-
-void SavedGame::baseline(const GameSession& session) {
-    savedVersions_.resize(session.world.chunks.size());
-    for (size_t i = 0; i < session.world.chunks.size(); ++i) savedVersions_[i] = session.world.chunks[i].meshVersion;
 }
 
 bool SavedGame::ensureStore() {
@@ -85,8 +79,7 @@ void SavedGame::Save(const GameSession& session, int64_t now) {
     const bool storeWasMissing = !writer_;
     if (!ensureStore()) return;
     std::set<int> changed;
-    for (size_t i = 0; i < session.world.chunks.size() && i < savedVersions_.size(); ++i)
-        if (session.world.chunks[i].meshVersion != savedVersions_[i]) changed.insert(static_cast<int>(i));
+    AddRebuiltChunks(session.world, savedVersions_, changed);
     std::map<std::string, std::vector<uint8_t>> records = CaptureRecords(session);
     for (auto it = records.begin(); it != records.end();)
         it = savedRecords_.count(it->first) && savedRecords_[it->first] == it->second ? records.erase(it) : std::next(it);

@@ -36,7 +36,7 @@ public:
                                                   int64_t now);
     // The save of a loaded world: `store` is its open folder, whose chunks and records the caller
     // has already put into `session` (LoadSavedGame).
-    SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info, int64_t now);
+    SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info);
     ~SavedGame();
     SavedGame(const SavedGame&) = delete;
     SavedGame& operator=(const SavedGame&) = delete;
@@ -54,7 +54,6 @@ private:
     SavedGame(const GameSession& session, WorldInfo info, std::string folder);
     bool ensureStore();
     void collectOutcomes();
-    void baseline(const GameSession& session);
 
     std::string folder_;
     WorldInfo info_;

@@ -66,7 +66,7 @@ bool NotWritable(int error) { return error == EROFS || error == EACCES || error 
 
 // Why the lock or the folder could not be had, in the words a player sees.
 StoreResult LockFailure(bool busy, int error) {
-    if (busy) return Fail(StoreStatus::InUse, "in use by another Vorrel");
+    if (busy) return Fail(StoreStatus::InUse, StoreStatusText(StoreStatus::InUse));
     if (NotWritable(error)) return Fail(StoreStatus::Failed, "folder not writable");
     if (error == ENOSPC || error == EDQUOT) return Fail(StoreStatus::Failed, "disk full");
     return Fail(StoreStatus::Failed, std::string("cannot lock the world folder: ") + std::strerror(error));
@@ -104,18 +104,17 @@ StoreResult CheckHeader(const std::string& path) {
 
 // flock, not SQLite's fcntl locks: it belongs to this open file, so a second store in the same
 // process is refused too, and the kernel drops it with the process.
-int TakeLock(const std::string& folder, bool& busy, int& error) {
-    busy = false;
-    error = 0;
+// The lock's descriptor, or -1 with `result` saying why in a player's words.
+int TakeLock(const std::string& folder, StoreResult& result) {
     const int fd = open(Join(folder, kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = errno;
+        result = LockFailure(false, errno);
         return -1;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno;
-        busy = error == EWOULDBLOCK;
+        const int error = errno;
         close(fd);
+        result = LockFailure(error == EWOULDBLOCK, error);
         return -1;
     }
     return fd;
@@ -202,13 +201,8 @@ std::unique_ptr<WorldStore> WorldStore::Create(const std::string& folder, const 
         result = LockFailure(false, errno);
         return nullptr;
     }
-    bool busy = false;
-    int error = 0;
-    const int lockFd = TakeLock(folder, busy, error);
-    if (lockFd < 0) {
-        result = LockFailure(busy, error);
-        return nullptr;
-    }
+    const int lockFd = TakeLock(folder, result);
+    if (lockFd < 0) return nullptr;
     const std::string path = Join(folder, kDatabaseName);
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
@@ -239,13 +233,8 @@ std::unique_ptr<WorldStore> WorldStore::Create(const std::string& folder, const 
 }
 
 std::unique_ptr<WorldStore> WorldStore::Open(const std::string& folder, StoreResult& result) {
-    bool busy = false;
-    int error = 0;
-    const int lockFd = TakeLock(folder, busy, error);
-    if (lockFd < 0) {
-        result = LockFailure(busy, error);
-        return nullptr;
-    }
+    const int lockFd = TakeLock(folder, result);
+    if (lockFd < 0) return nullptr;
     const std::string path = Join(folder, kDatabaseName);
     result = CheckHeader(path);
     if (!result.ok()) {

@@ -152,8 +152,7 @@ void CMainMenu::finishCreation(int* gameState) {
     }
 }
 
-void CMainMenu::renderLoadWindow(int* gameState) {
-    (void)gameState;
+void CMainMenu::renderLoadWindow() {
     const bool loading = loadingStore != nullptr && creation.Running();
     std::string caption;
     if (loading) {
@@ -222,7 +221,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         }
         ImGui::End();
     } else if (loadWindow.isOpen()) {
-        renderLoadWindow(gameState);
+        renderLoadWindow();
     }
     if (settingsOpen_ && settings_ != nullptr && DrawSettingsWindow(*settings_, &settingsOpen_) && settingsChanged_)
         settingsChanged_();

@@ -78,7 +78,7 @@ public:
     void AttachNotices(const Notices* notices) { notices_ = notices; }
 
 private:
-    void renderLoadWindow(int* gameState);
+    void renderLoadWindow();
     void finishCreation(int* gameState);
 
     bool creationOpen = false;

@@ -160,7 +160,7 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     saved->Tick(*session, 129.0, kNow + 39);
     EXPECT_TRUE(savedChunks().empty()) << "saved before 30 s had passed";
     saved = std::make_unique<SavedGame>(WorldStore::Open(folder, *std::make_unique<StoreResult>()), *session,
-                                        WorldInfo{}, kNow);
+                                        WorldInfo{});
     // In the middle of chunk 3 (x and z 0 to 32): its shadow stays in that chunk.
     ASSERT_TRUE(session->world.AddBlockAt(vec3(17, 103, 17), STONE));
     saved->Tick(*session, 200.0, kNow + 100);
