@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "fixtures/scratch_folder.h"
 #include "save/world_snapshot.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -16,16 +17,6 @@
 namespace {
 
 constexpr unsigned kSeed = 0;
-
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorrel-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Scratch() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 void Generate(World& world) {
     static bool faces = false;
@@ -55,12 +46,12 @@ double Percentile(std::vector<double> samples, double p) {
 // The frame's share of an autosave: copying 50 changed chunks of a 16 x 16 world and handing
 // them to the writer. p99 over the iterations is the figure to hold under 2 ms.
 void BM_AutosavePause(benchmark::State& state) {
-    Scratch scratch;
+    ScratchFolder scratch;
     World world{16};
     Generate(world);
     const std::set<int> changed = EditChunks(world, 50);
     StoreResult result;
-    SaveWriter writer(WorldStore::Create(scratch.path + "/w", WorldInfo{}, result));
+    SaveWriter writer(WorldStore::Create(scratch.path() + "/w", WorldInfo{}, result));
     auto pool = ChunkCellsPool::Make();
     std::vector<double> pauses;
     for (auto _ : state) {
@@ -89,9 +80,9 @@ void BM_FullSave(benchmark::State& state) {
     auto pool = ChunkCellsPool::Make();
     for (auto _ : state) {
         state.PauseTiming();
-        Scratch scratch;
+        ScratchFolder scratch;
         StoreResult result;
-        auto writer = std::make_unique<SaveWriter>(WorldStore::Create(scratch.path + "/w", WorldInfo{}, result));
+        auto writer = std::make_unique<SaveWriter>(WorldStore::Create(scratch.path() + "/w", WorldInfo{}, result));
         SaveSnapshot snapshot;
         CaptureChangedChunks(world, all, *pool, snapshot);
         state.ResumeTiming();
@@ -99,7 +90,7 @@ void BM_FullSave(benchmark::State& state) {
         if (!writer->Flush()) state.SkipWithError("the save failed");
         state.PauseTiming();
         writer.reset();  // closing folds the write-ahead log into the file
-        state.counters["db_MB"] = static_cast<double>(std::filesystem::file_size(scratch.path + "/w/world.db")) / 1e6;
+        state.counters["db_MB"] = static_cast<double>(std::filesystem::file_size(scratch.path() + "/w/world.db")) / 1e6;
         state.ResumeTiming();
     }
 }
@@ -117,8 +108,8 @@ void BM_Create(benchmark::State& state) {
 BENCHMARK(BM_Create)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_Load(benchmark::State& state) {
-    Scratch scratch;
-    const std::string folder = scratch.path + "/w";
+    ScratchFolder scratch;
+    const std::string folder = scratch.path() + "/w";
     {
         World world{16};
         Generate(world);

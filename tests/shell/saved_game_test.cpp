@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "fixtures/scratch_folder.h"
 #include "game/game_session.h"
 #include "game/saved_game.h"
 #include "game/session_records.h"
@@ -19,16 +20,6 @@ namespace {
 constexpr int kSize = 2;
 constexpr int64_t kSeed = 4242;
 constexpr int64_t kNow = 1765700000;
-
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorrel-game-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Scratch() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 std::unique_ptr<GameSession> NewSession(ChunkType type) {
     InitBlockFaces();
@@ -95,11 +86,11 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
     };
     for (const Case c : {Case{CHUNK_FLAT, false}, Case{CHUNK_DEFAULT, true}, Case{CHUNK_ISLAND, true}}) {
         SCOPED_TRACE("type " + std::to_string(c.type));
-        Scratch worlds;
+        ScratchFolder worlds;
         std::unique_ptr<GameSession> played = NewSession(c.type);
         std::string folder;
         {
-            std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path, kNow);
+            std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
             EXPECT_EQ(saved->info().name, "World 1");
             Play(*played, c.fullInventory);
             ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 60));
@@ -129,9 +120,9 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
 }
 
 TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported) {
-    Scratch worlds;
+    ScratchFolder worlds;
     std::unique_ptr<GameSession> session = NewSession(CHUNK_FLAT);
-    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*session, worlds.path, kNow);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*session, worlds.path(), kNow);
     ASSERT_TRUE(saved->SaveAndWait(*session, kNow));
     const auto dbSize = [&] {
         return std::filesystem::file_size(saved->folder() + "/world.db") +
@@ -169,7 +160,7 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db")) << "no backup before the first write";
 
     // A worlds folder that is a file: the game goes on unsaved and says so, once.
-    const std::string notAFolder = worlds.path + "/file";
+    const std::string notAFolder = worlds.path() + "/file";
     { std::ofstream(notAFolder) << "x"; }
     std::unique_ptr<SavedGame> unsaved = SavedGame::ForNewWorld(*session, notAFolder, kNow);
     EXPECT_FALSE(unsaved->SaveAndWait(*session, kNow));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fixtures/scratch_folder.h"
 #include "game/settings_file.h"
 
 namespace {
@@ -15,16 +16,6 @@ std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorrel-settings-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 }  // namespace
 
@@ -121,27 +112,27 @@ TEST(SettingsFileTest, ThePathFollowsTheXdgRules) {
 }
 
 TEST(SettingsFileTest, AFileThatCannotBeReadLeavesTheDefaults) {
-    ScratchDir dir;
+    ScratchFolder dir;
     ParsedSettings parsed;
-    EXPECT_TRUE(ReadSettingsFile(dir.path + "/missing.conf", parsed).ok);
+    EXPECT_TRUE(ReadSettingsFile(dir.path() + "/missing.conf", parsed).ok);
     EXPECT_EQ(parsed.settings, Settings{});
 
-    std::filesystem::create_directory(dir.path + "/folder.conf");
-    EXPECT_FALSE(ReadSettingsFile(dir.path + "/folder.conf", parsed).ok);
-    ASSERT_EQ(mkfifo((dir.path + "/fifo.conf").c_str(), 0644), 0);
-    const SettingsFileResult fifo = ReadSettingsFile(dir.path + "/fifo.conf", parsed);  // must not block
+    std::filesystem::create_directory(dir.path() + "/folder.conf");
+    EXPECT_FALSE(ReadSettingsFile(dir.path() + "/folder.conf", parsed).ok);
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo.conf").c_str(), 0644), 0);
+    const SettingsFileResult fifo = ReadSettingsFile(dir.path() + "/fifo.conf", parsed);  // must not block
     EXPECT_FALSE(fifo.ok);
-    EXPECT_EQ(fifo.message, dir.path + "/fifo.conf is not a plain file");
+    EXPECT_EQ(fifo.message, dir.path() + "/fifo.conf is not a plain file");
     EXPECT_EQ(parsed.settings, Settings{});
 
-    EXPECT_FALSE(WriteFileAtomically(dir.path + "/folder.conf", "x").ok) << "a folder in the file's place";
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path + "/folder.conf"));
+    EXPECT_FALSE(WriteFileAtomically(dir.path() + "/folder.conf", "x").ok) << "a folder in the file's place";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/folder.conf"));
 }
 
 // A crash between any two steps of a write leaves the old file or the new one.
 TEST(SettingsFileTest, AnInterruptedWriteLeavesTheOldFileOrTheNew) {
-    ScratchDir dir;
-    const std::string path = dir.path + "/deep/er/settings.conf";
+    ScratchFolder dir;
+    const std::string path = dir.path() + "/deep/er/settings.conf";
     ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok) << "folders on the way are made";
     for (WriteStep step : {WriteStep::TemporaryWritten, WriteStep::TemporarySynced, WriteStep::Renamed, WriteStep::Done}) {
         SCOPED_TRACE(static_cast<int>(step));
