@@ -196,14 +196,16 @@ int main() {
         basicShader.setInt(uniforms.basicTexture, 0);
         basicShader.setInt(uniforms.basicSecondTexture, 1);
 
-        sky = getSkyFactor(600);
-        const SkyColour colour = skyColourFor(sky);
-        window->clear(RGB8{colour.r, colour.g, colour.b});
-        basicShader.setFloat(uniforms.basicSkyFactor, sky);
-
         // Without pausing, the game runs on unfocused; the free pointer passing over the window then
         // is no turn of the player's head.
         const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
+        sky = getSkyFactor(600);
+        const SkyColour colour = skyColourFor(sky);
+        // The menu's kept background covers the whole frame, the sky included.
+        if (!runs || rules.getGameState() != 0 || !mainMenu->BackgroundKept(sky))
+            window->clear(RGB8{colour.r, colour.g, colour.b});
+        basicShader.setFloat(uniforms.basicSkyFactor, sky);
+
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
         rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
