@@ -8,7 +8,8 @@
 //   Spawn/NoSwap         the whole frame, finished by reading one pixel instead of the swap
 // Per frame, beside the real time: the CPU column is the drawing thread's CPU time (vertex shading,
 // clipping and binning, the occlusion test, the HUD's calls, the swap's copy); raster_ms is the CPU
-// time of the rasterizer's threads (/proc/self/task/*/schedstat of the threads named llvmpipe-N). Needs a display with OpenGL 3.3:
+// time of the rasterizer's threads (/proc/self/task/*/schedstat of the threads named llvmpipe-N).
+// Needs a display with OpenGL 3.3:
 //     build/bin/bench_frame_floor --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "content/vorrel_content.h"
 #include "engine/window.h"
@@ -72,7 +74,8 @@ in vec2 vUv;
 out vec4 colour;
 void main() { colour = texture(uTexture, vUv); })";
         program_ = glCreateProgram();
-        for (const auto& [stage, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const std::pair<GLenum, const char*> stages[] = {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}};
+        for (const auto& [stage, text] : stages) {
             const GLuint shader = glCreateShader(stage);
             glShaderSource(shader, 1, &text, nullptr);
             glCompileShader(shader);
@@ -83,7 +86,8 @@ void main() { colour = texture(uTexture, vUv); })";
         depth_ = glGetUniformLocation(program_, "uDepth");
         unsigned char texels[16 * 16 * 4];
         for (int i = 0; i < 16 * 16; ++i)
-            for (int c = 0; c < 4; ++c) texels[i * 4 + c] = static_cast<unsigned char>(c == 3 ? 255 : (i * 37 + c * 91) & 255);
+            for (int c = 0; c < 4; ++c)
+                texels[i * 4 + c] = static_cast<unsigned char>(c == 3 ? 255 : (i * 37 + c * 91) & 255);
         glGenTextures(1, &texture_);
         glBindTexture(GL_TEXTURE_2D, texture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
