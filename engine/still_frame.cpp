@@ -51,6 +51,10 @@ void StillFrame::keep(uint64_t key) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] <= 0 || viewport[3] <= 0) return;
+    // A multisampled framebuffer cannot be blitted into: such a frame is drawn every time.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (sampleBuffers > 0) return;
     SavedBindings saved;
     const bool window = saved.draw == 0;
     const GLint format = matchingFormat(saved.draw);

@@ -4,7 +4,8 @@
 // Contract:
 //  - keep(key) copies the colour of the framebuffer bound for drawing (its read buffer: the back
 //    buffer of the window, or colour attachment 0), inside the current viewport, into a texture
-//    of the same channel sizes, pixel for pixel, and remembers `key` and the viewport.
+//    of the same channel sizes, pixel for pixel, and remembers `key` and the viewport. A
+//    multisampled framebuffer is not kept (nothing can be blitted into it): restore() refuses.
 //  - restore(key) copies it back into the framebuffer bound for drawing and answers true only when
 //    a copy is kept under the same key and the viewport is the one it was kept from; otherwise it
 //    draws nothing and answers false. The key stands for everything in the picture (the caller's
