@@ -26,6 +26,16 @@ HiddenGLContext::HiddenGLContext() {
     GLNative::setHasContext(true);
 }
 
+bool HiddenGLContext::resize(int width, int height) {
+    if (window_ == nullptr) return false;
+    glfwSetWindowSize(window_, width, height);
+    // The driver looks at the window's size again when a frame is swapped.
+    glfwSwapBuffers(window_);
+    int framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetFramebufferSize(window_, &framebufferWidth, &framebufferHeight);
+    return framebufferWidth == width && framebufferHeight == height;
+}
+
 HiddenGLContext::~HiddenGLContext() {
     if (window_ == nullptr) return;
     GLNative::setHasContext(false);

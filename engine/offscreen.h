@@ -4,7 +4,9 @@
 // Contract:
 //  - HiddenGLContext makes an invisible 64 x 64 window with a 3.3 core context current on this
 //    thread and marks the context current (GLNative::setHasContext); ready() is false, with the
-//    reason in error(), when there is no window system or no such context. The destructor marks
+//    reason in error(), when there is no window system or no such context. resize() gives the
+//    window (and so its own framebuffer, framebuffer 0) another size and answers whether the
+//    framebuffer has it now. The destructor marks
 //    the context gone and destroys the window, never GLFW itself: terminating it unloads the GL
 //    driver, and LeakSanitizer could then no longer tell the driver's own allocations from ours.
 //  - GLNative::setDefaultDrawState() is the window's state for drawing: the depth test with
@@ -26,6 +28,7 @@ public:
     HiddenGLContext& operator=(const HiddenGLContext&) = delete;
     bool ready() const { return window_ != nullptr; }
     const std::string& error() const { return error_; }
+    bool resize(int width, int height);
 
 private:
     GLFWwindow* window_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
+#include "engine/library_code.h"
 #include "engine/sound.h"
 #include "engine/window.h"
 #include "game/day_night.h"
@@ -188,6 +189,10 @@ int main() {
             // minute the free memory goes back, so resident memory follows what the current view
             // needs; the next frame faults its scratch memory in again, once.
             if (++titleRefreshes % 30 == 0) malloc_trim(0);
+            // LLVM's code runs only while the rasterizer compiles a shader; by the third second the
+            // menu's are built. Its pages go from the resident set and come back, from the page
+            // cache, only when another shader variant is compiled.
+            if (titleRefreshes % 30 == 3) ReleaseLibraryCode("libLLVM");
         }
 
         DeltaTime::update();
@@ -196,14 +201,16 @@ int main() {
         basicShader.setInt(uniforms.basicTexture, 0);
         basicShader.setInt(uniforms.basicSecondTexture, 1);
 
-        sky = getSkyFactor(600);
-        const SkyColour colour = skyColourFor(sky);
-        window->clear(RGB8{colour.r, colour.g, colour.b});
-        basicShader.setFloat(uniforms.basicSkyFactor, sky);
-
         // Without pausing, the game runs on unfocused; the free pointer passing over the window then
         // is no turn of the player's head.
         const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
+        sky = getSkyFactor(600);
+        const SkyColour colour = skyColourFor(sky);
+        // The menu's kept background covers the whole frame, the sky included.
+        if (!runs || rules.getGameState() != 0 || !mainMenu->BackgroundKept(sky))
+            window->clear(RGB8{colour.r, colour.g, colour.b});
+        basicShader.setFloat(uniforms.basicSkyFactor, sky);
+
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
         rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
@@ -243,6 +250,7 @@ int main() {
             // thresholds above keep is in use again by the next frame.
             mainMenu->TerminateWorld();
             malloc_trim(0);
+            ReleaseLibraryCode("libLLVM");
             menuReleased = true;
         }
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -138,6 +139,7 @@ void CMainMenu::TerminateWorld() {
     creation.Cancel();
     loadingStore.reset();
     menuWorld.reset();
+    background.forget();
 }
 
 void CMainMenu::finishCreation(int* gameState) {
@@ -187,10 +189,14 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
 
     // Background: a fixed camera over the menu world.
     GLNative::clearDepthBufffer();
-    if (menuWorld)
+    // The camera never moves and the world never changes, so the picture changes only with the
+    // daylight (and the window's size, which the copy checks): drawn once, then put back.
+    if (menuWorld && !background.restore(std::bit_cast<uint32_t>(skyFactor))) {
         menuWorld->DebugShow(ViewCamera::lookingAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f),
                                                    Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f,
                                                    skyFactor));
+        background.keep(std::bit_cast<uint32_t>(skyFactor));
+    }
 
     NativeImGuiRendererNewFrame();
     NativeImGuiPlatformNewFrame();

@@ -10,6 +10,11 @@
 //    daylight; it writes 1 to *gameState once the game world has been created, and Exit ends the
 //    process with status 0 at once. TakeCreatedWorld then hands that world over (once), for the
 //    game session the frame loop makes of it.
+//  - The background is drawn once and its colour kept (engine/still_frame.h); later frames put the
+//    copy back instead of drawing it again until the sky factor or the viewport changes. Whatever
+//    the frame loop drew before Render is covered by it; the copy holds the sky's clear colour.
+//    BackgroundKept(skyFactor) answers whether Render will put the copy back, so the frame loop
+//    may leave out that clear.
 //  - The seed and size fields keep their text as typed: a number that a signed 32-bit value
 //    cannot hold is refused at Create, never wrapped into another seed or size.
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
@@ -29,6 +34,7 @@
 //    notices (ui/notice.h) are drawn over the menu.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +42,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/still_frame.h"
 #include "save/world_store.h"
 #include "ui/load_world_window.h"
 #include "ui/world_creation_flow.h"
@@ -67,6 +74,9 @@ public:
     CMainMenu& operator=(const CMainMenu&) = delete;
 
     void Render(int* gameState, float skyFactor);
+    bool BackgroundKept(float skyFactor) const {
+        return menuWorld != nullptr && background.covers(std::bit_cast<uint32_t>(skyFactor));
+    }
     CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
     // The folder of the world just loaded (null when the world was created instead).
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
@@ -92,6 +102,7 @@ private:
     bool settingsOpen_ = false;
     const Notices* notices_ = nullptr;
     std::unique_ptr<World> menuWorld;  // released by TerminateWorld
+    StillFrame background;             // the background world as last drawn
     int32_t menuWorldSeed = 0;
     GameWorldCreation creation;  // the game world being created, if any
 };

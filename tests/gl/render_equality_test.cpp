@@ -9,8 +9,11 @@
 #include <random>
 #include <string>
 
+#include <epoxy/gl.h>
+
 #include "content/vorrel_content.h"
 #include "engine/batch.h"
+#include "engine/still_frame.h"
 #include "fixtures/frame_scene.h"
 #include "gl/gl_fixture.h"
 #include "render/world_renderer.h"
@@ -152,4 +155,72 @@ TEST_F(RenderTest, ChunksBeyondTheDrawDistanceAreNotDrawn) {
     EXPECT_LT(nearStats.chunksDrawn, wholeStats.chunksDrawn / 4);
     EXPECT_GT(nearStats.chunksDrawn, 0);
     EXPECT_GT(differingPixels(whole, near), 10000) << "the far world still shows";
+}
+
+// The menu keeps its background's colour and puts it back instead of drawing it again. The copy
+// must give the very pixels a fresh drawing gives, in the window's own framebuffer (whose format
+// the game's window shares) as well as in an offscreen one.
+TEST_F(RenderTest, AKeptStillFrameEqualsAFreshDrawing) {
+    constexpr int kWidth = FrameScene::kWidth, kHeight = FrameScene::kHeight;
+    ASSERT_TRUE(context_->resize(kWidth, kHeight)) << "the hidden window cannot take the game window's size";
+    const FramePose& pose = scene_->pose("menu");
+    const auto readBound = [&]() {
+        std::vector<unsigned char> image(static_cast<size_t>(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        return image;
+    };
+    struct Target {
+        const char* name;
+        bool window;
+    };
+    for (const Target target : {Target{"window", true}, Target{"offscreen", false}}) {
+        SCOPED_TRACE(target.name);
+        const auto bindTarget = [&]() {
+            if (target.window) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glDrawBuffer(GL_BACK);
+                glReadBuffer(GL_BACK);
+                glViewport(0, 0, kWidth, kHeight);
+            } else {
+                scene_->draw(pose);  // binds the offscreen frame and sets its viewport
+            }
+        };
+        // Drawn the way the menu draws it: the sky's clear, then the world, at two daylights.
+        const auto drawFresh = [&](float sky) {
+            bindTarget();
+            glClearColor(135.0f * sky / 255.0f, 206.0f * sky / 255.0f, 235.0f * sky / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            ViewCamera camera = FrameScene::camera(pose);
+            camera.skyFactor = sky;
+            scene_->menuWorld().DebugShow(camera);
+            return readBound();
+        };
+        StillFrame still;
+        const std::vector<unsigned char> day = drawFresh(1.0f);
+        still.keep(1);
+        const std::vector<unsigned char> dusk = drawFresh(0.4f);
+        EXPECT_GT(differingPixels(day, dusk), kWidth * kHeight / 2) << "the daylight shows nowhere";
+        EXPECT_GT(differingPixels(day, std::vector<unsigned char>(day.size(), 0)), kWidth * kHeight / 2);
+
+        // Put back over a frame cleared to black: the whole picture returns, every byte of it.
+        bindTarget();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(still.restore(1));
+        const std::vector<unsigned char> restored = readBound();
+        EXPECT_EQ(differingPixels(day, restored), 0);
+        EXPECT_TRUE(day == restored) << "alpha differs";
+        EXPECT_EQ(differingPixels(day, drawFresh(1.0f)), 0) << "a fresh drawing is not the same as the first";
+
+        // Another daylight, or another viewport, is not the kept picture.
+        EXPECT_FALSE(still.restore(2));
+        glViewport(0, 0, kWidth / 2, kHeight);
+        EXPECT_FALSE(still.restore(1));
+        glViewport(0, 0, kWidth, kHeight);
+        still.forget();
+        EXPECT_FALSE(still.restore(1));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(context_->resize(64, 64));
 }
