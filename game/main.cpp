@@ -11,7 +11,6 @@
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
-#include "engine/library_code.h"
 #include "engine/sound.h"
 #include "engine/window.h"
 #include "game/day_night.h"
@@ -189,10 +188,6 @@ int main() {
             // minute the free memory goes back, so resident memory follows what the current view
             // needs; the next frame faults its scratch memory in again, once.
             if (++titleRefreshes % 30 == 0) malloc_trim(0);
-            // LLVM's code runs only while the rasterizer compiles a shader; by the third second the
-            // menu's are built. Its pages go from the resident set and come back, from the page
-            // cache, only when another shader variant is compiled.
-            if (titleRefreshes % 30 == 3) ReleaseLibraryCode("libLLVM");
         }
 
         DeltaTime::update();
@@ -250,7 +245,6 @@ int main() {
             // thresholds above keep is in use again by the next frame.
             mainMenu->TerminateWorld();
             malloc_trim(0);
-            ReleaseLibraryCode("libLLVM");
             menuReleased = true;
         }
 
