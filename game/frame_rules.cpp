@@ -66,7 +66,7 @@ void FrameRules::gameFrame(GameSession& session) {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
-    if (Win32_Keys::isKeyPressed(KEY_R)) player.SetPosition(TELEPORT_POINT);
+    if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
     player.update();
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
@@ -82,7 +82,7 @@ void FrameRules::gameFrame(GameSession& session) {
 
 void FrameRules::pauseKey(GameSession& session) {
     const bool down = Win32_Keys::isKeyPressed(KEY_ESCAPE);
-    if (down && !lastPressedEscape && !session.ui.isInInventory()) {
+    if (down && !lastPressedEscape && !escapeTaken_ && !session.ui.isInInventory()) {
         if (paused_) {
             resume();
         } else {
@@ -104,7 +104,8 @@ void FrameRules::frozenFrame(GameSession& session) {
 
 void FrameRules::inventoryKey(GameSession& session) {
     UserInterface& userInterface = session.ui;
-    if (Win32_Keys::isKeyPressed(KEY_E) && !lastPressedE) {
+    const bool inventoryDown = isInputDown(session.inventoryKey);
+    if (inventoryDown && !lastPressedE) {
         const bool open = !userInterface.isInInventory();
         userInterface.setInventoryState(open);
         if (open) {
@@ -113,5 +114,5 @@ void FrameRules::inventoryKey(GameSession& session) {
             for (int j = 0; j < session.furnaces.getSize(); ++j) session.furnaces.get(j)->setState(false);
         }
     }
-    lastPressedE = Win32_Keys::isKeyPressed(KEY_E);
+    lastPressedE = inventoryDown;
 }

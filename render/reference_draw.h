@@ -9,8 +9,8 @@
 //    model, colour, overlay switch and light override reset, then the 15 batches in the texture
 //    order 0..5, 7..14, 6 (glass last), each with its 2-D texture on unit 0 and the blending the
 //    caller left on. A chunk with no reference buffers still binds the textures, as it always has.
-//  - DrawWorldReference() binds the basic shader and draws every chunk in index order, uploading
-//    new and changed meshes on the way. It leaves texture 6 (glass) bound on unit 0.
+//  - DrawWorldReference() binds the basic shader and draws every chunk within the camera's draw
+//    distance (render/view_culling.h) in index order, uploading new and changed meshes on the way. It leaves texture 6 (glass) bound on unit 0.
 //  - The program uses this path when the fast one cannot reproduce it: a chunk the compact vertex
 //    cannot hold, or a world shader that does not build. Tests and benchmarks choose it with
 //    WorldRenderer::SetPath to compare the two.

@@ -152,4 +152,6 @@ TEST_F(RenderTest, ChunksBeyondTheDrawDistanceAreNotDrawn) {
     EXPECT_LT(nearStats.chunksDrawn, wholeStats.chunksDrawn / 4);
     EXPECT_GT(nearStats.chunksDrawn, 0);
     EXPECT_GT(differingPixels(whole, near), 10000) << "the far world still shows";
+    EXPECT_EQ(differingPixels(near, render(pose, WorldRenderer::Path::Reference)), 0)
+        << "the reference path stops at the same distance";
 }
