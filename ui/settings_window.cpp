@@ -41,6 +41,7 @@ void keyRows(Settings& settings, SettingsWindowState& state) {
         const GameAction action = static_cast<GameAction>(i);
         const InputBinding& binding = settings.binding(action);
         ImGui::PushID(i);
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(ActionName(action));
         ImGui::SameLine(120.0f);
         const bool waiting = state.waiting == action;
@@ -48,7 +49,8 @@ void keyRows(Settings& settings, SettingsWindowState& state) {
         if (ImGui::Button(label.c_str(), ImVec2(220.0f, 0.0f)) && !waiting) state.waiting = action;
         ImGui::PopID();
     }
-    if (!state.message.empty()) ImGui::TextWrapped("%s", state.message.c_str());
+    // One line is kept for the outcome even before there is one, so the window never has to grow.
+    ImGui::TextUnformatted(state.message.empty() ? " " : state.message.c_str());
 }
 }  // namespace
 
