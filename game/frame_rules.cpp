@@ -9,6 +9,17 @@
 
 const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
 
+namespace {
+// The player's camera, as far as the player's view distance reaches, fading into the sky.
+ViewCamera worldCamera(GameSession& session, float sky) {
+    ViewCamera camera = session.player.getCamera().viewCamera(sky);
+    camera.drawDistance = session.drawDistance;
+    const SkyColour clear = skyColourFor(sky);  // as the frame loop cleared the frame
+    camera.fadeColour = vec3(clear.r, clear.g, clear.b) / 255.0f;
+    return camera;
+}
+}  // namespace
+
 FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
 
 FrameRules::~FrameRules() = default;
@@ -73,9 +84,7 @@ void FrameRules::gameFrame(GameSession& session) {
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position);
-    ViewCamera camera = player.getCamera().viewCamera(sky);
-    camera.drawDistance = session.drawDistance;
-    session.world.DebugShow(camera);
+    session.world.DebugShow(worldCamera(session, sky));
     session.furnaces.globalUpdate();
     userInterface.draw();
 }
@@ -98,7 +107,7 @@ void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::setWheelDelta(0.0f);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position, false);
-    session.world.DebugShow(session.player.getCamera().viewCamera(sky));
+    session.world.DebugShow(worldCamera(session, sky));
     session.ui.draw();
 }
 

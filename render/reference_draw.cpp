@@ -32,6 +32,9 @@ void BindBasicShader(const ViewCamera& camera) {
     shader.setMat4(uniforms.basicView, camera.view);
     shader.setMat4(uniforms.basicProjection, camera.projection);
     shader.setFloat(uniforms.basicSkyFactor, camera.skyFactor);
+    // Whatever else the basic shader draws afterwards is not faded: WorldRenderer turns it off.
+    shader.setVec4(uniforms.basicFade, DrawDistanceFade(camera));
+    shader.setVec3(uniforms.basicFadeColour, camera.fadeColour);
 }
 
 void DrawReferenceChunk(const ChunkGpu& gpu, FrameStats& stats) {

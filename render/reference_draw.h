@@ -1,8 +1,9 @@
 #pragma once
 // The plain way of drawing the world, which the fast path reproduces pixel for pixel.
 // Contract:
-//  - BindBasicShader() binds the content's basic shader with the camera's view, projection and sky
-//    factor and its samplers on units 0 and 1, as the frame loop leaves it for everything it draws.
+//  - BindBasicShader() binds the content's basic shader with the camera's view, projection, sky
+//    factor and fade at the draw distance (render/view_culling.h) and its samplers on units 0 and
+//    1, as the frame loop leaves it for everything it draws.
 //  - SetReferenceUniforms() resets the bound basic shader's model, colour, overlay switch and light
 //    override to what every chunk is drawn with.
 //  - DrawReferenceChunk() draws one chunk as the world always has, with the basic shader bound: the

@@ -89,6 +89,11 @@ bool ChunkWithinDrawDistance(const WorldChunk& chunk, const ViewCamera& camera) 
     return WithinDrawDistance(lo, hi, camera.eye, camera.drawDistance);
 }
 
+vec4 DrawDistanceFade(const ViewCamera& camera) {
+    if (camera.drawDistance <= 0.0f) return vec4(0.0f);
+    return vec4(camera.eye.x, camera.eye.z, camera.drawDistance * 0.75f, camera.drawDistance);
+}
+
 bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView) {
     return glassInView || eyeTouchesBlocks(world, eye);
 }

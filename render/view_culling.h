@@ -17,6 +17,9 @@
 //    the ground (x and z; height does not count); always true for a distance of 0 (no limit).
 //  - ChunkWithinDrawDistance(): WithinDrawDistance for the chunk's whole column (its cells' box,
 //    all its height), from its position alone: the reference path's test, meshed or not.
+//  - DrawDistanceFade(): the world shaders' uFade for the camera: the eye's x and z, and the
+//    distances across the ground where the fade into the sky's colour begins (three quarters of
+//    the draw distance) and is whole (the draw distance); all 0 without a draw distance.
 //  - NearPlaneReach(): how far the near plane's corners lie from the eye.
 #include <vector>
 
@@ -42,6 +45,7 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
                     std::vector<Visible>& visible);
 bool WithinDrawDistance(const vec3& lo, const vec3& hi, const vec3& eye, float distance);
 bool ChunkWithinDrawDistance(const WorldChunk& chunk, const ViewCamera& camera);
+vec4 DrawDistanceFade(const ViewCamera& camera);
 bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView);
 void OrderFrontToBack(std::vector<Visible>& visible);
 float NearPlaneReach(const mat4& projection);
