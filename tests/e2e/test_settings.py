@@ -15,6 +15,9 @@ SETTINGS_BUTTON = (EXIT[0], EXIT[1] + 68)
 FORWARD_KEY = (640, 375)
 JUMP_KEY = (640, 467)
 SETTINGS_CLOSE = (574, 649)
+PAUSE_RESUME = (640, 305)  # the pause window's first button; its Settings is the fourth
+PAUSE_SETTINGS = (640, 407)
+SETTINGS_TITLE = (600, 61)  # the settings window's title bar, clear of the pause window
 KEY_LABEL = (560, 368, 160, 15)  # the text of the forward row's button
 
 
@@ -148,6 +151,30 @@ class SettingsTest(GameTestCase):
         game.key_until("Up", "Up to walk the player",
                        lambda: (lambda e: e and math.hypot(e[0] - start[0], e[2] - start[2]) > 1.0)(
                            game.eye() if game.next_title() else None))
+
+        # From the pause window: Escape cancels a rebinding there too, and the game stays paused.
+        playing = game.screenshot("rebind-playing")
+        game.key("Escape")
+        paused = game.shot_until("rebind-paused", "the pause window",
+                                 lambda s: not close(pixel(s, *PAUSE_RESUME), pixel(playing, *PAUSE_RESUME), 20))
+        game.click(*PAUSE_SETTINGS)
+        game.mousemove(300, 300)
+        shown = game.shot_until("rebind-pause-settings", "the settings window over the pause window",
+                                lambda s: not close(pixel(s, *SETTINGS_TITLE), pixel(paused, *SETTINGS_TITLE), 20))
+        label = region(shown, *KEY_LABEL)
+        game.click(*FORWARD_KEY)
+        game.mousemove(300, 300)
+        game.shot_until("rebind-pause-waiting", "the button to ask for a key",
+                        lambda s: not alike(region(s, *KEY_LABEL), label, tolerance=8, share=0.02))
+        game.key("Escape")
+        game.shot_until("rebind-pause-cancelled", "the button to show Up again",
+                        lambda s: alike(region(s, *KEY_LABEL), label, tolerance=8, share=0.02))
+        game.click(*SETTINGS_CLOSE)
+        game.mousemove(300, 300)
+        game.shot_until("rebind-still-paused", "the pause window without the settings window",
+                        lambda s: close(pixel(s, *PAUSE_RESUME), pixel(paused, *PAUSE_RESUME), 20)
+                        and not close(pixel(s, *SETTINGS_TITLE), pixel(shown, *SETTINGS_TITLE), 20))
+        self.assertIn("key_forward = key " + up, read_settings(game))
         self.assertEqual(game.quit_with_alt_f4(), 0)
 
     def test_the_pointer_hits_the_hotbar_slots_in_fullscreen_and_after_it(self):
