@@ -14,7 +14,7 @@
 
 struct ShaderUniforms {
     int32_t basicModel, basicProjection, basicView, basicColor, basicLightOverride, basicSkyFactor,
-        basicTexture, basicSecondTexture, basicUsingSecondTexture;
+        basicTexture, basicSecondTexture, basicUsingSecondTexture, basicFade, basicFadeColour;
     int32_t uiModel, uiProjection, uiColor;
     int32_t tuiModel, tuiProjection, tuiColor;
 };

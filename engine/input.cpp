@@ -6,7 +6,7 @@ namespace {
 // A press seen by the window is kept in `pending` until the next frame begins, then in `latched`
 // for that whole frame, so rules that poll held states once a frame still see a quick tap.
 struct Switches {
-    static constexpr int kCount = 256;
+    static constexpr int kCount = Win32_Keys::kScancodeCount;
     bool held[kCount] = {};
     bool pending[kCount] = {};
     bool latched[kCount] = {};
@@ -33,7 +33,12 @@ struct Switches {
 };
 
 Switches keys{.size = 256};
-Switches buttons{.size = 2};
+Switches scancodes{.size = Win32_Keys::kScancodeCount};
+Switches buttons{.size = MOUSE_BUTTON_COUNT};
+InputPress pendingPresses[Win32_Presses::kMaxFramePresses];
+InputPress lastFramePresses[Win32_Presses::kMaxFramePresses];
+int pendingPressCount = 0;
+int framePressCount = 0;
 vec2 pointer{0.0f};
 vec2 pendingDelta{0.0f};
 float pendingWheel = 0.0f;
@@ -52,9 +57,44 @@ void keyEvent(int code, bool down) { keys.event(code, down); }
 void setKeyPressed(int code, bool down) { keys.set(code, down); }
 void releaseAll() {
     for (int i = 0; i < keys.size; ++i) keys.set(i, false);
+    for (int i = 0; i < scancodes.size; ++i) scancodes.set(i, false);
 }
-void beginFrame() { keys.beginFrame(); }
+void beginFrame() {
+    keys.beginFrame();
+    scancodes.beginFrame();
+    Win32_Presses::beginFrame();
+}
+bool isScancodePressed(int scancode) { return scancodes.isDown(scancode); }
+void scancodeEvent(int scancode, bool down) { scancodes.event(scancode, down); }
+void setScancodePressed(int scancode, bool down) { scancodes.set(scancode, down); }
 }  // namespace Win32_Keys
+
+namespace Win32_Presses {
+void pressEvent(const InputPress& press) {
+    // A burst beyond the table within one frame keeps its first presses: the first is what a
+    // waiting screen takes.
+    if (pendingPressCount < kMaxFramePresses) pendingPresses[pendingPressCount++] = press;
+}
+const InputPress* framePresses(int& count) {
+    count = framePressCount;
+    return lastFramePresses;
+}
+void beginFrame() {
+    for (int i = 0; i < pendingPressCount; ++i) lastFramePresses[i] = pendingPresses[i];
+    framePressCount = pendingPressCount;
+    pendingPressCount = 0;
+}
+}  // namespace Win32_Presses
+
+bool isInputDown(PhysicalInput input) {
+    switch (input.kind) {
+    case PhysicalInput::Kind::VirtualKey: return keys.isDown(input.code);
+    case PhysicalInput::Kind::Scancode: return scancodes.isDown(input.code);
+    case PhysicalInput::Kind::MouseButton: return buttons.isDown(input.code);
+    case PhysicalInput::Kind::None: break;
+    }
+    return false;
+}
 
 namespace Win32_Mouse {
 bool isMouseButtonPressed(int button) { return buttons.isDown(button); }

@@ -1,12 +1,38 @@
 #pragma once
 // Keyboard, mouse and frame time as the game reads them.
-// Contract: key codes are Windows virtual-key codes; mouse button 0 is the left button and
-// 1 the right. A key or button reads as down while it is held, and also for the whole frame
-// after one that went down since the previous frame began, so a tap shorter than a frame is
-// never lost. The window reports its events through keyEvent / buttonEvent and starts each
-// frame with the two beginFrame calls; tests set held states directly through the set*
-// functions, so every rule that reads input can run with no display.
+// Contract: key codes are Windows virtual-key codes, which follow the key's place on the
+// keyboard as the window system names it; beside them every key is also kept by its scancode
+// (the platform's number for the physical key, 0 to kScancodeCount - 1; others are never down).
+// Mouse buttons are 0 (left), 1 (right), 2 (middle) and 3 to 7 (the extra buttons).
+// A key or button reads as down while it is held, and also for the whole frame after one that
+// went down since the previous frame began, so a tap shorter than a frame is never lost. The
+// window reports its events through keyEvent / scancodeEvent / buttonEvent and starts each frame
+// with the two beginFrame calls; tests set held states directly through the set* functions, so
+// every rule that reads input can run with no display.
+//  - PhysicalInput names one key (by virtual-key code or by scancode) or button; isInputDown
+//    reads it by the same rules. Kind::None is never down.
+//  - The presses of the last frame (keys with both codes, buttons) are kept in order, at most
+//    kMaxFramePresses, for a screen that waits for "the next key".
+#include <cstdint>
+
 #include "engine/math.h"
+
+struct PhysicalInput {
+    enum class Kind : uint8_t { None, VirtualKey, Scancode, MouseButton };
+    Kind kind = Kind::None;
+    int code = 0;
+    bool operator==(const PhysicalInput&) const = default;
+};
+bool isInputDown(PhysicalInput input);
+
+// One press the window reported: a key with its scancode and virtual-key code (-1 when the game
+// has none for it), or a mouse button (scancode -1).
+struct InputPress {
+    bool mouse = false;
+    int code = 0;         // the scancode, or the mouse button
+    int virtualKey = -1;  // keys only
+    bool operator==(const InputPress&) const = default;
+};
 
 class Win32_Window;
 
@@ -19,9 +45,23 @@ void setKeyPressed(int code, bool down);
 void releaseAll();
 // Starts a frame: presses since the last frame become this frame's, older ones are dropped.
 void beginFrame();
+
+constexpr int kScancodeCount = 1024;
+bool isScancodePressed(int scancode);
+void scancodeEvent(int scancode, bool down);
+void setScancodePressed(int scancode, bool down);
 }  // namespace Win32_Keys
 
-enum Win32_MouseButtons { MOUSE_LEFT = 0, MOUSE_RIGHT = 1 };
+namespace Win32_Presses {
+constexpr int kMaxFramePresses = 8;
+// The window reports each press (never a release or a repeat) as it comes.
+void pressEvent(const InputPress& press);
+// The presses that came before this frame began, oldest first; `count` is set to how many.
+const InputPress* framePresses(int& count);
+void beginFrame();  // called by Win32_Keys::beginFrame
+}  // namespace Win32_Presses
+
+enum Win32_MouseButtons { MOUSE_LEFT = 0, MOUSE_RIGHT = 1, MOUSE_MIDDLE = 2, MOUSE_BUTTON_COUNT = 8 };
 
 namespace Win32_Mouse {
 bool isMouseButtonPressed(int button);

@@ -6,7 +6,8 @@
 //    the point the view looks from (the renderer culls and orders by it, so it must be the eye the
 //    view matrix was built from); skyFactor is the day-and-night brightness in [0, 1] ("uSkyFactor").
 //  - drawDistance: how far from the eye, across the ground (x and z), the world is drawn; 0 draws
-//    all of it.
+//    all of it. With a draw distance the world fades into fadeColour (the sky's colour the frame
+//    was cleared to, 0..1) over its last quarter, so its edge is not cut off against the sky.
 //  - lookingAt() builds the camera the way the frame loop and the menu do: Math::lookAt with +y up
 //    and Math::perspective.
 #include "engine/math.h"
@@ -17,6 +18,7 @@ struct ViewCamera {
     vec3 eye{0.0f};
     float skyFactor = 1.0f;
     float drawDistance = 0.0f;
+    vec3 fadeColour{0.0f};
 
     static ViewCamera lookingAt(const vec3& eye, const vec3& target, float fovYRadians, float aspect, float zNear,
                                 float zFar, float skyFactor) {

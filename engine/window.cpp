@@ -38,9 +38,12 @@ void refreshModifier(GLFWwindow* window, int code, int left, int right) {
     Win32_Keys::keyEvent(code, glfwGetKey(window, left) == GLFW_PRESS || glfwGetKey(window, right) == GLFW_PRESS);
 }
 
-void onKey(GLFWwindow* window, int key, int, int action, int) {
+void onKey(GLFWwindow* window, int key, int scancode, int action, int) {
     if (action == GLFW_REPEAT) return;
     const int code = virtualKeyFromGlfw(key);
+    // Bound keys are physical: each one by its scancode, the left and right shift apart.
+    Win32_Keys::scancodeEvent(scancode, action == GLFW_PRESS);
+    if (action == GLFW_PRESS) Win32_Presses::pressEvent(InputPress{false, scancode, code});
     if (code < 0) return;
     // Either shift (ctrl, alt) key holds the one code: it is up only when both are up.
     if (code == 16) return refreshModifier(window, 16, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
@@ -51,7 +54,9 @@ void onKey(GLFWwindow* window, int key, int, int action, int) {
 
 void onMouseButton(GLFWwindow*, int button, int action, int) {
     const int code = mouseButtonFromGlfw(button);
-    if (code >= 0) Win32_Mouse::buttonEvent(code, action == GLFW_PRESS);
+    if (code < 0) return;
+    Win32_Mouse::buttonEvent(code, action == GLFW_PRESS);
+    if (action == GLFW_PRESS) Win32_Presses::pressEvent(InputPress{true, code, -1});
 }
 
 void onCursor(GLFWwindow* window, double x, double y) {
@@ -79,8 +84,7 @@ void onFocus(GLFWwindow*, int focused) {
     // Keys released while another window had focus would otherwise stay down for ever.
     if (!focused) {
         Win32_Keys::releaseAll();
-        Win32_Mouse::setMouseButtonPressed(0, false);
-        Win32_Mouse::setMouseButtonPressed(1, false);
+        for (int button = 0; button < MOUSE_BUTTON_COUNT; ++button) Win32_Mouse::setMouseButtonPressed(button, false);
     }
 }
 
@@ -263,3 +267,5 @@ Image Win32_Window::readFrame() const {
 }
 
 void PostQuitMessage(int) { quitPosted = true; }
+
+bool windowSystemReady() { return glfwReady; }

@@ -52,3 +52,6 @@ private:
 // Portable stand-ins for the two Win32 calls the game makes.
 void PostQuitMessage(int exitCode);
 
+// True once a window has brought the window system up (key names need it).
+bool windowSystemReady();
+

@@ -9,6 +9,17 @@
 
 const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
 
+namespace {
+// The player's camera, as far as the player's view distance reaches, fading into the sky.
+ViewCamera worldCamera(GameSession& session, float sky) {
+    ViewCamera camera = session.player.getCamera().viewCamera(sky);
+    camera.drawDistance = session.drawDistance;
+    const SkyColour clear = skyColourFor(sky);  // as the frame loop cleared the frame
+    camera.fadeColour = vec3(clear.r, clear.g, clear.b) / 255.0f;
+    return camera;
+}
+}  // namespace
+
 FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
 
 FrameRules::~FrameRules() = default;
@@ -66,23 +77,21 @@ void FrameRules::gameFrame(GameSession& session) {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
-    if (Win32_Keys::isKeyPressed(KEY_R)) player.SetPosition(TELEPORT_POINT);
+    if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
     player.update();
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position);
-    ViewCamera camera = player.getCamera().viewCamera(sky);
-    camera.drawDistance = session.drawDistance;
-    session.world.DebugShow(camera);
+    session.world.DebugShow(worldCamera(session, sky));
     session.furnaces.globalUpdate();
     userInterface.draw();
 }
 
 void FrameRules::pauseKey(GameSession& session) {
     const bool down = Win32_Keys::isKeyPressed(KEY_ESCAPE);
-    if (down && !lastPressedEscape && !session.ui.isInInventory()) {
+    if (down && !lastPressedEscape && !escapeTaken_ && !session.ui.isInInventory()) {
         if (paused_) {
             resume();
         } else {
@@ -98,13 +107,14 @@ void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::setWheelDelta(0.0f);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position, false);
-    session.world.DebugShow(session.player.getCamera().viewCamera(sky));
+    session.world.DebugShow(worldCamera(session, sky));
     session.ui.draw();
 }
 
 void FrameRules::inventoryKey(GameSession& session) {
     UserInterface& userInterface = session.ui;
-    if (Win32_Keys::isKeyPressed(KEY_E) && !lastPressedE) {
+    const bool inventoryDown = isInputDown(session.inventoryKey);
+    if (inventoryDown && !lastPressedE) {
         const bool open = !userInterface.isInInventory();
         userInterface.setInventoryState(open);
         if (open) {
@@ -113,5 +123,5 @@ void FrameRules::inventoryKey(GameSession& session) {
             for (int j = 0; j < session.furnaces.getSize(); ++j) session.furnaces.get(j)->setState(false);
         }
     }
-    lastPressedE = Win32_Keys::isKeyPressed(KEY_E);
+    lastPressedE = inventoryDown;
 }

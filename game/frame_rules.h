@@ -17,9 +17,10 @@
 //  - The handover drops the pointer motion gathered over the menu, so the first game frame does
 //    not turn the view by the pointer's travel to the Create button.
 //  - Game frame, in order: block the player's input while the inventory screen is open (the view
-//    ignores the pointer's motion then, and the screen takes its position); hold R = put the
-//    player at (1000, 200, 40); Player::update; the hotbar selection; the E edge toggles the
-//    screen; dropped items; the world (as far as the session's draw distance); furnaces; the
+//    ignores the pointer's motion then, and the screen takes its position); hold the respawn key
+//    (R) = put the player at (1000, 200, 40); Player::update; the hotbar selection; the inventory
+//    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
+//    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's draw distance); furnaces; the
 //    overlay.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
@@ -28,6 +29,8 @@
 //    furnaces stand still, the pointer is free, the world and the HUD are drawn as they stand
 //    (the wheel and the pointer's motion are dropped). Escape again, or resume(), goes on.
 //    Escape in a furnace screen keeps closing the screens; holding it on does not pause.
+//    While setEscapeTaken(true) (a screen waiting for a key to bind, where Escape cancels), an
+//    Escape press neither pauses nor resumes.
 //  - While the screen is closed the inventory's button history follows the buttons, and the E
 //    press that opens it refreshes the pointer: a button already held when the screen opens is
 //    not a click, and nothing acts at the pointer position saved when the screen was last open.
@@ -65,6 +68,7 @@ public:
     int getGameState() const { return session_ ? 1 : 0; }
     bool paused() const { return paused_; }
     void resume();
+    void setEscapeTaken(bool taken) { escapeTaken_ = taken; }
     // True once for each pause begun since the last call (the loop saves then).
     bool takePauseStarted() { return std::exchange(pauseStarted_, false); }
     // The game being played; null in the menu.
@@ -91,4 +95,5 @@ private:
     bool lastPressedEscape = false;
     bool paused_ = false;
     bool pauseStarted_ = false;
+    bool escapeTaken_ = false;
 };

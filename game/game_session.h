@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/input.h"
 #include "game/saved_game.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
@@ -45,6 +46,9 @@ public:
     Player player;
     UserInterface ui;
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
+    // The frame loop's own keys as the player has bound them (the player's are in its controls).
+    PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 'E'};
     // The world's save (null in tests that play without one); destroyed first, waiting for the
     // disk, while everything it might still read is alive.
     std::unique_ptr<SavedGame> saved;

@@ -29,6 +29,7 @@
 #include "ui/game_layer.h"
 #include "ui/main_menu.h"
 #include "ui/notice.h"
+#include "ui/settings_window.h"
 #include "world/faces.h"
 #include "world/world.h"
 
@@ -47,14 +48,14 @@ int64_t wallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-constexpr int kKeyF2 = 113, kKeyF11 = 122;
+constexpr int kKeyF11 = 122;
 
 // True on the frame a key goes down.
 struct KeyEdge {
-    int code;
+    PhysicalInput input;
     bool wasDown = false;
     bool pressed() {
-        const bool down = Win32_Keys::isKeyPressed(code);
+        const bool down = isInputDown(input);
         const bool edge = down && !wasDown;
         wasDown = down;
         return edge;
@@ -138,11 +139,12 @@ int main() {
             notices.push("Settings not saved: " + error);
         }
     };
-    mainMenu->AttachSettings(&settings, settingsChanged);
+    // One settings window at a time: the menu's, or the pause window's in a game.
+    SettingsWindowState settingsWindow;
+    mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
-    KeyEdge fullscreenKey{kKeyF11};
-    bool pauseSettingsOpen = false;  // the settings window opened from the pause window
-    KeyEdge screenshotKey{kKeyF2};
+    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
+    KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
     const auto menuPass = [&mainMenu, &sky, &settings, &notices]() -> std::unique_ptr<GameSession> {
         int gameState = 0;
@@ -167,8 +169,12 @@ int main() {
         applyCursor(*window, rules.cursorRule(active));
         // Alt+F4, or SIGTERM / SIGINT: the loop ends and the game is saved on the way out.
         if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
-        const bool screenshotWanted = screenshotKey.pressed();
-        if (fullscreenKey.pressed()) {
+        // A key pressed to be bound does only that: it neither pauses, nor shoots, nor goes fullscreen.
+        const bool binding = settingsWindow.waitingForKey();
+        rules.setEscapeTaken(binding);
+        screenshotKey.input = ResolveBinding(settings, GameAction::Screenshot);
+        const bool screenshotWanted = screenshotKey.pressed() && !binding;
+        if (fullscreenKey.pressed() && !binding) {
             settings.fullscreen = !settings.fullscreen;
             settingsChanged();
         }
@@ -218,19 +224,19 @@ int main() {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, pauseSettingsOpen);
+            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);
             if (answer.settingsChanged) settingsChanged();
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
-            case PauseChoice::Settings: pauseSettingsOpen = true; break;
+            case PauseChoice::Settings: settingsWindow.open = true; break;
             case PauseChoice::SaveAndQuit:
                 // Back to the title: the save finishes first, then the game goes and a new menu
                 // (with its background world) comes.
                 saved.SaveAndWait(*session, wallSeconds());
                 rules.endSession();
-                pauseSettingsOpen = false;
+                settingsWindow = SettingsWindowState{};
                 mainMenu = std::make_unique<CMainMenu>();
-                mainMenu->AttachSettings(&settings, settingsChanged);
+                mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
                 mainMenu->AttachNotices(&notices);
                 menuReleased = false;
                 break;

@@ -22,4 +22,16 @@ void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* 
     session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);
     session->player.normalFov = settings.fieldOfView;
     session->drawDistance = DrawDistanceUnits(settings.viewDistance);
+    PlayerControls& controls = session->player.controls;
+    controls.forward = ResolveBinding(settings, GameAction::Forward);
+    controls.back = ResolveBinding(settings, GameAction::Back);
+    controls.left = ResolveBinding(settings, GameAction::Left);
+    controls.right = ResolveBinding(settings, GameAction::Right);
+    controls.jump = ResolveBinding(settings, GameAction::Jump);
+    controls.sprint = ResolveBinding(settings, GameAction::Sprint);
+    controls.crouch = ResolveBinding(settings, GameAction::Crouch);
+    controls.zoom = ResolveBinding(settings, GameAction::Zoom);
+    session->respawnKey = ResolveBinding(settings, GameAction::Respawn);
+    session->inventoryKey = ResolveBinding(settings, GameAction::Inventory);
+    session->ui.setInventoryKey(session->inventoryKey);
 }

@@ -3,7 +3,8 @@
 // Contract:
 //  - ApplySettings() puts every setting into effect at once: fullscreen on the window (when one is
 //    given), the effects' gain (master x effects), and, in a game, the player's mouse look and field
-//    of view and how far the world is drawn. Settings{} leaves all of them as the game has them
+//    of view, how far the world is drawn, and the keys every action answers to (the player's
+//    controls, the session's respawn and inventory keys, the HUD's inventory key). Settings{} leaves all of them as the game has them
 //    with no settings.
 //  - DrawDistanceUnits(): a view distance in chunks as the renderer's draw distance (world units
 //    across the ground); 0 for the whole world.

@@ -47,6 +47,7 @@ std::optional<bool> ParseFlag(const std::string& value) {
 
 std::optional<InputBinding> ParseBinding(const std::string& value) {
     if (value == "default") return InputBinding{};
+    if (value == "none") return InputBinding{InputBinding::Device::None, 0};
     std::istringstream in(value);
     std::string device, rest;
     long long code = -1;
@@ -61,6 +62,7 @@ std::string FormatBinding(const InputBinding& b) {
     switch (b.device) {
     case InputBinding::Device::Key: return "key " + std::to_string(b.code);
     case InputBinding::Device::Mouse: return "mouse " + std::to_string(b.code);
+    case InputBinding::Device::None: return "none";
     case InputBinding::Device::Default: break;
     }
     return "default";

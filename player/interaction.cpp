@@ -57,8 +57,8 @@ void Player::buildInView(bool placePressEdge) {
         }
         if (!hasPrevious) break;  // the eye is inside a solid cell: nothing to build against
         if (hit == FURNACE) {
-            // Ctrl-clicking a furnace neither opens it nor builds against it.
-            if (!Win32_Keys::isKeyPressed(PlayerMovement::kKeyCrouch)) {
+            // Crouch-clicking (Ctrl) a furnace neither opens it nor builds against it.
+            if (!isInputDown(controls.crouch)) {
                 if (Furnace* furnace = furnaces.get(World::CellCentreAt(p))) {
                     furnace->setState(true);
                     controlsBlocked = true;

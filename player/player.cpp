@@ -91,19 +91,19 @@ void Player::update() {
     // 3. Input, unless the inventory or a furnace screen holds it.
     if (!controlsBlocked) {
         // 4. The movement keys held this frame.
-        keys.forward = Win32_Keys::isKeyPressed(kKeyForward);
-        keys.back = Win32_Keys::isKeyPressed(kKeyBack);
-        keys.left = Win32_Keys::isKeyPressed(kKeyLeft);
-        keys.right = Win32_Keys::isKeyPressed(kKeyRight);
+        keys.forward = isInputDown(controls.forward);
+        keys.back = isInputDown(controls.back);
+        keys.left = isInputDown(controls.left);
+        keys.right = isInputDown(controls.right);
 
         // 5. Sprint or walk.
-        speed = speedFor(Win32_Keys::isKeyPressed(kKeySprint));
+        speed = speedFor(isInputDown(controls.sprint));
 
         // 6. Crouch, or stand up when there is room.
-        target = updateCrouch(Win32_Keys::isKeyPressed(kKeyCrouch));
+        target = updateCrouch(isInputDown(controls.crouch));
 
         // 7. Jump from the ground only, once per landing.
-        if (Win32_Keys::isKeyPressed(kKeyJump) && onGround && !isJumping) {
+        if (isInputDown(controls.jump) && onGround && !isJumping) {
             onGround = false;
             isJumping = true;
             verticalSpeed = -jumpSpeed;
@@ -128,7 +128,7 @@ void Player::update() {
     for (int step = 0; step < steps.count; ++step) fallAndMove(keys, forward, yawRadians, moveSpeed, steps.seconds);
 
     // 15. Zoom works even with controls blocked.
-    camera.setFov(Trygonometry::radians(Win32_Keys::isKeyPressed(kKeyZoom) ? kZoomFov : normalFov));
+    camera.setFov(Trygonometry::radians(isInputDown(controls.zoom) ? kZoomFov : normalFov));
 
     // 16. Camera at the eye; mouse look and matrices.
     const vec3 eyePosition(position.x, position.y + eyeHeight, position.z);

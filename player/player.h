@@ -12,14 +12,17 @@
 //  - Keys, buttons, crouch, jump and the eye are handled once per frame; the move and the fall
 //    run in the sub-steps of player/physics_step.h, so a long frame cannot carry the player
 //    through a floor or a ceiling. A frame of at most 1/40 s is a single step.
+//  - Every key is read through `controls` (the player's bindings; the built-in keys W S A D,
+//    Space, Shift, Ctrl and C by default), so a rebound action answers to its new key only.
 //  - While controls are blocked, movement, crouch, jump, break and build are ignored; gravity,
 //    collision, the eye height, the zoom key (C) and mouse look still run. The view is normalFov
 //    degrees wide, kZoomFov while the zoom key is held.
 //  - Rays probe from the previous update's eye along its view direction, 120 probes 0.1 apart.
 //    One block is broken per press of button 0; a press of button 1 builds the selected hotbar
 //    item against the block in view (never into the player's own box) or opens the furnace in
-//    view unless Ctrl is held.
+//    view unless the crouch key (Ctrl) is held.
 #include "engine/first_person.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "player/eye_view.h"
 #include "player/movement.h"
@@ -37,6 +40,19 @@ struct PlayerParts {
     FurnaceHandler& furnaces;         // placed, opened and destroyed furnaces
     DroppedItemHander& droppedItems;  // what breaking lets fall
     EyeView& eye;                     // published at the end of every update, read by the rays
+};
+
+// The keys (or buttons) the player's actions answer to.
+struct PlayerControls {
+    static constexpr PhysicalInput key(int virtualKey) { return {PhysicalInput::Kind::VirtualKey, virtualKey}; }
+    PhysicalInput forward = key(PlayerMovement::kKeyForward);
+    PhysicalInput back = key(PlayerMovement::kKeyBack);
+    PhysicalInput left = key(PlayerMovement::kKeyLeft);
+    PhysicalInput right = key(PlayerMovement::kKeyRight);
+    PhysicalInput jump = key(PlayerMovement::kKeyJump);
+    PhysicalInput sprint = key(PlayerMovement::kKeySprint);
+    PhysicalInput crouch = key(PlayerMovement::kKeyCrouch);
+    PhysicalInput zoom = key(PlayerMovement::kKeyZoom);
 };
 
 class Player : public FirstPersonPlayerProcessor {
@@ -67,6 +83,7 @@ public:
     int selectedBlock = 0;
     bool controlsBlocked = false;
     float normalFov = PlayerMovement::kNormalFov;  // degrees, without the zoom key (the player's setting)
+    PlayerControls controls;
 
 private:
     // Crouch rule: Ctrl crouches at once; without it the player stands up only when the

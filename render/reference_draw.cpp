@@ -6,6 +6,7 @@
 #include "engine/texture.h"
 #include "engine/view_camera.h"
 #include "render/chunk_upload.h"
+#include "render/view_culling.h"
 #include "world/world.h"
 
 namespace WorldRenderer {
@@ -31,6 +32,9 @@ void BindBasicShader(const ViewCamera& camera) {
     shader.setMat4(uniforms.basicView, camera.view);
     shader.setMat4(uniforms.basicProjection, camera.projection);
     shader.setFloat(uniforms.basicSkyFactor, camera.skyFactor);
+    // Whatever else the basic shader draws afterwards is not faded: WorldRenderer turns it off.
+    shader.setVec4(uniforms.basicFade, DrawDistanceFade(camera));
+    shader.setVec3(uniforms.basicFadeColour, camera.fadeColour);
 }
 
 void DrawReferenceChunk(const ChunkGpu& gpu, FrameStats& stats) {
@@ -52,7 +56,9 @@ void DrawWorldReference(World& world, const ViewCamera& camera, ChunkUploads& up
                         bool& uploaded) {
     BindBasicShader(camera);
     for (int i = 0; i < world.chunkCount && static_cast<size_t>(i) < world.chunks.size(); ++i) {
-        ChunkGpu* gpu = uploads.prepare(world.chunks[static_cast<size_t>(i)], uploaded);
+        WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
+        ChunkGpu* gpu = uploads.prepare(chunk, uploaded);
+        if (!ChunkWithinDrawDistance(chunk, camera)) continue;
         if (gpu != nullptr && gpu->hasReference) {
             DrawReferenceChunk(*gpu, stats);
         } else {

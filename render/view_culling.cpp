@@ -55,7 +55,7 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
         if (gpu->packed) {
             const PackedChunk& layout = gpu->layout;
             if (gpu->quads.empty() || !frustum.mayContain(layout.boundsMin, layout.boundsMax) ||
-                !WithinDrawDistance(layout.boundsMin, layout.boundsMax, camera.eye, camera.drawDistance))
+                !ChunkWithinDrawDistance(world.chunks[static_cast<size_t>(i)], camera))
                 continue;
             SectionMask sections = 0;
             for (int k = 0; k < kSections; ++k)
@@ -66,6 +66,7 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
             const vec3 centre = (layout.boundsMin + layout.boundsMax) * 0.5f;
             visible.push_back(Visible{gpu, i, glm::length(centre - camera.eye), sections});
         } else {
+            if (!ChunkWithinDrawDistance(world.chunks[static_cast<size_t>(i)], camera)) continue;
             anyGlass = true;  // drawn the reference way, blending included: keep the reference order
             visible.push_back(Visible{gpu, i, 0.0f, static_cast<SectionMask>(~SectionMask(0))});
         }
@@ -78,6 +79,19 @@ bool WithinDrawDistance(const vec3& lo, const vec3& hi, const vec3& eye, float d
     const float dx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x});
     const float dz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
     return dx * dx + dz * dz <= distance * distance;
+}
+
+bool ChunkWithinDrawDistance(const WorldChunk& chunk, const ViewCamera& camera) {
+    if (camera.drawDistance <= 0.0f) return true;
+    // A chunk is 16 x 64 x 16 cells of 2 units, its corner at 32 units per chunk position.
+    const vec3 lo(chunk.position.x * 32.0f, 0.0f, chunk.position.z * 32.0f);
+    const vec3 hi = lo + vec3(WorldChunk::kSizeX * 2.0f, WorldChunk::kSizeY * 2.0f, WorldChunk::kSizeZ * 2.0f);
+    return WithinDrawDistance(lo, hi, camera.eye, camera.drawDistance);
+}
+
+vec4 DrawDistanceFade(const ViewCamera& camera) {
+    if (camera.drawDistance <= 0.0f) return vec4(0.0f);
+    return vec4(camera.eye.x, camera.eye.z, camera.drawDistance * 0.75f, camera.drawDistance);
 }
 
 bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView) {

@@ -12,6 +12,7 @@
 #include "engine/view_camera.h"
 #include "log/file_logger.h"
 #include "render/chunk_pack.h"
+#include "render/view_culling.h"
 
 namespace {
 const char* kVertexSource = R"(#version 330 core
@@ -29,6 +30,7 @@ const vec3 kNormals[6] = vec3[6](vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3
 out vec2 vTexture;
 out vec3 vNormal;
 out vec2 vLight;
+out vec2 vPlace;
 flat out int vLayer;
 
 void main() {
@@ -37,6 +39,7 @@ void main() {
     vLight = vec2(uLevels[(aBits >> 9) & 15u], uLevels[(aBits >> 13) & 15u]);
     vLayer = int((aBits >> 5) & 15u);
     vec3 position = vec3(aPlace.x, float(aBits >> 17), aPlace.y);
+    vPlace = (uModel * vec4(position, 1.0)).xz;
     gl_Position = uProjection * uView * uModel * vec4(position, 1.0);
 }
 )";
@@ -55,6 +58,7 @@ const float kShades[6] = float[6](0.85, 0.85, 1.0, 0.6, 0.75, 0.75);
 
 out vec2 vTexture;
 out vec2 vLight;
+out vec2 vPlace;
 flat out float vShade;
 flat out int vLayer;
 
@@ -64,6 +68,7 @@ void main() {
     vLight = vec2(uLevels[(aBits >> 9) & 15u], uLevels[(aBits >> 13) & 15u]);
     vLayer = int((aBits >> 5) & 15u);
     vec3 position = vec3(aPlace.x, float(aBits >> 17), aPlace.y);
+    vPlace = aPlace;
     gl_Position = uProjection * uView * vec4(position, 1.0);
 }
 )";
@@ -75,11 +80,14 @@ const char* kLeanFragmentSource = R"(#version 330 core
 #extension GL_ARB_gpu_shader5 : require
 in vec2 vTexture;
 in vec2 vLight;
+in vec2 vPlace;
 flat in float vShade;
 flat in int vLayer;
 
 uniform sampler2DArray t;
 uniform float uSkyFactor;
+uniform vec4 uFade;  // as the basic shader's
+uniform vec3 uFadeColour;
 
 out vec4 fragColor;
 
@@ -92,6 +100,10 @@ void main() {
     float light = max(max(vLight.y, vLight.x * uSkyFactor), kMinimumLight);
     precise vec3 lit = texel.rgb * (light * vShade);
     fragColor = vec4(lit, texel.a);
+    if (uFade.w > 0.0) {
+        float fade = clamp((distance(vPlace, uFade.xy) - uFade.z) / (uFade.w - uFade.z), 0.0, 1.0);
+        fragColor.rgb = mix(fragColor.rgb, uFadeColour, fade);
+    }
 }
 )";
 
@@ -128,7 +140,8 @@ WorldProgram::Uniforms WorldProgram::setConstants(const OpenGLShader& shader) {
     shader.setInt(shader.getUnfiformLocation("t"), 0);
     shader.setMat4(shader.getUnfiformLocation("uModel"), Math::identity());
     return Uniforms{shader.getUnfiformLocation("uView"), shader.getUnfiformLocation("uProjection"),
-                    shader.getUnfiformLocation("uSkyFactor")};
+                    shader.getUnfiformLocation("uSkyFactor"), shader.getUnfiformLocation("uFade"),
+                    shader.getUnfiformLocation("uFadeColour")};
 }
 
 bool WorldProgram::prepare() {
@@ -194,6 +207,8 @@ void WorldProgram::use(const ViewCamera& camera) const {
         shader.setMat4(uniforms.view, camera.view);
         shader.setMat4(uniforms.projection, camera.projection);
         shader.setFloat(uniforms.sky, camera.skyFactor);
+        shader.setVec4(uniforms.fade, WorldRenderer::DrawDistanceFade(camera));
+        shader.setVec3(uniforms.fadeColour, camera.fadeColour);
     };
     if (useLean_) {
         set(opaqueProgram_, opaqueUniforms_);

@@ -45,7 +45,7 @@ public:
 
 private:
     struct Uniforms {
-        int view = -1, projection = -1, sky = -1;
+        int view = -1, projection = -1, sky = -1, fade = -1, fadeColour = -1;
     };
     bool prepareLean();
     static Uniforms setConstants(const OpenGLShader& shader);

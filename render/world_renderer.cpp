@@ -7,6 +7,7 @@
 #include "content/vorrel_content.h"
 #include "engine/batch_memory.h"
 #include "engine/gl_state.h"
+#include "engine/view_camera.h"
 #include "render/chunk_upload.h"
 #include "render/fast_draw.h"
 #include "render/reference_draw.h"
@@ -59,6 +60,12 @@ void drawWorld(World& world, const ViewCamera& camera) {
         // world's worth is given back: the few megabytes an edit uses are kept for the next one,
         // since fresh huge pages can take the kernel a long time to find.
         if (uploaded) ReleaseIdleBatchMemory(size_t(16) << 20);
+        // The fade at the draw distance is the world's alone: the dropped items, models and
+        // anything else the basic shader draws next are not faded.
+        if (camera.drawDistance > 0.0f) {
+            VorrelContent::shaders[0].bind();
+            VorrelContent::shaders[0].setVec4(VorrelContent::shaderUniforms->basicFade, vec4(0.0f));
+        }
     });
 }
 

@@ -14,9 +14,13 @@ const ImVec2 kButtonSize(200.0f, 30.0f);
 void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButtonSize.x) / 2.0f); }
 }  // namespace
 
-GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings, bool& settingsOpen) {
+GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
+                              SettingsWindowState& settingsWindow) {
     GameLayerAnswer answer;
-    if (!paused) settingsOpen = false;
+    if (!paused) {
+        settingsWindow.open = false;
+        settingsWindow.waiting = GameAction::Count;
+    }
     if (!paused && notices.empty()) return answer;
     PauseChoice& choice = answer.choice;
     NativeImGuiRendererNewFrame();
@@ -37,7 +41,7 @@ GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& set
         centreNextButton();
         if (ImGui::Button("Settings", kButtonSize)) choice = PauseChoice::Settings;
         ImGui::End();
-        if (settingsOpen) answer.settingsChanged = DrawSettingsWindow(settings, &settingsOpen);
+        answer.settingsChanged = DrawSettingsWindow(settings, settingsWindow);
     }
     DrawNotices(notices);
     ImGui::Render();

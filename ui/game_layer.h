@@ -7,10 +7,12 @@
 //    stays exactly as it was.
 //  - The pause window is centred in the drawing space, with Resume, "Save and quit to title",
 //    "Quit game" and "Settings" one under the other; the answer names the button pressed this
-//    frame, if any. While `settingsOpen`, the settings window (ui/settings_window.h) stands over
-//    the game too, and the answer says when it changed a setting.
+//    frame, if any. While `settingsWindow.open`, the settings window (ui/settings_window.h)
+//    stands over the game too, and the answer says when it changed a setting. Not paused, the
+//    settings window is closed.
 //  - Notices stand in the top left corner, over everything (ui/notice.h).
 struct Settings;
+struct SettingsWindowState;
 class Notices;
 
 enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings };
@@ -20,4 +22,5 @@ struct GameLayerAnswer {
     bool settingsChanged = false;
 };
 
-GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings, bool& settingsOpen);
+GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
+                              SettingsWindowState& settingsWindow);

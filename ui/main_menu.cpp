@@ -223,13 +223,13 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         }
         if (settings_ != nullptr) {
             centreNextItem();
-            if (ImGui::Button("Settings", kButtonSize)) settingsOpen_ = true;
+            if (ImGui::Button("Settings", kButtonSize)) settingsWindow_->open = true;
         }
         ImGui::End();
     } else if (loadWindow.isOpen()) {
         renderLoadWindow();
     }
-    if (settingsOpen_ && settings_ != nullptr && DrawSettingsWindow(*settings_, &settingsOpen_) && settingsChanged_)
+    if (settings_ != nullptr && DrawSettingsWindow(*settings_, *settingsWindow_) && settingsChanged_)
         settingsChanged_();
     if (notices_ != nullptr) DrawNotices(*notices_);
 

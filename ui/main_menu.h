@@ -30,7 +30,7 @@
 //    hands the world over, and TakeLoadedStore the open folder whose saved chunks and records the
 //    game lays over it. A folder that cannot be opened is refused with the reason in red.
 //  - With settings attached, a "Settings" button under Load World opens the settings window
-//    (ui/settings_window.h) on them; `changed` runs after each frame that changed any. Attached
+//    (ui/settings_window.h) on them, with the window's state the caller keeps; `changed` runs after each frame that changed any. Attached
 //    notices (ui/notice.h) are drawn over the menu.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
@@ -50,6 +50,7 @@
 class Notices;
 class World;
 struct Settings;
+struct SettingsWindowState;
 
 // The dialog's edited values, as last typed in range; they survive closing and reopening the
 // dialog.
@@ -81,8 +82,9 @@ public:
     // The folder of the world just loaded (null when the world was created instead).
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
     void TerminateWorld();
-    void AttachSettings(Settings* settings, std::function<void()> changed) {
+    void AttachSettings(Settings* settings, SettingsWindowState* window, std::function<void()> changed) {
         settings_ = settings;
+        settingsWindow_ = window;
         settingsChanged_ = std::move(changed);
     }
     void AttachNotices(const Notices* notices) { notices_ = notices; }
@@ -99,7 +101,7 @@ private:
     std::string loadMessage;
     Settings* settings_ = nullptr;
     std::function<void()> settingsChanged_;
-    bool settingsOpen_ = false;
+    SettingsWindowState* settingsWindow_ = nullptr;
     const Notices* notices_ = nullptr;
     std::unique_ptr<World> menuWorld;  // released by TerminateWorld
     StillFrame background;             // the background world as last drawn

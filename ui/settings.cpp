@@ -20,6 +20,35 @@ const char* ActionName(GameAction action) {
     return "";
 }
 
+int BuiltInKey(GameAction action) {
+    switch (action) {
+    case GameAction::Forward: return 'W';
+    case GameAction::Back: return 'S';
+    case GameAction::Left: return 'A';
+    case GameAction::Right: return 'D';
+    case GameAction::Jump: return 32;       // Space
+    case GameAction::Sprint: return 16;     // either Shift
+    case GameAction::Crouch: return 17;     // either Ctrl
+    case GameAction::Zoom: return 'C';
+    case GameAction::Inventory: return 'E';
+    case GameAction::Respawn: return 'R';
+    case GameAction::Screenshot: return 113;  // F2
+    case GameAction::Count: break;
+    }
+    return -1;
+}
+
+PhysicalInput ResolveBinding(const InputBinding& binding, GameAction action) {
+    using Kind = PhysicalInput::Kind;
+    switch (binding.device) {
+    case InputBinding::Device::Default: return PhysicalInput{Kind::VirtualKey, BuiltInKey(action)};
+    case InputBinding::Device::Key: return PhysicalInput{Kind::Scancode, binding.code};
+    case InputBinding::Device::Mouse: return PhysicalInput{Kind::MouseButton, binding.code};
+    case InputBinding::Device::None: break;
+    }
+    return PhysicalInput{};
+}
+
 void Settings::Clamp() {
     mouseSensitivity = std::clamp(mouseSensitivity, kMinSensitivity, kMaxSensitivity);
     fieldOfView = std::clamp(fieldOfView, kMinFieldOfView, kMaxFieldOfView);

@@ -5,11 +5,15 @@
 //    constants the game had before settings existed.
 //  - Bindings name physical keys (the platform's scancodes) or mouse buttons, so that a binding
 //    made on one keyboard layout presses the same key on any other. Device::Default means the
-//    action's built-in key; the game resolves it where input is read.
+//    action's built-in key (BuiltInKey, read by its virtual-key code as the game always has, so
+//    the defaults play exactly as before bindings existed); Device::None leaves the action
+//    without a key. ResolveBinding turns a binding into the input the game reads.
 //  - Ranges are inclusive; Clamp() brings every number into its range.
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "engine/input.h"
 
 enum class GameAction : uint8_t {
     Forward,
@@ -28,7 +32,7 @@ enum class GameAction : uint8_t {
 constexpr int kGameActionCount = static_cast<int>(GameAction::Count);
 
 struct InputBinding {
-    enum class Device : uint8_t { Default, Key, Mouse };
+    enum class Device : uint8_t { Default, Key, Mouse, None };
     Device device = Device::Default;
     int code = 0;  // a scancode for Key, a button 0..7 for Mouse
     bool operator==(const InputBinding&) const = default;
@@ -60,6 +64,17 @@ struct Settings {
 
 // "forward", "jump", ...: the action's name in the file and in the settings window's rows.
 const char* ActionName(GameAction action);
+
+// The action's key with no binding, as a virtual-key code: W S A D, Space, Shift, Ctrl, C, E, R, F2.
+int BuiltInKey(GameAction action);
+PhysicalInput ResolveBinding(const InputBinding& binding, GameAction action);
+inline PhysicalInput ResolveBinding(const Settings& settings, GameAction action) {
+    return ResolveBinding(settings.binding(action), action);
+}
+// True while the key or button the action is bound to is down (engine/input.h's rules).
+inline bool IsActionDown(const Settings& settings, GameAction action) {
+    return isInputDown(ResolveBinding(settings, action));
+}
 
 // The gain a sound is played at for a master volume and its own part's (music or effects), each
 // 0..100: their product, 1 for both at 100.

@@ -2,20 +2,69 @@
 
 #include <imgui.h>
 
+#include <string>
+
+#include "engine/input.h"
+#include "ui/key_bindings.h"
+
 namespace {
 constexpr float kLargestViewDistanceOnSlider = 64.0f;
 
 bool checkbox(const char* label, bool& value) { return ImGui::Checkbox(label, &value); }
+
+// The first press since the wait began goes to the waiting action.
+void takeWaitingPress(Settings& settings, SettingsWindowState& state) {
+    int count = 0;
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    if (state.waiting == GameAction::Count || count == 0) return;
+    const GameAction action = state.waiting;
+    state.waiting = GameAction::Count;
+    const RebindOutcome outcome = Rebind(settings, action, presses[0]);
+    const std::string name = ActionName(action);
+    switch (outcome.kind) {
+    case RebindOutcome::Kind::Cancelled: state.message = "Rebinding " + name + " cancelled"; break;
+    case RebindOutcome::Kind::Refused:
+        state.message = PressName(presses[0]) + " is fixed: it " + outcome.fixedUse + "; " + name + " kept";
+        break;
+    case RebindOutcome::Kind::Bound:
+        state.message = name + ": " + BindingName(settings.binding(action), action);
+        if (outcome.unbound != GameAction::Count)
+            state.message += std::string("; it was ") + ActionName(outcome.unbound) + "'s key, " +
+                             ActionName(outcome.unbound) + " is now unbound";
+        break;
+    }
+}
+
+void keyRows(Settings& settings, SettingsWindowState& state) {
+    ImGui::TextUnformatted("Keys (Escape cancels a change)");
+    for (int i = 0; i < kGameActionCount; ++i) {
+        const GameAction action = static_cast<GameAction>(i);
+        const InputBinding& binding = settings.binding(action);
+        ImGui::PushID(i);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(ActionName(action));
+        ImGui::SameLine(120.0f);
+        const bool waiting = state.waiting == action;
+        const std::string label = waiting ? "press a key or button..." : BindingName(binding, action);
+        if (ImGui::Button(label.c_str(), ImVec2(220.0f, 0.0f)) && !waiting) state.waiting = action;
+        ImGui::PopID();
+    }
+    // One line is kept for the outcome even before there is one, so the window never has to grow.
+    ImGui::TextUnformatted(state.message.empty() ? " " : state.message.c_str());
+}
 }  // namespace
 
-bool DrawSettingsWindow(Settings& settings, bool* open) {
+bool DrawSettingsWindow(Settings& settings, SettingsWindowState& state) {
     const Settings before = settings;
+    if (!state.open) return false;
+    takeWaitingPress(settings, state);
+    bool* open = &state.open;
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f), ImGuiCond_Appearing);
     if (!ImGui::Begin("Settings", open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
-        return false;
+        return !(settings == before);
     }
     ImGui::PushItemWidth(240.0f);
     ImGui::TextUnformatted("Mouse");
@@ -48,12 +97,20 @@ bool DrawSettingsWindow(Settings& settings, bool* open) {
     ImGui::PopItemWidth();
 
     ImGui::Separator();
-    if (ImGui::Button("Reset to defaults")) settings = Settings{};
-    if (open != nullptr) {
-        ImGui::SameLine();
-        if (ImGui::Button("Close")) *open = false;
+    keyRows(settings, state);
+
+    ImGui::Separator();
+    if (ImGui::Button("Reset to defaults")) {
+        settings = Settings{};
+        state.waiting = GameAction::Count;
     }
+    ImGui::SameLine();
+    if (ImGui::Button("Close")) *open = false;
     ImGui::End();
+    if (!state.open) {
+        state.waiting = GameAction::Count;
+        state.message.clear();
+    }
     settings.Clamp();
     return !(settings == before);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_E = 69;
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
@@ -54,7 +53,7 @@ void UserInterface::runFurnaceScreens() {
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getResourceSlot(), &grabItem);
         UserInventoryHandler::resultSlotLogic(mousePosition, furnace->getResultSlot(), &grabItem);
         furnace->drawInterface(overlay);
-        if (Win32_Keys::isKeyPressed(KEY_E) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
+        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
             furnace->setState(false);
             inventoryState = false;
         }

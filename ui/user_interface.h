@@ -8,7 +8,8 @@
 //    order: the recipe match, the mouse rules of hotbar, storage, grid, result and every open
 //    furnace, then the end-of-frame button history; and draws the storage row, the grid, the
 //    result, the stack on the pointer and the open furnaces' slots.
-//  - An open furnace keeps the screen open; E or Escape in its screen closes both.
+//  - An open furnace keeps the screen open; the inventory key (E unless rebound) or Escape in its
+//    screen closes both.
 //  - The grabbed stack and the grid persist while the screen is closed.
 //  - Everything, the furnace screens included, is drawn through one Overlay: without loaded
 //    content nothing reaches the GPU, but all logic runs; an optional recorder receives every
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "content/overlay.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "inventory/inventory.h"
 
@@ -36,6 +38,8 @@ public:
     void setSelectorIndex(int index) { selectorIndex = index; }
     void setInventoryState(bool open) { inventoryState = open; }
     bool isInInventory() const { return inventoryState; }
+    // The inventory key as the player has bound it.
+    void setInventoryKey(PhysicalInput key) { inventoryKey = key; }
 
     void draw();
 
@@ -60,6 +64,7 @@ private:
     int selectorIndex = 0;
     vec2 mousePosition{0.0f, 0.0f};
     bool inventoryState = false;
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 69};  // E
     UserInventoryGrabItem grabItem;
     UserInventoryCraft craft;
 };

@@ -3,11 +3,45 @@ XDG_CONFIG_HOME, their effects under real X input, F11 and F2."""
 import math
 import os
 import re
+import subprocess
 
-from menu_driver import create_world, wait_menu
-from vorrel_e2e import GameTestCase, pixel, region, wait_for, xdotool
+from menu_driver import EXIT, close, create_world, wait_menu
+from vorrel_e2e import GameTestCase, alike, pixel, region, wait_for, xdotool
 
 NOTICE_SPOT = (16, 16)  # inside the notice box in the top left corner
+# The menu's Settings button, under Load World; in the settings window (centred, default style):
+# the key buttons of the forward and jump rows, and Close.
+SETTINGS_BUTTON = (EXIT[0], EXIT[1] + 68)
+FORWARD_KEY = (640, 375)
+JUMP_KEY = (640, 467)
+SETTINGS_CLOSE = (574, 649)
+PAUSE_RESUME = (640, 305)  # the pause window's first button; its Settings is the fourth
+PAUSE_SETTINGS = (640, 407)
+SETTINGS_TITLE = (600, 61)  # the settings window's title bar, clear of the pause window
+KEY_LABEL = (560, 368, 160, 15)  # the text of the forward row's button
+
+
+# Hotbar slot k's icon in the 1280 x 720 drawing space: a 25 x 25 square from (460.5 + 42 k, 668).
+def slot_centre(k, scale=1.0):
+    return int((473 + 42 * k) * scale), int(680 * scale)
+
+
+def shot_size(shot):
+    out = subprocess.run(["identify", "-format", "%w %h", shot], capture_output=True, text=True, check=True, timeout=60)
+    return tuple(int(v) for v in out.stdout.split())
+
+
+def slot_mean(shot, k, scale=1.0):
+    """The mean colour of the middle of slot k's icon, as the screen shows it at `scale`."""
+    x, y = slot_centre(k, scale)
+    half = int(7 * scale)
+    pixels = region(shot, x - half, y - half, 2 * half, 2 * half)
+    return [sum(p[c] for p in pixels) / len(pixels) for c in range(3)]
+
+
+def filled(shot, k, scale=1.0):
+    """Slot k shows an item: its middle is nothing like that of slot 8, which stays empty."""
+    return max(abs(a - b) for a, b in zip(slot_mean(shot, k, scale), slot_mean(shot, 8, scale))) > 25
 
 
 def write_settings(game, text):
@@ -64,6 +98,124 @@ class SettingsTest(GameTestCase):
         shot = game.shot_until("inverted-look", "the view turned to the ground",
                                lambda s: not is_sky(pixel(s, 640, 40)))
         self.assertFalse(is_sky(pixel(shot, 640, 40)))
+
+    def rebind(self, game, button, key, what, check):
+        """Clicks an action's key button, waits for it to ask for a key, presses `key`, and waits
+        until check() holds for the settings file."""
+        game.click(*button)
+        game.wait_passes()
+        game.key(key)
+        return wait_for(what, lambda: check(read_settings(game)))
+
+    def test_a_rebound_forward_key_walks_and_the_old_one_does_not(self):
+        game = self.prepared("").start()
+        menu = wait_menu(game)
+        game.click(*SETTINGS_BUTTON)
+        shown = game.shot_until("settings-window", "the settings window",
+                                lambda s: not close(pixel(s, *FORWARD_KEY), pixel(menu, *FORWARD_KEY), 20))
+        label = region(shown, *KEY_LABEL)
+
+        # Escape cancels: the button asks for a key, then shows W again and nothing is written.
+        game.click(*FORWARD_KEY)
+        game.mousemove(300, 300)  # off the button, which is lit while the pointer is over it
+        game.shot_until("settings-waiting", "the button to ask for a key",
+                        lambda s: not alike(region(s, *KEY_LABEL), label, tolerance=8, share=0.02))
+        game.key("Escape")
+        game.shot_until("settings-cancelled", "the button to show W again",
+                        lambda s: alike(region(s, *KEY_LABEL), label, tolerance=8, share=0.02))
+        self.assertEqual(read_settings(game), "")
+
+        # Up for forward, then Up for jump: the key moves to jump and forward is left unbound;
+        # Up for forward again takes it back and leaves jump unbound. Each is saved at once.
+        self.rebind(game, FORWARD_KEY, "Up", "forward on Up saved", lambda t: re.search(r"key_forward = key \d+", t))
+        self.rebind(game, JUMP_KEY, "Up", "the clash resolved",
+                    lambda t: re.search(r"key_jump = key \d+", t) and "key_forward = none" in t)
+        text = self.rebind(game, FORWARD_KEY, "Up", "forward back on Up",
+                           lambda t: re.search(r"key_forward = key \d+", t) and "key_jump = none" in t and t)
+        up = re.search(r"key_forward = key (\d+)", text).group(1)
+        self.assertEqual(re.search(r"key_forward = key (\d+)", read_settings(game)).group(1), up)
+        game.click(*SETTINGS_CLOSE)
+
+        create_world(game, size=2, world_type="Flat")
+        start = game.wait_eye_y(26.8)
+        # W no longer walks: two title refreshes with it held, and the eye has not moved.
+        game.keydown("w")
+        try:
+            game.wait_passes()
+            game.next_title()
+        finally:
+            game.keyup("w")
+        now = game.eye()
+        self.assertLess(math.hypot(now[0] - start[0], now[2] - start[2]), 0.01, "W still walks: %s to %s" % (start, now))
+        # Up does.
+        game.key_until("Up", "Up to walk the player",
+                       lambda: (lambda e: e and math.hypot(e[0] - start[0], e[2] - start[2]) > 1.0)(
+                           game.eye() if game.next_title() else None))
+
+        # From the pause window: Escape cancels a rebinding there too, and the game stays paused.
+        playing = game.screenshot("rebind-playing")
+        game.key("Escape")
+        paused = game.shot_until("rebind-paused", "the pause window",
+                                 lambda s: not close(pixel(s, *PAUSE_RESUME), pixel(playing, *PAUSE_RESUME), 20))
+        game.click(*PAUSE_SETTINGS)
+        game.mousemove(300, 300)
+        shown = game.shot_until("rebind-pause-settings", "the settings window over the pause window",
+                                lambda s: not close(pixel(s, *SETTINGS_TITLE), pixel(paused, *SETTINGS_TITLE), 20))
+        label = region(shown, *KEY_LABEL)
+        game.click(*FORWARD_KEY)
+        game.mousemove(300, 300)
+        game.shot_until("rebind-pause-waiting", "the button to ask for a key",
+                        lambda s: not alike(region(s, *KEY_LABEL), label, tolerance=8, share=0.02))
+        game.key("Escape")
+        game.shot_until("rebind-pause-cancelled", "the button to show Up again",
+                        lambda s: alike(region(s, *KEY_LABEL), label, tolerance=8, share=0.02))
+        game.click(*SETTINGS_CLOSE)
+        game.mousemove(300, 300)
+        game.shot_until("rebind-still-paused", "the pause window without the settings window",
+                        lambda s: close(pixel(s, *PAUSE_RESUME), pixel(paused, *PAUSE_RESUME), 20)
+                        and not close(pixel(s, *SETTINGS_TITLE), pixel(shown, *SETTINGS_TITLE), 20))
+        self.assertIn("key_forward = key " + up, read_settings(game))
+        self.assertEqual(game.quit_with_alt_f4(), 0)
+
+    def test_the_pointer_hits_the_hotbar_slots_in_fullscreen_and_after_it(self):
+        game = self.prepared("").start()
+        create_world(game, size=2, world_type="Flat")
+        game.wait_eye_y(26.8)
+        game.look(0, 3000)  # straight down at the grass
+        game.press_until(1, "the grass to arrive in hotbar slot 0",
+                         lambda: game.shot_if("hotbar-grass", lambda s: filled(s, 0)))
+        # Up at the sky, so that an empty slot (see-through) is nothing like the grass's icon.
+        game.look(0, -6000)
+        sky = game.screenshot("hotbar-sky")
+        game.key("e")
+        game.shot_until("hotbar-inventory", "the inventory screen",
+                        lambda s: not close(pixel(s, 640, 200), pixel(sky, 640, 200), 20) and filled(s, 0))
+
+        # Fullscreen on the 1920 x 1080 screen: the drawing space is scaled by 1.5. Slot 0's
+        # stack to slot 5, clicked where the screen shows them.
+        screen = tuple(int(v) for v in xdotool("getdisplaygeometry").split())
+        game.key("F11")
+        wait_for("the window to cover the screen", lambda: game.geometry() == screen)
+        scale = screen[0] / 1280.0
+        game.shot_until("hotbar-fullscreen", "a fullscreen frame with the grass in slot 0",
+                        lambda s: shot_size(s) == screen and filled(s, 0, scale))
+        game.click(*slot_centre(0, scale))
+        game.click(*slot_centre(5, scale))
+        game.mousemove(100, 100)
+        game.shot_until("hotbar-moved-fullscreen", "the stack in slot 5",
+                        lambda s: filled(s, 5, scale) and not filled(s, 0, scale))
+
+        # Back in the window: slot 5's stack back to slot 0, clicked at the window's own pixels.
+        game.key("F11")
+        wait_for("the window back at its size", lambda: game.geometry() == (1280, 720))
+        game.shot_until("hotbar-windowed", "a frame at the window's size",
+                        lambda s: shot_size(s) == (1280, 720) and filled(s, 5))
+        game.click(*slot_centre(5))
+        game.click(*slot_centre(0))
+        game.mousemove(100, 100)
+        game.shot_until("hotbar-back-windowed", "the stack back in slot 0",
+                        lambda s: filled(s, 0) and not filled(s, 5))
+        self.assertEqual(game.quit_with_alt_f4(), 0)
 
     def test_damaged_file_starts_on_defaults_with_one_notice(self):
         damaged = "field_of_view = nan\nthis is no setting\nvolume_master = 1e999\n\x00\x01binary\n"

@@ -23,7 +23,20 @@ TEST(KeyMapTest, MapsTheKeysTheGameReads) {
     for (const Case& c : cases) EXPECT_EQ(virtualKeyFromGlfw(c.glfw), c.vk) << c.glfw;
     EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_LEFT), 0);
     EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_RIGHT), 1);
-    EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_MIDDLE), -1);
+    EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_MIDDLE), 2);
+    EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_8), 7);
+    EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_8 + 1), -1);
+}
+
+TEST(KeyMapTest, NamesKeysReadablyWithoutAWindowSystem) {
+    // With no window the layout cannot be asked: the built-in names stand.
+    EXPECT_EQ(virtualKeyName('W'), "W");
+    EXPECT_EQ(virtualKeyName(16), "Shift");
+    EXPECT_EQ(virtualKeyName(32), "Space");
+    EXPECT_EQ(virtualKeyName(113), "F2");
+    EXPECT_EQ(scancodeName(38), "Key 38");
+    EXPECT_EQ(mouseButtonName(2), "Middle button");
+    EXPECT_EQ(mouseButtonName(4), "Mouse button 5");
 }
 
 TEST(InputTest, WheelIsLatchedPerFrameAndDeltaIsDiscardedOnRead) {
@@ -75,6 +88,12 @@ TEST(InputTest, APressShorterThanAFrameReadsAsDownForOneFrame) {
         {"right button", [](bool d) { Win32_Mouse::buttonEvent(MOUSE_RIGHT, d); },
          [](bool d) { Win32_Mouse::setMouseButtonPressed(MOUSE_RIGHT, d); },
          [] { return Win32_Mouse::isMouseButtonPressed(MOUSE_RIGHT); }},
+        {"extra button 7", [](bool d) { Win32_Mouse::buttonEvent(7, d); },
+         [](bool d) { Win32_Mouse::setMouseButtonPressed(7, d); },
+         [] { return isInputDown({PhysicalInput::Kind::MouseButton, 7}); }},
+        {"scancode 700", [](bool d) { Win32_Keys::scancodeEvent(700, d); },
+         [](bool d) { Win32_Keys::setScancodePressed(700, d); },
+         [] { return isInputDown({PhysicalInput::Kind::Scancode, 700}); }},
     };
     for (const Device& device : devices) {
         for (const Case& c : cases) {
@@ -114,4 +133,53 @@ TEST(InputTest, AQuickQuitChordIsSeenWhole) {
     EXPECT_TRUE(Win32_Keys::isKeyPressed(18) && Win32_Keys::isKeyPressed(115));
     Win32_Keys::beginFrame();
     EXPECT_FALSE(Win32_Keys::isKeyPressed(18) || Win32_Keys::isKeyPressed(115));
+}
+
+TEST(InputTest, APhysicalInputReadsItsOwnTable) {
+    using Kind = PhysicalInput::Kind;
+    Win32_Keys::releaseAll();
+    Win32_Keys::setKeyPressed(87, true);       // W by its virtual-key code
+    Win32_Keys::setScancodePressed(25, true);  // the same key's scancode on X11
+    Win32_Mouse::setMouseButtonPressed(MOUSE_MIDDLE, true);
+    EXPECT_TRUE(isInputDown({Kind::VirtualKey, 87}));
+    EXPECT_TRUE(isInputDown({Kind::Scancode, 25}));
+    EXPECT_TRUE(isInputDown({Kind::MouseButton, MOUSE_MIDDLE}));
+    // Each kind reads its own numbers: scancode 87 and button 25 are other inputs.
+    EXPECT_FALSE(isInputDown({Kind::Scancode, 87}));
+    EXPECT_FALSE(isInputDown({Kind::MouseButton, 0}));
+    EXPECT_FALSE(isInputDown({Kind::None, 87}));
+    EXPECT_FALSE(isInputDown({Kind::Scancode, Win32_Keys::kScancodeCount}));
+    EXPECT_FALSE(isInputDown({Kind::MouseButton, MOUSE_BUTTON_COUNT}));
+    Win32_Keys::releaseAll();
+    EXPECT_FALSE(isInputDown({Kind::Scancode, 25})) << "focus loss releases scancodes too";
+    Win32_Mouse::setMouseButtonPressed(MOUSE_MIDDLE, false);
+}
+
+TEST(InputTest, TheFramesPressesAreKeptInOrderForOneFrame) {
+    int count = -1;
+    Win32_Keys::beginFrame();
+    Win32_Keys::beginFrame();
+    Win32_Presses::framePresses(count);
+    EXPECT_EQ(count, 0);
+    const InputPress first{false, 38, 65}, second{true, 2, -1};
+    Win32_Presses::pressEvent(first);
+    Win32_Presses::pressEvent(second);
+    Win32_Presses::framePresses(count);
+    EXPECT_EQ(count, 0) << "not before the frame starts";
+    Win32_Keys::beginFrame();
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(presses[0], first);
+    EXPECT_EQ(presses[1], second);
+    Win32_Keys::beginFrame();
+    Win32_Presses::framePresses(count);
+    EXPECT_EQ(count, 0) << "only for one frame";
+
+    // A burst longer than the table keeps its first presses.
+    for (int i = 0; i < Win32_Presses::kMaxFramePresses + 3; ++i) Win32_Presses::pressEvent({false, 100 + i, -1});
+    Win32_Keys::beginFrame();
+    presses = Win32_Presses::framePresses(count);
+    ASSERT_EQ(count, Win32_Presses::kMaxFramePresses);
+    EXPECT_EQ(presses[0].code, 100);
+    Win32_Keys::beginFrame();
 }

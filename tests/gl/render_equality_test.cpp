@@ -136,8 +136,8 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
     EXPECT_GE(posesWithHiddenSections, 16);
 }
 
-// The view distance: chunks beyond it are not drawn, and a distance past the world's far edge draws
-// the same image as the whole world.
+// The view distance: chunks beyond it are not drawn, the world fades into the sky towards it on both
+// paths alike, and a distance past the world's far edge draws the same image as the whole world.
 TEST_F(RenderTest, ChunksBeyondTheDrawDistanceAreNotDrawn) {
     FramePose pose = scene_->pose("corner");
     const std::vector<unsigned char> whole = render(pose, WorldRenderer::Path::Fast);
@@ -155,6 +155,17 @@ TEST_F(RenderTest, ChunksBeyondTheDrawDistanceAreNotDrawn) {
     EXPECT_LT(nearStats.chunksDrawn, wholeStats.chunksDrawn / 4);
     EXPECT_GT(nearStats.chunksDrawn, 0);
     EXPECT_GT(differingPixels(whole, near), 10000) << "the far world still shows";
+    EXPECT_EQ(differingPixels(near, render(pose, WorldRenderer::Path::Reference)), 0)
+        << "the reference path stops and fades at the same distance";
+    // The edge fades into the sky: pixels between the world's colour and the sky's (the colour the
+    // frame is cleared to), where the whole world's image had the world.
+    long blended = 0;
+    for (size_t i = 0; i + 3 < near.size(); i += 4) {
+        const bool sky = near[i] == 135 && near[i + 1] == 206 && near[i + 2] == 235;
+        blended += !sky && (near[i] != whole[i] || near[i + 1] != whole[i + 1] || near[i + 2] != whole[i + 2]);
+    }
+    std::printf("corner: %ld pixels faded part of the way into the sky\n", blended);
+    EXPECT_GT(blended, 2000) << "the edge of the drawn area is cut off, not faded";
 }
 
 // The menu keeps its background's colour and puts it back instead of drawing it again. The copy

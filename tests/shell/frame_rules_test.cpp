@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "game/frame_rules.h"
 #include "game/game_session.h"
+#include "game/settings_effects.h"
 #include "gameplay/flat_world.h"
 #include "world/block.h"
 
@@ -274,5 +275,74 @@ TEST_F(FrameRulesTest, OpeningTheScreenTakesThePointerWhereItIs) {
             drawn = true;
         }
     EXPECT_TRUE(drawn);
+}
+// Rebound keys act through the settings the loop applies: the new key or button does what the
+// old one did, and the old one does nothing any more.
+TEST_F(FrameRulesTest, ReboundKeysActAndTheOldKeysDoNot) {
+    constexpr int kUpScancode = 111, kRespawnScancode = 200;
+    intoGame();
+    Settings settings;
+    settings.binding(GameAction::Forward) = {InputBinding::Device::Key, kUpScancode};
+    settings.binding(GameAction::Respawn) = {InputBinding::Device::Key, kRespawnScancode};
+    settings.binding(GameAction::Inventory) = {InputBinding::Device::Mouse, 3};
+    ApplySettings(settings, nullptr, rules.session());
+
+    player().SetPosition(vec3(1.0f, 50.01f, 1.0f));  // on the grass top at y 50
+    player().verticalSpeed = 0.0f;
+    for (int i = 0; i < 240 && !player().onGround; ++i) pass(true, NONE);
+    ASSERT_TRUE(player().onGround);
+    const auto walked = [&](vec3 from) { return glm::length(vec2(player().position.x - from.x, player().position.z - from.z)); };
+    vec3 start = player().position;
+    for (int i = 0; i < 30; ++i) pass(true, W | R | E);
+    EXPECT_EQ(walked(start), 0.0f) << "W, R and E are no longer bound";
+    EXPECT_FALSE(ui().isInInventory());
+
+    Win32_Keys::setScancodePressed(kUpScancode, true);
+    for (int i = 0; i < 30; ++i) pass(true, NONE);
+    Win32_Keys::setScancodePressed(kUpScancode, false);
+    EXPECT_GT(walked(start), 1.0f) << "the forward key is the one at scancode 111";
+
+    Win32_Mouse::setMouseButtonPressed(3, true);
+    pass(true, NONE);
+    Win32_Mouse::setMouseButtonPressed(3, false);
+    EXPECT_TRUE(ui().isInInventory()) << "the inventory answers to mouse button 3";
+    pass(true, NONE);
+    Win32_Mouse::setMouseButtonPressed(3, true);
+    pass(true, NONE);
+    Win32_Mouse::setMouseButtonPressed(3, false);
+    EXPECT_FALSE(ui().isInInventory());
+
+    Win32_Keys::setScancodePressed(kRespawnScancode, true);
+    pass(true, NONE);
+    Win32_Keys::setScancodePressed(kRespawnScancode, false);
+    EXPECT_EQ(player().position.x, FrameRules::TELEPORT_POINT.x);
+
+    // Back to the defaults: W walks again.
+    ApplySettings(Settings{}, nullptr, rules.session());
+    start = player().position;
+    for (int i = 0; i < 30; ++i) pass(true, W);
+    EXPECT_GT(walked(start), 1.0f);
+}
+
+// While a key is being bound, Escape cancels the binding and leaves the pause as it is.
+TEST_F(FrameRulesTest, ATakenEscapeNeitherPausesNorResumes) {
+    intoGame();
+    rules.setEscapeTaken(true);
+    pass(true, ESC);
+    pass(true, NONE);
+    EXPECT_FALSE(rules.paused());
+    rules.setEscapeTaken(false);
+    pass(true, ESC);
+    EXPECT_TRUE(rules.paused());
+    pass(true, NONE);
+    rules.setEscapeTaken(true);
+    pass(true, ESC);
+    EXPECT_TRUE(rules.paused());
+    rules.setEscapeTaken(false);
+    pass(true, ESC);
+    EXPECT_TRUE(rules.paused()) << "an Escape held on from the taken press is no new press";
+    pass(true, NONE);
+    pass(true, ESC);
+    EXPECT_FALSE(rules.paused());
 }
 }  // namespace

@@ -33,7 +33,7 @@ TEST(SettingsParseTest, EachLineSetsItsValueOrIsReportedAndLeftAtItsDefault) {
         {"every kind of value",
          "mouse_sensitivity = 2\ninvert_mouse = true\nfield_of_view=90\nview_distance = 8\nvolume_master = 40\n"
          "volume_music = 0\nvolume_effects = 55\nfullscreen = on\npause_on_focus_loss = no\nkey_forward = key 25\n"
-         "key_jump = mouse 3\nkey_zoom = default\n",
+         "key_jump = mouse 3\nkey_zoom = default\nkey_left = none\n",
          [](const Settings& s) {
              EXPECT_EQ(s.mouseSensitivity, 2.0f);
              EXPECT_TRUE(s.invertMouse);
@@ -47,6 +47,7 @@ TEST(SettingsParseTest, EachLineSetsItsValueOrIsReportedAndLeftAtItsDefault) {
              EXPECT_EQ(s.binding(GameAction::Forward), (InputBinding{InputBinding::Device::Key, 25}));
              EXPECT_EQ(s.binding(GameAction::Jump), (InputBinding{InputBinding::Device::Mouse, 3}));
              EXPECT_EQ(s.binding(GameAction::Zoom), InputBinding{});
+             EXPECT_EQ(s.binding(GameAction::Left), (InputBinding{InputBinding::Device::None, 0}));
          },
          0},
         {"spaces and carriage returns", "  field_of_view\t=\t 60 \r\n",
@@ -97,6 +98,7 @@ TEST(SettingsParseTest, WritesOnlyWhatDiffersAndKeepsWhatItDoesNotKnow) {
     changed.mouseSensitivity = 0.35f;
     changed.invertMouse = true;
     changed.binding(GameAction::Screenshot) = {InputBinding::Device::Mouse, 4};
+    changed.binding(GameAction::Jump) = {InputBinding::Device::None, 0};  // left without a key
     const ParsedSettings again = ParseSettings(SerializeSettings(changed, first.keptLines));
     EXPECT_EQ(again.settings, changed);
     EXPECT_EQ(again.keptLines, first.keptLines);

@@ -2,6 +2,7 @@
 in vec2 vTexture;
 in vec3 vNormal;
 in vec2 vLight;
+in vec2 vPlace;
 
 uniform sampler2D t;
 uniform sampler2D t2;
@@ -9,6 +10,9 @@ uniform int usingSecondTexture;
 uniform vec3 uColor;
 uniform float uLightOverride;
 uniform float uSkyFactor;
+// The eye's x and z, where the fade into uFadeColour begins and where it is whole; no fade while w is 0.
+uniform vec4 uFade;
+uniform vec3 uFadeColour;
 
 out vec4 fragColor;
 
@@ -42,4 +46,8 @@ void main() {
     if (uLightOverride >= 0.0) shade = 1.0;
 
     fragColor = vec4(texel.rgb * uColor * light * shade, texel.a);
+    if (uFade.w > 0.0) {
+        float fade = clamp((distance(vPlace, uFade.xy) - uFade.z) / (uFade.w - uFade.z), 0.0, 1.0);
+        fragColor.rgb = mix(fragColor.rgb, uFadeColour, fade);
+    }
 }

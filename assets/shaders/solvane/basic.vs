@@ -11,10 +11,12 @@ uniform mat4 uProjection;
 out vec2 vTexture;
 out vec3 vNormal;
 out vec2 vLight;
+out vec2 vPlace;  // x and z in the world, for the fade at the draw distance
 
 void main() {
     vTexture = aTexture;
     vNormal = mat3(uModel) * aNormal;
     vLight = aLight;
+    vPlace = (uModel * vec4(aPosition, 1.0)).xz;
     gl_Position = uProjection * uView * uModel * vec4(aPosition, 1.0);
 }
