@@ -7,21 +7,40 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "fixtures/scratch_folder.h"
+#include "save/saved_chunks.h"
+#include "save/world_cells.h"
 #include "save/world_snapshot.h"
 #include "world/faces.h"
 #include "world/world.h"
+#include "world/world_creation.h"
 
 namespace {
 
 constexpr unsigned kSeed = 0;
 
-void Generate(World& world) {
+void NeedFaces() {
     static bool faces = false;
     if (!faces) InitBlockFaces(), faces = true;
+}
+
+void Generate(World& world) {
+    NeedFaces();
     world.GenerateTestWorld(CHUNK_DEFAULT, kSeed, kSeed);
+}
+
+// Creation on `threads` threads (0: every core), as the game's creation job runs it.
+void Create(World& world, unsigned threads, std::function<ChunkOverlay()> overlay = {}) {
+    NeedFaces();
+    CreationOptions options;
+    options.threads = threads;
+    options.overlay = std::move(overlay);
+    CreateWorld(world, CHUNK_DEFAULT, kSeed, kSeed, options);
 }
 
 // `count` chunks spread over the world, each with a block placed high in its air.
@@ -96,44 +115,79 @@ void BM_FullSave(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSave)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Creating a 16 x 16 world, and loading one with 50 changed chunks (creation, then the saved
-// chunks read, checked and laid over it), fresh World each time as the game does.
+// Creating a 16 x 16 world, and loading one with 50 changed chunks, fresh World each time as the
+// game does. BM_Load is the game's way: the saved chunks read and checked, then laid over
+// generation before meshing, so each chunk is meshed once. BM_LoadOverFinishedWorld is the way it
+// loaded before: the world created whole, the saved chunks laid over it, their meshes rebuilt
+// (with today's decoding, so only the second meshing and the lost overlap set them apart).
+// The argument is the thread count: 0 for every core as in the game, 1 for the whole work on the
+// timed thread, whose CPU time a busy machine disturbs least.
 void BM_Create(benchmark::State& state) {
     for (auto _ : state) {
         World world{16};
-        Generate(world);
+        Create(world, static_cast<unsigned>(state.range(0)));
         benchmark::DoNotOptimize(world.chunks.data());
     }
 }
-BENCHMARK(BM_Create)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Create)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A 16 x 16 world with 50 changed chunks saved in `folder`.
+void SaveEditedWorld(const std::string& folder) {
+    World world{16};
+    Generate(world);
+    const std::set<int> changed = EditChunks(world, 50);
+    StoreResult result;
+    SaveWriter writer(WorldStore::Create(folder, WorldInfo{}, result));
+    auto pool = ChunkCellsPool::Make();
+    SaveSnapshot snapshot;
+    CaptureChangedChunks(world, changed, *pool, snapshot);
+    writer.Submit(std::move(snapshot));
+    writer.Flush();
+}
 
 void BM_Load(benchmark::State& state) {
     ScratchFolder scratch;
     const std::string folder = scratch.path() + "/w";
-    {
-        World world{16};
-        Generate(world);
-        const std::set<int> changed = EditChunks(world, 50);
-        StoreResult result;
-        SaveWriter writer(WorldStore::Create(folder, WorldInfo{}, result));
-        auto pool = ChunkCellsPool::Make();
-        SaveSnapshot snapshot;
-        CaptureChangedChunks(world, changed, *pool, snapshot);
-        writer.Submit(std::move(snapshot));
-        writer.Flush();
-    }
+    SaveEditedWorld(folder);
+    const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
         World world{16};
-        Generate(world);
-        std::set<int> changed;
-        ChunkLoadReport report;
-        RestoreSavedChunks(world, *store, changed, report);
-        if (report.restored != 50) state.SkipWithError("not every chunk came back");
+        std::shared_ptr<SavedChunks> saved;
+        Create(world, threads, [&] {
+            saved = ReadSavedChunks(*store, world.chunkCount, 1);
+            return SavedChunksOverlay(saved);
+        });
+        if (saved->report.restored != 50) state.SkipWithError("not every chunk came back");
     }
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_LoadOverFinishedWorld(benchmark::State& state) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.path() + "/w";
+    SaveEditedWorld(folder);
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        StoreResult result;
+        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        World world{16};
+        Create(world, threads);
+        std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
+        store->ReadChunks(blobs);
+        ChunkCells cells;
+        int restored = 0;
+        for (const auto& [index, blob] : blobs) {
+            if (DecodeChunkCells(blob.data(), blob.size(), cells) != ChunkDecodeError::None) continue;
+            RestoreChunkCells(world, index, cells);
+            ++restored;
+        }
+        world.RebatchDirtyChunks();
+        if (restored != 50) state.SkipWithError("not every chunk came back");
+    }
+}
+BENCHMARK(BM_LoadOverFinishedWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -11,26 +11,3 @@ void CaptureChangedChunks(const World& world, const std::set<int>& changed, Chun
         snapshot.chunks[index] = std::move(cells);
     }
 }
-
-bool RestoreSavedChunks(World& world, WorldStore& store, std::set<int>& changed, ChunkLoadReport& report) {
-    std::vector<std::pair<int, std::vector<uint8_t>>> saved;
-    if (!store.ReadChunks(saved)) return false;
-    ChunkCells cells;
-    for (const auto& [index, blob] : saved) {
-        if (index < 0 || index >= world.chunkCount) {
-            report.problems.push_back("chunk " + std::to_string(index) + ": not in this world, ignored");
-            continue;
-        }
-        const ChunkDecodeError error = DecodeChunkCells(blob.data(), blob.size(), cells);
-        if (error != ChunkDecodeError::None) {
-            report.problems.push_back("chunk " + std::to_string(index) + ": " + ChunkDecodeErrorText(error) +
-                                      ", regenerated");
-            continue;
-        }
-        RestoreChunkCells(world, index, cells);
-        changed.insert(index);
-        ++report.restored;
-    }
-    world.RebatchDirtyChunks();
-    return true;
-}

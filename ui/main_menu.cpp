@@ -137,6 +137,7 @@ CMainMenu::~CMainMenu() = default;
 void CMainMenu::TerminateWorld() {
     creation.Cancel();
     loadingStore.reset();
+    loadingChunks.reset();
     menuWorld.reset();
 }
 
@@ -145,9 +146,13 @@ void CMainMenu::finishCreation(int* gameState) {
     switch (creation.Update(refusal)) {
     case GameWorldCreation::State::Created:
         loadedStore = std::move(loadingStore);
+        loadedChunks = std::move(loadingChunks);
         *gameState = 1;
         break;
-    case GameWorldCreation::State::Failed: loadingStore.reset(); break;
+    case GameWorldCreation::State::Failed:
+        loadingStore.reset();
+        loadingChunks.reset();
+        break;
     default: break;
     }
 }
@@ -166,6 +171,7 @@ void CMainMenu::renderLoadWindow() {
         // Back while loading: stop, and let the world's folder go.
         if (loadingStore) creation.Cancel();
         loadingStore.reset();
+        loadingChunks.reset();
         return;
     }
     if (chosen.empty() || creation.Running()) return;
@@ -177,7 +183,13 @@ void CMainMenu::renderLoadWindow() {
         return;
     }
     const uint64_t available = availableMemory().value_or(UINT64_MAX);
-    if (creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, loadMessage))
+    // The saved chunks are read on a creating thread and laid over before meshing; the store is
+    // the creation's alone until it has finished or been cancelled.
+    auto readChunks = [store = store.get(), chunks = &loadingChunks, count = info.size * info.size] {
+        *chunks = ReadSavedChunks(*store, count, 1);  // beside generation, which has every core
+        return SavedChunksOverlay(*chunks);
+    };
+    if (creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, loadMessage, readChunks))
         loadingStore = std::move(store);
 }
 

@@ -22,8 +22,9 @@
 //  - "Load World" (below Exit) opens the saved worlds' list (ui/load_world_window.h). Load opens
 //    the world's folder (taking its lock), creates the world it names from its type, seed and
 //    size with the same progress bar as Create, and then sets *gameState to 1: TakeCreatedWorld
-//    hands the world over, and TakeLoadedStore the open folder whose saved chunks and records the
-//    game lays over it. A folder that cannot be opened is refused with the reason in red.
+//    hands the world over with the saved chunks laid over it before meshing, TakeLoadedStore
+//    the open folder whose records the game lays over it, and TakeLoadedChunks what was laid
+//    (and what was not). A folder that cannot be opened is refused with the reason in red.
 //  - With settings attached, a "Settings" button under Load World opens the settings window
 //    (ui/settings_window.h) on them; `changed` runs after each frame that changed any. Attached
 //    notices (ui/notice.h) are drawn over the menu.
@@ -36,6 +37,7 @@
 #include <string_view>
 #include <utility>
 
+#include "save/saved_chunks.h"
 #include "save/world_store.h"
 #include "ui/load_world_window.h"
 #include "ui/world_creation_flow.h"
@@ -68,8 +70,10 @@ public:
 
     void Render(int* gameState, float skyFactor);
     CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
-    // The folder of the world just loaded (null when the world was created instead).
+    // The folder of the world just loaded (null when the world was created instead), and its
+    // chunks, already laid over the world TakeCreatedWorld hands over.
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
+    std::shared_ptr<SavedChunks> TakeLoadedChunks() { return std::move(loadedChunks); }
     void TerminateWorld();
     void AttachSettings(Settings* settings, std::function<void()> changed) {
         settings_ = settings;
@@ -86,6 +90,8 @@ private:
     LoadWorldWindow loadWindow{kWorldsFolder};
     std::unique_ptr<WorldStore> loadingStore;  // the folder of the world being created for a load
     std::unique_ptr<WorldStore> loadedStore;
+    std::shared_ptr<SavedChunks> loadingChunks;  // written by the creating thread, read once it finished
+    std::shared_ptr<SavedChunks> loadedChunks;
     std::string loadMessage;
     Settings* settings_ = nullptr;
     std::function<void()> settingsChanged_;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,33 @@ WorldCreationTimings lastTimings;
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// A finished world with the overlay laid over it would keep the meshes generation gave the chunks
+// neither written nor dirty, and rebuild the others from the final cells: the same meshes here,
+// made once each.
+bool meshAroundOverlay(World& world, const ChunkOverlay& overlay, unsigned threads, CreationProgress* progress) {
+    const int chunkCount = world.chunkCount;
+    std::vector<uint8_t> after(static_cast<size_t>(chunkCount), 0);
+    std::vector<int> written;
+    for (int i : overlay.chunks)
+        if (i >= 0 && i < chunkCount && !after[static_cast<size_t>(i)]++) written.push_back(i);
+    for (int i : world.dirtyChunks) after[static_cast<size_t>(i)] = 1;
+    std::vector<int> before, rest;
+    for (int i = 0; i < chunkCount; ++i) (after[static_cast<size_t>(i)] ? rest : before).push_back(i);
+    const auto meshEach = [&](const std::vector<int>& list) {
+        return ForEachChunk(
+            static_cast<int>(list.size()), threads,
+            [&](int k) { world.chunks[static_cast<size_t>(list[static_cast<size_t>(k)])].GenerateBatch(); }, progress);
+    };
+    if (!meshEach(before)) return false;
+    ForEachChunk(
+        static_cast<int>(written.size()), threads,
+        [&](int k) { overlay.write(world, written[static_cast<size_t>(k)]); }, nullptr);
+    if (!meshEach(rest)) return false;
+    world.dirtyChunks.clear();
+    return true;
+}
+
 }  // namespace
 
 const WorldCreationTimings& LastWorldCreationTimings() { return lastTimings; }
@@ -48,6 +77,22 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     const int chunkCount = std::min(world.chunkCount, static_cast<int>(world.chunks.size()));
     if (progress != nullptr) progress->Begin(CreationStage::Generating, chunkCount);
     auto start = std::chrono::steady_clock::now();
+    // The overlay is made while generation runs: its work fills what the single-threaded light
+    // stage leaves idle. On one thread, or without a thread to be had, it is made here first.
+    std::future<ChunkOverlay> overlayMade;
+    if (options.overlay) {
+        if (options.threads != 1) {
+            try {
+                overlayMade = std::async(std::launch::async, options.overlay);
+            } catch (const std::system_error&) {
+            }
+        }
+        if (!overlayMade.valid()) {
+            std::promise<ChunkOverlay> made;
+            made.set_value(options.overlay());
+            overlayMade = made.get_future();
+        }
+    }
     perlinInit(static_cast<int>(noiseSeed));
     // Each chunk's sky column pass runs as the chunk is written (it depends on nothing else),
     // leaving only the spread across columns for the light stage. Every chunk writes only its own
@@ -81,8 +126,11 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
 
     // A chunk's mesh reads its own cells and its four neighbours' and writes only its own batches.
     start = std::chrono::steady_clock::now();
-    const bool meshed = ForEachChunk(
-        chunkCount, options.threads, [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); }, progress);
+    const bool meshed = !overlayMade.valid()
+                            ? ForEachChunk(
+                                  chunkCount, options.threads,
+                                  [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); }, progress)
+                            : meshAroundOverlay(world, overlayMade.get(), options.threads, progress);
     if (!meshed) return false;
     lastTimings.meshMs = millisecondsSince(start);
     if (progress != nullptr) progress->Begin(CreationStage::Complete, 0);

@@ -1,9 +1,10 @@
 // A game saved and loaded into a new session comes back whole: every cell and light level, the
-// meshes, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
+// meshes vertex for vertex, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
 // mid-smelt and dropped items in flight.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -12,8 +13,7 @@
 #include "game/game_session.h"
 #include "game/saved_game.h"
 #include "game/session_records.h"
-#include "save/world_cells.h"
-#include "world/faces.h"
+#include "world/support.h"
 
 namespace {
 
@@ -21,11 +21,24 @@ constexpr int kSize = 2;
 constexpr int64_t kSeed = 4242;
 constexpr int64_t kNow = 1765700000;
 
-std::unique_ptr<GameSession> NewSession(ChunkType type) {
+std::unique_ptr<GameSession> NewSession(ChunkType type, std::function<ChunkOverlay()> overlay = {}) {
     InitBlockFaces();
     World world(kSize);
-    world.GenerateTestWorld(type, static_cast<unsigned>(kSeed), kSeed);
+    CreationOptions options;
+    options.overlay = std::move(overlay);
+    EXPECT_TRUE(CreateWorld(world, type, static_cast<unsigned>(kSeed), kSeed, options));
     return std::make_unique<GameSession>(std::move(world), kSeed, type, nullptr);
+}
+
+// A saved game's session as the menu's Load makes it: the saved chunks laid over generation.
+std::unique_ptr<GameSession> LoadedSession(WorldStore& store, const WorldInfo& info, std::vector<std::string>& problems) {
+    std::shared_ptr<SavedChunks> chunks;
+    std::unique_ptr<GameSession> session = NewSession(static_cast<ChunkType>(info.type), [&] {
+        chunks = ReadSavedChunks(store, info.size * info.size);
+        return SavedChunksOverlay(chunks);
+    });
+    problems = LoadSavedGame(store, *chunks, *session);
+    return session;
 }
 
 // Edits at the world's edge and its top and bottom layers, a furnace mid-smelt, a busy inventory.
@@ -64,18 +77,6 @@ void Play(GameSession& s, bool fullInventory) {
     s.player.getCamera().setYawPitch(-135.5f, 21.25f);
 }
 
-void ExpectSameWorld(const World& a, const World& b) {
-    ASSERT_EQ(a.chunkCount, b.chunkCount);
-    for (int i = 0; i < a.chunkCount; ++i) {
-        ChunkCells x, y;
-        CaptureChunkCells(a, i, x);
-        CaptureChunkCells(b, i, y);
-        EXPECT_TRUE(x == y) << "cells of chunk " << i;
-        for (int t = 0; t < WorldChunk::kBatchCount; ++t)
-            EXPECT_EQ(a.chunks[i].batches[t].GetNativeIndexCount(), b.chunks[i].batches[t].GetNativeIndexCount())
-                << "chunk " << i << ", texture " << t;
-    }
-}
 
 }  // namespace
 
@@ -107,11 +108,12 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         EXPECT_EQ(info.seed, kSeed);
         EXPECT_EQ(info.size, kSize);
         EXPECT_EQ(info.lastPlayed, kNow + 60);
-        std::unique_ptr<GameSession> loaded = NewSession(static_cast<ChunkType>(info.type));
-        const std::vector<std::string> problems = LoadSavedGame(*store, *loaded);
+        std::vector<std::string> problems;
+        std::unique_ptr<GameSession> loaded = LoadedSession(*store, info, problems);
         EXPECT_TRUE(problems.empty()) << problems.front();
 
-        ExpectSameWorld(played->world, loaded->world);
+        EXPECT_TRUE(SameCells(played->world, loaded->world));
+        EXPECT_TRUE(SameMeshes(played->world, loaded->world));
         EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
         EXPECT_EQ(loaded->furnaces.get(0)->getProgressSeconds(), 2.5f);
         EXPECT_EQ(loaded->ui.getSelectorIndex(), 6);
