@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,6 +56,12 @@ std::set<int> EditChunks(World& world, int count) {
     return changed;
 }
 
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The nearest-rank percentile: of 100 samples, p99 is the 99th smallest.
 double Percentile(std::vector<double> samples, double p) {
     std::sort(samples.begin(), samples.end());
@@ -64,21 +71,28 @@ double Percentile(std::vector<double> samples, double p) {
 
 // The frame's share of an autosave: copying 50 changed chunks of a 16 x 16 world and handing
 // them to the writer. p99 over the iterations is the figure to hold under 2 ms.
-void BM_AutosavePause(benchmark::State& state) {
+// BM_AutosavePause is the game's way: each chunk's 2-byte cells copied whole (one memcpy) into a
+// pooled block, split into planes later on the writer thread. BM_AutosavePausePlanes is how the
+// frame did it before: each cell's type and both light levels read through the cell's fields into
+// the planes on the main thread (the writer then had only the compression left; here it gets an
+// empty snapshot, so the pause holds the same hand-over).
+template <typename Copy>
+void MeasurePauses(benchmark::State& state, Copy copy) {
     ScratchFolder scratch;
     World world{16};
     Generate(world);
     const std::set<int> changed = EditChunks(world, 50);
     StoreResult result;
     SaveWriter writer(WorldStore::Create(scratch.path() + "/w", WorldInfo{}, result));
-    auto pool = ChunkCellsPool::Make();
-    std::vector<double> pauses;
+    std::vector<double> pauses, busy;
     for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         SaveSnapshot snapshot;
-        CaptureChangedChunks(world, changed, *pool, snapshot);
+        copy(world, changed, snapshot);
         writer.Submit(std::move(snapshot));
         pauses.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        busy.push_back(ThreadCpuMs() - cpuStart);
         state.PauseTiming();
         writer.Flush();  // the next autosave comes 30 s later in play
         state.ResumeTiming();
@@ -86,8 +100,36 @@ void BM_AutosavePause(benchmark::State& state) {
     state.counters["p50_ms"] = Percentile(pauses, 0.50);
     state.counters["p99_ms"] = Percentile(pauses, 0.99);
     state.counters["max_ms"] = Percentile(pauses, 1.0);
+    // The thread's own time in the pause: what is left when other processes take the core.
+    state.counters["cpu_p99_ms"] = Percentile(busy, 0.99);
+}
+
+void BM_AutosavePause(benchmark::State& state) {
+    auto pool = ChunkCellsPool::Make();
+    MeasurePauses(state, [&](const World& world, const std::set<int>& changed, SaveSnapshot& snapshot) {
+        CaptureChangedChunks(world, changed, *pool, snapshot);
+    });
 }
 BENCHMARK(BM_AutosavePause)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_AutosavePausePlanes(benchmark::State& state) {
+    std::vector<std::unique_ptr<ChunkCells>> pool;  // reused, as the pool reused them
+    MeasurePauses(state, [&](const World& world, const std::set<int>& changed, SaveSnapshot&) {
+        size_t used = 0;
+        for (int index : changed) {
+            if (used == pool.size()) pool.push_back(std::make_unique<ChunkCells>());
+            ChunkCells& cells = *pool[used++];
+            const WorldBlock* blocks = world.chunks[static_cast<size_t>(index)].blocks;
+            for (int i = 0; i < ChunkCells::kCells; ++i) {
+                cells.type[i] = static_cast<uint8_t>(blocks[i].GetType());
+                cells.sky[i] = blocks[i].skyLight;
+                cells.block[i] = blocks[i].blockLight;
+            }
+            benchmark::DoNotOptimize(cells.type.data());
+        }
+    });
+}
+BENCHMARK(BM_AutosavePausePlanes)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The writer's whole save of a world whose every chunk changed, submit to commit.
 void BM_FullSave(benchmark::State& state) {
