@@ -2,6 +2,8 @@
 // meshes vertex for vertex, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
 // mid-smelt and dropped items in flight.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "game/game_session.h"
 #include "game/saved_game.h"
 #include "game/session_records.h"
+#include "save/world_folder.h"
 #include "world/support.h"
 
 namespace {
@@ -169,4 +172,81 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     const std::vector<std::string> notices = unsaved->TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].rfind("World not saved: ", 0), 0u) << notices[0];
+}
+
+// What a second process sees of a world a game has open, one line each: what opening, the world
+// list, renaming and deleting it answered.
+std::string SecondProcessLook(const std::string& worldsFolder, const std::string& folder) {
+    StoreResult opened;
+    const bool open = WorldStore::Open(folder, opened) != nullptr;
+    std::string look = "open " + std::string(open ? "yes" : "no") + ": " + opened.message + "\n";
+    for (const WorldEntry& w : ListWorlds(worldsFolder)) look += "listed " + w.info.name + ": " + w.problem + "\n";
+    look += "rename: " + RenameWorld(folder, "Taken").message + "\n";
+    look += "delete: " + DeleteWorld(folder).message + "\n";
+    return look;
+}
+
+// Two processes on one world: the second is refused everything with the reason, and the game
+// that has it open saves on as if alone.
+TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
+    ScratchFolder worlds;
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    // Forked before the game's writer thread exists, so the child starts from one thread.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        close(report[0]);
+        char folder[4096] = {};
+        size_t got = 0;
+        ssize_t n;
+        while (got < sizeof folder - 1 && (n = read(go[0], folder + got, sizeof folder - 1 - got)) > 0)
+            got += static_cast<size_t>(n);
+        const std::string look = SecondProcessLook(worlds.path(), folder);
+        const bool sent = write(report[1], look.data(), look.size()) == static_cast<ssize_t>(look.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(go[0]);
+    close(report[1]);
+
+    std::unique_ptr<GameSession> played = NewSession(CHUNK_DEFAULT);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
+    Play(*played, true);
+    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 1));
+    const std::string folder = saved->folder();
+    ASSERT_EQ(write(go[1], folder.data(), folder.size()), static_cast<ssize_t>(folder.size()));
+    close(go[1]);
+    std::string look;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(report[0], buffer, sizeof buffer)) > 0) look.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(look,
+              "open no: in use by another Vorrel\n"
+              "listed World 1: in use by another Vorrel\n"
+              "rename: in use by another Vorrel\n"
+              "delete: in use by another Vorrel\n");
+
+    // The first game is unaffected: it saves again, and what it saved is what it played.
+    ASSERT_TRUE(played->world.AddBlockAt(vec3(17, 103, 17), STONE));
+    played->ui.setSelectorIndex(3);
+    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 2));
+    EXPECT_TRUE(saved->TakeNotices().empty());
+    saved.reset();
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    ASSERT_TRUE(store) << result.message;
+    WorldInfo info;
+    ASSERT_TRUE(store->ReadInfo(info));
+    EXPECT_EQ(info.name, "World 1");
+    std::vector<std::string> problems;
+    std::unique_ptr<GameSession> loaded = LoadedSession(*store, info, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(SameCells(played->world, loaded->world));
+    EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
 }
