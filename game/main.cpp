@@ -97,6 +97,10 @@ int main() {
     mallopt(M_TOP_PAD, 64 << 20);
     FileLogger::openLogger();
     InstallQuitSignals();
+    // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clock at the day's start,
+    // so two runs draw the same pose in the same light.
+    if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')
+        setSkyClockSource([] { return std::time_t{1}; });
     alInitializeContext();
     FileLogger::logToFile("Trying to initialize OpenAL context...");
 
