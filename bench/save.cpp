@@ -187,22 +187,43 @@ void SaveEditedWorld(const std::string& folder) {
     writer.Flush();
 }
 
+// One load each way; false when not every saved chunk came back.
+bool LoadWorld(const std::string& folder, unsigned threads) {
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    World world{16};
+    std::shared_ptr<SavedChunks> saved;
+    Create(world, threads, [&] {
+        saved = ReadSavedChunks(*store, world.chunkCount, 1);
+        return SavedChunksOverlay(saved);
+    });
+    return saved->report.restored == 50;
+}
+
+bool LoadOverFinishedWorld(const std::string& folder, unsigned threads) {
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    World world{16};
+    Create(world, threads);
+    std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
+    store->ReadChunks(blobs);
+    ChunkCells cells;
+    int restored = 0;
+    for (const auto& [index, blob] : blobs) {
+        if (DecodeChunkCells(blob.data(), blob.size(), cells) != ChunkDecodeError::None) continue;
+        RestoreChunkCells(world, index, cells);
+        ++restored;
+    }
+    world.RebatchDirtyChunks();
+    return restored == 50;
+}
+
 void BM_Load(benchmark::State& state) {
     ScratchFolder scratch;
     const std::string folder = scratch.path() + "/w";
     SaveEditedWorld(folder);
-    const auto threads = static_cast<unsigned>(state.range(0));
-    for (auto _ : state) {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        World world{16};
-        std::shared_ptr<SavedChunks> saved;
-        Create(world, threads, [&] {
-            saved = ReadSavedChunks(*store, world.chunkCount, 1);
-            return SavedChunksOverlay(saved);
-        });
-        if (saved->report.restored != 50) state.SkipWithError("not every chunk came back");
-    }
+    for (auto _ : state)
+        if (!LoadWorld(folder, static_cast<unsigned>(state.range(0)))) state.SkipWithError("not every chunk came back");
 }
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -210,26 +231,45 @@ void BM_LoadOverFinishedWorld(benchmark::State& state) {
     ScratchFolder scratch;
     const std::string folder = scratch.path() + "/w";
     SaveEditedWorld(folder);
-    const auto threads = static_cast<unsigned>(state.range(0));
-    for (auto _ : state) {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        World world{16};
-        Create(world, threads);
-        std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
-        store->ReadChunks(blobs);
-        ChunkCells cells;
-        int restored = 0;
-        for (const auto& [index, blob] : blobs) {
-            if (DecodeChunkCells(blob.data(), blob.size(), cells) != ChunkDecodeError::None) continue;
-            RestoreChunkCells(world, index, cells);
-            ++restored;
-        }
-        world.RebatchDirtyChunks();
-        if (restored != 50) state.SkipWithError("not every chunk came back");
-    }
+    for (auto _ : state)
+        if (!LoadOverFinishedWorld(folder, static_cast<unsigned>(state.range(0))))
+            state.SkipWithError("not every chunk came back");
 }
 BENCHMARK(BM_LoadOverFinishedWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The three side by side on every core: each iteration creates, loads and loads the former way,
+// in an order that turns each time, so a machine whose load comes and goes weighs on all three
+// alike. The counters are medians of the iterations, and of each iteration's own ratios.
+void BM_CreateAndLoadPaired(benchmark::State& state) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.path() + "/w";
+    SaveEditedWorld(folder);
+    std::vector<double> create, load, former, loadRatio, formerRatio;
+    int turn = 0;
+    for (auto _ : state) {
+        double ms[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int which = (turn + k) % 3;
+            const auto start = std::chrono::steady_clock::now();
+            if (which == 0) {
+                World world{16};
+                Create(world, 0);
+            } else if (!(which == 1 ? LoadWorld(folder, 0) : LoadOverFinishedWorld(folder, 0))) {
+                state.SkipWithError("not every chunk came back");
+            }
+            ms[which] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++turn;
+        create.push_back(ms[0]), load.push_back(ms[1]), former.push_back(ms[2]);
+        loadRatio.push_back(ms[1] / ms[0]), formerRatio.push_back(ms[2] / ms[0]);
+    }
+    state.counters["create_ms"] = Percentile(create, 0.5);
+    state.counters["load_ms"] = Percentile(load, 0.5);
+    state.counters["former_load_ms"] = Percentile(former, 0.5);
+    state.counters["load_per_create"] = Percentile(loadRatio, 0.5);
+    state.counters["former_per_create"] = Percentile(formerRatio, 0.5);
+}
+BENCHMARK(BM_CreateAndLoadPaired)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
