@@ -23,7 +23,6 @@ struct ChunkBlocks {
 
     void CopyFrom(const WorldBlock* cells) { std::memcpy(bytes, cells, kBytes); }
     const WorldBlock* cells() const { return reinterpret_cast<const WorldBlock*>(bytes); }
-    WorldBlock* cells() { return reinterpret_cast<WorldBlock*>(bytes); }
 };
 
 class ChunkCellsPool : public std::enable_shared_from_this<ChunkCellsPool> {

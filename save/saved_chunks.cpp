@@ -1,7 +1,6 @@
 #include "save/saved_chunks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "save/world_cells.h"
@@ -9,8 +8,7 @@
 #include "world/parallel_chunks.h"
 #include "world/world.h"
 
-std::shared_ptr<SavedChunks> ReadSavedChunks(WorldStore& store, int chunkCount, unsigned threads,
-                                             size_t keptDecoded) {
+std::shared_ptr<SavedChunks> ReadSavedChunks(WorldStore& store, int chunkCount, unsigned threads) {
     auto saved = std::make_shared<SavedChunks>();
     std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
     if (!store.ReadChunks(blobs)) {
@@ -18,20 +16,15 @@ std::shared_ptr<SavedChunks> ReadSavedChunks(WorldStore& store, int chunkCount, 
         return saved;
     }
     std::vector<ChunkDecodeError> errors(blobs.size(), ChunkDecodeError::None);
-    std::vector<std::unique_ptr<ChunkBlocks>> decoded(blobs.size());
-    // Each item decodes its own blob through a scratch of its thread's into its own block:
-    // nothing is shared but the read-only blobs.
+    // Each item checks its own blob into a scratch of its thread's: nothing is shared but the
+    // read-only blobs.
     ForEachChunk(
         static_cast<int>(blobs.size()), threads,
         [&](int k) {
-            const size_t item = static_cast<size_t>(k);
-            const auto& [index, blob] = blobs[item];
+            const auto& [index, blob] = blobs[static_cast<size_t>(k)];
             if (index < 0 || index >= chunkCount) return;
             thread_local ChunkCells scratch;
-            errors[item] = DecodeChunkCells(blob.data(), blob.size(), scratch);
-            if (errors[item] != ChunkDecodeError::None || item >= keptDecoded) return;
-            decoded[item].reset(new ChunkBlocks);  // default-initialised: written whole just below
-            CellsToBlocks(scratch, decoded[item]->cells());
+            errors[static_cast<size_t>(k)] = DecodeChunkCells(blob.data(), blob.size(), scratch);
         },
         nullptr);
     for (size_t k = 0; k < blobs.size(); ++k) {
@@ -43,8 +36,7 @@ std::shared_ptr<SavedChunks> ReadSavedChunks(WorldStore& store, int chunkCount, 
                                              ", regenerated");
         } else {
             saved->indices.push_back(index);
-            saved->compressed.push_back(decoded[k] ? std::vector<uint8_t>() : std::move(blobs[k].second));
-            saved->decoded.push_back(std::move(decoded[k]));
+            saved->compressed.push_back(std::move(blobs[k].second));
         }
     }
     saved->report.restored = static_cast<int>(saved->indices.size());
@@ -58,18 +50,11 @@ ChunkOverlay SavedChunksOverlay(std::shared_ptr<SavedChunks> chunks) {
     overlay.write = [chunks = std::move(chunks)](World& world, int index) {
         const auto at = std::lower_bound(chunks->indices.begin(), chunks->indices.end(), index);
         if (at == chunks->indices.end() || *at != index) return;
-        const size_t row = static_cast<size_t>(at - chunks->indices.begin());
-        WorldBlock* cells = world.chunks[static_cast<size_t>(index)].blocks;
-        if (std::unique_ptr<ChunkBlocks>& copy = chunks->decoded[row]) {
-            std::memcpy(static_cast<void*>(cells), copy->bytes, ChunkBlocks::kBytes);
-            copy.reset();  // each copy is laid once
-            return;
-        }
-        const std::vector<uint8_t>& blob = chunks->compressed[row];
-        thread_local ChunkCells planes;
+        const std::vector<uint8_t>& blob = chunks->compressed[static_cast<size_t>(at - chunks->indices.begin())];
+        thread_local ChunkCells cells;
         // The same bytes that passed when they were read: they pass again.
-        if (DecodeChunkCells(blob.data(), blob.size(), planes) != ChunkDecodeError::None) return;
-        CellsToBlocks(planes, cells);
+        if (DecodeChunkCells(blob.data(), blob.size(), cells) != ChunkDecodeError::None) return;
+        CellsToBlocks(cells, world.chunks[static_cast<size_t>(index)].blocks);
     };
     return overlay;
 }

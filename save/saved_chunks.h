@@ -10,17 +10,15 @@
 //    chunks cannot be read at all (then none is laid).
 //  - SavedChunksOverlay lays them over a world being created: each chunk's cells (types and both
 //    light levels) replace the generated ones. The overlay keeps `chunks` alive.
-//  - Checking a chunk decodes it; the first `keptDecoded` chunks keep that decoded copy (as the
-//    world's 2-byte cells) until they are laid, one memcpy each, and let it go then. Chunks past
-//    those keep only their compressed bytes and are decoded again when laid, so a load of many
-//    changed chunks never holds more than `keptDecoded` copies beside the world.
+//  - Only the compressed bytes are kept between the two: each chunk is decoded once to check it
+//    and again, straight into the world's cells, when it is laid. Decoding costs less than the
+//    memory a decoded copy of every chunk would take to allocate and fill.
 //  - The world created with that overlay is the one laying the same chunks over the finished
 //    world and rebuilding the dirty chunks' meshes would make, cell for cell and mesh for mesh.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "save/cells_pool.h"
 #include "world/world_creation.h"
 
 class WorldStore;
@@ -31,15 +29,11 @@ struct ChunkLoadReport {
 };
 
 struct SavedChunks {
-    static constexpr size_t kKeptDecoded = 1024;  // 32 MiB of cells
-
     bool readable = true;
     std::vector<int> indices;                      // the chunks laid, in index order
-    std::vector<std::unique_ptr<ChunkBlocks>> decoded;  // per chunk: its cells, or null
-    std::vector<std::vector<uint8_t>> compressed;  // per chunk: its frame as stored, when not decoded
+    std::vector<std::vector<uint8_t>> compressed;  // each one chunk's frame, as stored
     ChunkLoadReport report;
 };
 
-std::shared_ptr<SavedChunks> ReadSavedChunks(WorldStore& store, int chunkCount, unsigned threads = 0,
-                                             size_t keptDecoded = SavedChunks::kKeptDecoded);
+std::shared_ptr<SavedChunks> ReadSavedChunks(WorldStore& store, int chunkCount, unsigned threads = 0);
 ChunkOverlay SavedChunksOverlay(std::shared_ptr<SavedChunks> chunks);

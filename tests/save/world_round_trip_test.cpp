@@ -116,30 +116,26 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
     }
     const std::vector<uint8_t> fileBefore = ReadBytes(folder + "/world.db");
 
-    // Decoded copies kept for every chunk, for none (each decoded again when laid), and for one.
-    for (const size_t kept : {SavedChunks::kKeptDecoded, size_t{0}, size_t{1}}) {
-        SCOPED_TRACE("decoded copies kept: " + std::to_string(kept));
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
-        World loaded{kSize};
-        std::shared_ptr<SavedChunks> saved;
-        CreationOptions options;
-        options.overlay = [&] {
-            saved = ReadSavedChunks(*store, loaded.chunkCount, 0, kept);
-            return SavedChunksOverlay(saved);
-        };
-        ASSERT_TRUE(CreateWorld(loaded, CHUNK_DEFAULT, kSeed, kSeed, options));
-        ASSERT_TRUE(saved->readable);
-        const ChunkLoadReport& report = saved->report;
-        EXPECT_EQ(report.restored, static_cast<int>(changed.size()) - 1);
-        ASSERT_EQ(report.problems.size(), 2u);
-        EXPECT_EQ(report.problems[0].rfind("chunk 8: ", 0), 0u) << report.problems[0];
-        EXPECT_EQ(report.problems[1], "chunk 999: not in this world, ignored");
-        for (int i = 0; i < loaded.chunkCount; ++i)
-            EXPECT_TRUE(SameCells(loaded, i == 8 ? pristine : played, i)) << "chunk " << i;
-        EXPECT_EQ(std::count(saved->indices.begin(), saved->indices.end(), 8), 0);
-        store.reset();
-        EXPECT_EQ(ReadBytes(folder + "/world.db"), fileBefore) << "loading changed the file";
-    }
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    ASSERT_TRUE(store) << result.message;
+    World loaded{kSize};
+    std::shared_ptr<SavedChunks> saved;
+    CreationOptions options;
+    options.overlay = [&] {
+        saved = ReadSavedChunks(*store, loaded.chunkCount);
+        return SavedChunksOverlay(saved);
+    };
+    ASSERT_TRUE(CreateWorld(loaded, CHUNK_DEFAULT, kSeed, kSeed, options));
+    ASSERT_TRUE(saved->readable);
+    const ChunkLoadReport& report = saved->report;
+    EXPECT_EQ(report.restored, static_cast<int>(changed.size()) - 1);
+    ASSERT_EQ(report.problems.size(), 2u);
+    EXPECT_EQ(report.problems[0].rfind("chunk 8: ", 0), 0u) << report.problems[0];
+    EXPECT_EQ(report.problems[1], "chunk 999: not in this world, ignored");
+    for (int i = 0; i < loaded.chunkCount; ++i)
+        EXPECT_TRUE(SameCells(loaded, i == 8 ? pristine : played, i)) << "chunk " << i;
+    EXPECT_EQ(std::count(saved->indices.begin(), saved->indices.end(), 8), 0);
+    store.reset();
+    EXPECT_EQ(ReadBytes(folder + "/world.db"), fileBefore) << "loading changed the file";
 }
