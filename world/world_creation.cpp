@@ -39,8 +39,10 @@ bool meshAroundOverlay(World& world, const ChunkOverlay& overlay, unsigned threa
             [&](int k) { world.chunks[static_cast<size_t>(list[static_cast<size_t>(k)])].GenerateBatch(); }, progress);
     };
     if (!meshEach(before)) return false;
+    // A few dozen chunks are written in less time than a helper thread takes to start on a busy
+    // machine; a large load's thousands share the cores.
     ForEachChunk(
-        static_cast<int>(written.size()), threads,
+        static_cast<int>(written.size()), written.size() >= 256 ? threads : 1,
         [&](int k) { overlay.write(world, written[static_cast<size_t>(k)]); }, nullptr);
     if (!meshEach(rest)) return false;
     world.dirtyChunks.clear();
