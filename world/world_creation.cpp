@@ -23,28 +23,51 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // A finished world with the overlay laid over it would keep the meshes generation gave the chunks
 // neither written nor dirty, and rebuild the others from the final cells: the same meshes here,
-// made once each.
+// made once each. A mesh reads its own cells and its four side neighbours', so the chunks beside
+// a written one are meshed first; the writes then share a pass with the chunks that touch none,
+// and the written and dirty chunks come last.
 bool meshAroundOverlay(World& world, const ChunkOverlay& overlay, unsigned threads, CreationProgress* progress) {
-    const int chunkCount = world.chunkCount;
-    std::vector<uint8_t> after(static_cast<size_t>(chunkCount), 0);
+    const int chunkCount = world.chunkCount, size = world.size;
+    enum : uint8_t { kAlone, kBeside, kLast };
+    std::vector<uint8_t> kind(static_cast<size_t>(chunkCount), kAlone);
     std::vector<int> written;
     for (int i : overlay.chunks)
-        if (i >= 0 && i < chunkCount && !after[static_cast<size_t>(i)]++) written.push_back(i);
-    for (int i : world.dirtyChunks) after[static_cast<size_t>(i)] = 1;
-    std::vector<int> before, rest;
-    for (int i = 0; i < chunkCount; ++i) (after[static_cast<size_t>(i)] ? rest : before).push_back(i);
+        if (i >= 0 && i < chunkCount && kind[static_cast<size_t>(i)] != kLast) {
+            kind[static_cast<size_t>(i)] = kLast;
+            written.push_back(i);
+        }
+    for (int i : world.dirtyChunks) kind[static_cast<size_t>(i)] = kLast;
+    for (int i : written) {
+        const int x = i % size, z = i / size;
+        for (const int side : {x > 0 ? i - 1 : -1, x + 1 < size ? i + 1 : -1, z > 0 ? i - size : -1,
+                               z + 1 < size ? i + size : -1})
+            if (side >= 0 && kind[static_cast<size_t>(side)] == kAlone) kind[static_cast<size_t>(side)] = kBeside;
+    }
+    std::vector<int> beside, alone, last;
+    for (int i = 0; i < chunkCount; ++i) {
+        const uint8_t k = kind[static_cast<size_t>(i)];
+        (k == kBeside ? beside : k == kAlone ? alone : last).push_back(i);
+    }
+    const auto mesh = [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); };
     const auto meshEach = [&](const std::vector<int>& list) {
         return ForEachChunk(
-            static_cast<int>(list.size()), threads,
-            [&](int k) { world.chunks[static_cast<size_t>(list[static_cast<size_t>(k)])].GenerateBatch(); }, progress);
+            static_cast<int>(list.size()), threads, [&](int k) { mesh(list[static_cast<size_t>(k)]); }, progress);
     };
-    if (!meshEach(before)) return false;
-    // A few dozen chunks are written in less time than a helper thread takes to start on a busy
-    // machine; a large load's thousands share the cores.
+    if (!meshEach(beside)) return false;
+    // Writes first, so they are done early; only the meshes count in the progress.
+    const int writes = static_cast<int>(written.size());
     ForEachChunk(
-        static_cast<int>(written.size()), written.size() >= 256 ? threads : 1,
-        [&](int k) { overlay.write(world, written[static_cast<size_t>(k)]); }, nullptr);
-    if (!meshEach(rest)) return false;
+        writes + static_cast<int>(alone.size()), threads,
+        [&](int k) {
+            if (k < writes) {
+                overlay.write(world, written[static_cast<size_t>(k)]);
+                return;
+            }
+            mesh(alone[static_cast<size_t>(k - writes)]);
+            if (progress != nullptr) progress->done.fetch_add(1, std::memory_order_relaxed);
+        },
+        nullptr);
+    if ((progress != nullptr && progress->Cancelled()) || !meshEach(last)) return false;
     world.dirtyChunks.clear();
     return true;
 }
