@@ -66,17 +66,23 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The save of the game the menu just handed over: a loaded world's folder with its chunks and
-// records laid over the new session, or a new folder for a created world.
+// The save of the game the menu just handed over: a loaded world's folder (its chunks were laid
+// over the world as it was created) with its records laid over the new session, or a new folder
+// for a created world.
 void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     std::unique_ptr<WorldStore> store = menu.TakeLoadedStore();
+    std::shared_ptr<SavedChunks> chunks = menu.TakeLoadedChunks();
     if (!store) {
         session.saved = SavedGame::ForNewWorld(session, kWorldsFolder, wallSeconds());
         return;
     }
+    if (!chunks) {
+        chunks = std::make_shared<SavedChunks>();
+        chunks->readable = false;
+    }
     WorldInfo info;
     store->ReadInfo(info);
-    const std::vector<std::string> problems = LoadSavedGame(*store, session);
+    const std::vector<std::string> problems = LoadSavedGame(*store, *chunks, session);
     for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
     if (!problems.empty())
         notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
@@ -92,6 +98,10 @@ int main() {
     mallopt(M_TOP_PAD, 64 << 20);
     FileLogger::openLogger();
     InstallQuitSignals();
+    // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clock at the day's start,
+    // so two runs draw the same pose in the same light.
+    if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')
+        setSkyClockSource([] { return std::time_t{1}; });
     alInitializeContext();
     FileLogger::logToFile("Trying to initialize OpenAL context...");
 

@@ -120,12 +120,10 @@ std::vector<std::string> SavedGame::TakeNotices() {
     return std::exchange(notices_, {});
 }
 
-std::vector<std::string> LoadSavedGame(WorldStore& store, GameSession& session) {
+std::vector<std::string> LoadSavedGame(WorldStore& store, const SavedChunks& chunks, GameSession& session) {
     std::vector<std::string> problems;
-    std::set<int> restored;
-    ChunkLoadReport report;
-    if (!RestoreSavedChunks(session.world, store, restored, report)) problems.push_back("the saved chunks could not be read");
-    for (std::string& p : report.problems) problems.push_back(std::move(p));
+    if (!chunks.readable) problems.push_back("the saved chunks could not be read");
+    for (const std::string& p : chunks.report.problems) problems.push_back(p);
     std::map<std::string, std::vector<uint8_t>> records;
     for (const char* key : {"player", "inventory", "furnaces", "items"}) {
         std::vector<uint8_t> bytes;

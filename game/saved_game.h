@@ -23,6 +23,7 @@
 
 #include "save/cells_pool.h"
 #include "save/save_writer.h"
+#include "save/saved_chunks.h"
 #include "save/world_folder.h"
 
 class GameSession;
@@ -67,7 +68,8 @@ private:
     std::vector<std::string> notices_;
 };
 
-// Lays a loaded save over `session` (made for the world the save names): the saved chunks, then
-// the player, inventory, furnaces and dropped items. Problems (damaged chunks regenerated,
-// refused values) are returned as lines for the log; the first goes to the player as a notice.
-std::vector<std::string> LoadSavedGame(WorldStore& store, GameSession& session);
+// Lays a loaded save's player, inventory, furnaces and dropped items over `session`, whose world
+// was created with `chunks` laid over it (save/saved_chunks.h). Problems (damaged chunks
+// regenerated, refused values) are returned as lines for the log; the first goes to the player
+// as a notice.
+std::vector<std::string> LoadSavedGame(WorldStore& store, const SavedChunks& chunks, GameSession& session);

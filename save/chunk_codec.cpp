@@ -83,10 +83,12 @@ ChunkDecodeError DecodeChunkCells(const uint8_t* data, size_t size, ChunkCells& 
                                                                         : ChunkDecodeError::NotAFrame;
     if (produced != kRawBytes) return ChunkDecodeError::WrongSize;
 
-    for (size_t i = 0; i < kPlaneBytes; ++i) {
-        if (!CellHolds(raw[i]) || raw[kPlaneBytes + i] > kLargestLight || raw[2 * kPlaneBytes + i] > kLargestLight)
-            return ChunkDecodeError::BadValue;
-    }
+    // Every cell is looked at, with no early way out, so the loop runs on whole vectors of cells.
+    uint8_t bad = 0;
+    for (size_t i = 0; i < kPlaneBytes; ++i)
+        bad |= static_cast<uint8_t>(!CellHolds(raw[i])) | static_cast<uint8_t>(raw[kPlaneBytes + i] > kLargestLight) |
+               static_cast<uint8_t>(raw[2 * kPlaneBytes + i] > kLargestLight);
+    if (bad != 0) return ChunkDecodeError::BadValue;
     std::memcpy(cells.type.data(), raw.data(), kPlaneBytes);
     std::memcpy(cells.sky.data(), raw.data() + kPlaneBytes, kPlaneBytes);
     std::memcpy(cells.block.data(), raw.data() + 2 * kPlaneBytes, kPlaneBytes);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+#include "save/world_cells.h"
+
 SaveWriter::SaveWriter(std::unique_ptr<WorldStore> store) : store_(std::move(store)), thread_([this] { run(); }) {}
 
 SaveWriter::~SaveWriter() {
@@ -61,13 +63,17 @@ bool SaveWriter::HasUnsaved() const {
 void SaveWriter::encode(const SaveSnapshot& snapshot, SaveBatch& batch) {
     batch.chunks.clear();
     for (const auto& entry : snapshot.chunks) batch.chunks.emplace_back(entry.first, std::vector<uint8_t>());
-    std::vector<const ChunkCells*> cells;
+    std::vector<const ChunkBlocks*> cells;
     for (const auto& entry : snapshot.chunks) cells.push_back(entry.second.get());
     // A large save (a whole world after a first visit) compresses on every core; an autosave's
     // few dozen chunks are not worth a thread.
     const size_t helpers = cells.size() >= 256 ? std::max(1u, std::thread::hardware_concurrency()) - 1 : 0;
     auto encodeEvery = [&](size_t first, size_t stride) {
-        for (size_t i = first; i < cells.size(); i += stride) batch.chunks[i].second = EncodeChunkCells(*cells[i]);
+        thread_local ChunkCells planes;
+        for (size_t i = first; i < cells.size(); i += stride) {
+            BlocksToCells(cells[i]->cells(), planes);
+            batch.chunks[i].second = EncodeChunkCells(planes);
+        }
     };
     std::vector<std::thread> threads;
     for (size_t h = 1; h <= helpers; ++h) threads.emplace_back(encodeEvery, h, helpers + 1);

@@ -2,8 +2,8 @@
 // SaveWriter: commits saves on a thread of its own, so that a frame never waits for the disk.
 // Contract:
 //  - Submit() hands over a snapshot (cells already copied out of the world, records already
-//    encoded) and returns at once. The writer compresses the chunks and commits them in one
-//    transaction of its WorldStore.
+//    encoded) and returns at once. The writer splits the chunks' cells into planes, compresses
+//    them and commits them in one transaction of its WorldStore.
 //  - One save is written at a time. Snapshots submitted meanwhile merge into one waiting save,
 //    the newer chunk, record and description winning.
 //  - A save that fails is not dropped: its chunks and records merge under the next snapshot
@@ -22,12 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "save/cells_pool.h"
 #include "save/chunk_codec.h"
 #include "save/world_store.h"
 
 struct SaveSnapshot {
     WorldInfo info;
-    std::map<int, std::shared_ptr<const ChunkCells>> chunks;  // by chunk index
+    std::map<int, std::shared_ptr<const ChunkBlocks>> chunks;  // by chunk index, as the world holds them
     std::map<std::string, std::vector<uint8_t>> records;
 };
 

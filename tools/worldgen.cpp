@@ -24,6 +24,7 @@
 #include "engine/available_memory.h"
 #include "save/rebuilt_chunks.h"
 #include "save/save_writer.h"
+#include "save/saved_chunks.h"
 #include "save/world_snapshot.h"
 #include "save/world_store.h"
 #include "world/faces.h"
@@ -171,20 +172,30 @@ int main(int argc, char** argv) {
     try {
         InitBlockFaces();
         CurrentGlobalWorld::SetGlobalWorldSeed(seed);
-        const auto createStart = std::chrono::steady_clock::now();
-        world = CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(size), static_cast<int>(type));
-        createMs = msSince(createStart);
+        // A saved world's chunks are read first and laid over generation before meshing, as the
+        // game loads them.
+        CreationOptions options;
         if (loaded) {
             const auto loadStart = std::chrono::steady_clock::now();
-            ChunkLoadReport report;
-            if (!RestoreSavedChunks(world, *loaded, changed, report))
-                fail("cannot load '" + loadFolder + "': the saved chunks cannot be read");
+            const std::shared_ptr<SavedChunks> saved = ReadSavedChunks(*loaded, static_cast<int>(size * size));
+            if (!saved->readable) fail("cannot load '" + loadFolder + "': the saved chunks cannot be read");
             loadMs = msSince(loadStart);
-            for (const std::string& problem : report.problems)
+            for (const std::string& problem : saved->report.problems)
                 std::fprintf(stderr, "vorrel-worldgen: %s: %s\n", loadFolder.c_str(), problem.c_str());
-            std::fprintf(stderr, "loaded_chunks %d\n", report.restored);
+            std::fprintf(stderr, "loaded_chunks %d\n", saved->report.restored);
+            changed.insert(saved->indices.begin(), saved->indices.end());
+            options.overlay = [saved] { return SavedChunksOverlay(saved); };
             loaded.reset();  // nothing more is read from it: its lock goes before the edits and the save
         }
+        const auto createStart = std::chrono::steady_clock::now();
+        {
+            // Made whole before it replaces the empty world, as CurrentGlobalWorld::GenerateWorld does.
+            World fresh(static_cast<int>(size));
+            CreateWorld(fresh, static_cast<ChunkType>(type), static_cast<unsigned>(static_cast<uint64_t>(seed)), seed,
+                        options);
+            world = std::move(fresh);
+        }
+        createMs = msSince(createStart);
         const std::vector<uint64_t> meshVersions = MeshVersions(world);
         const auto editsStart = std::chrono::steady_clock::now();
         for (const Edit& edit : edits)

@@ -138,6 +138,7 @@ CMainMenu::~CMainMenu() = default;
 void CMainMenu::TerminateWorld() {
     creation.Cancel();
     loadingStore.reset();
+    loadingChunks.reset();
     menuWorld.reset();
     background.forget();
 }
@@ -147,9 +148,13 @@ void CMainMenu::finishCreation(int* gameState) {
     switch (creation.Update(refusal)) {
     case GameWorldCreation::State::Created:
         loadedStore = std::move(loadingStore);
+        loadedChunks = std::move(loadingChunks);
         *gameState = 1;
         break;
-    case GameWorldCreation::State::Failed: loadingStore.reset(); break;
+    case GameWorldCreation::State::Failed:
+        loadingStore.reset();
+        loadingChunks.reset();
+        break;
     default: break;
     }
 }
@@ -168,6 +173,7 @@ void CMainMenu::renderLoadWindow() {
         // Back while loading: stop, and let the world's folder go.
         if (loadingStore) creation.Cancel();
         loadingStore.reset();
+        loadingChunks.reset();
         return;
     }
     if (chosen.empty() || creation.Running()) return;
@@ -179,7 +185,13 @@ void CMainMenu::renderLoadWindow() {
         return;
     }
     const uint64_t available = availableMemory().value_or(UINT64_MAX);
-    if (creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, loadMessage))
+    // The saved chunks are read on a creating thread and laid over before meshing; the store is
+    // the creation's alone until it has finished or been cancelled.
+    auto readChunks = [store = store.get(), chunks = &loadingChunks, count = info.size * info.size] {
+        *chunks = ReadSavedChunks(*store, count, 1);  // beside generation, which has every core
+        return SavedChunksOverlay(*chunks);
+    };
+    if (creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, loadMessage, readChunks))
         loadingStore = std::move(store);
 }
 

@@ -27,11 +27,12 @@
 //  - "Load World" (below Exit) opens the saved worlds' list (ui/load_world_window.h). Load opens
 //    the world's folder (taking its lock), creates the world it names from its type, seed and
 //    size with the same progress bar as Create, and then sets *gameState to 1: TakeCreatedWorld
-//    hands the world over, and TakeLoadedStore the open folder whose saved chunks and records the
-//    game lays over it. A folder that cannot be opened is refused with the reason in red.
+//    hands the world over with the saved chunks laid over it before meshing, TakeLoadedStore
+//    the open folder whose records the game lays over it, and TakeLoadedChunks what was laid
+//    (and what was not). A folder that cannot be opened is refused with the reason in red.
 //  - With settings attached, a "Settings" button under Load World opens the settings window
-//    (ui/settings_window.h) on them, with the window's state the caller keeps; `changed` runs after each frame that changed any. Attached
-//    notices (ui/notice.h) are drawn over the menu.
+//    (ui/settings_window.h) on them, with the window's state the caller keeps; `changed` runs
+//    after each frame that changed any. Attached notices (ui/notice.h) are drawn over the menu.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 #include <bit>
@@ -43,6 +44,7 @@
 #include <utility>
 
 #include "engine/still_frame.h"
+#include "save/saved_chunks.h"
 #include "save/world_store.h"
 #include "ui/load_world_window.h"
 #include "ui/world_creation_flow.h"
@@ -79,8 +81,10 @@ public:
         return menuWorld != nullptr && background.covers(std::bit_cast<uint32_t>(skyFactor));
     }
     CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
-    // The folder of the world just loaded (null when the world was created instead).
+    // The folder of the world just loaded (null when the world was created instead), and its
+    // chunks, already laid over the world TakeCreatedWorld hands over.
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
+    std::shared_ptr<SavedChunks> TakeLoadedChunks() { return std::move(loadedChunks); }
     void TerminateWorld();
     void AttachSettings(Settings* settings, SettingsWindowState* window, std::function<void()> changed) {
         settings_ = settings;
@@ -98,6 +102,8 @@ private:
     LoadWorldWindow loadWindow{kWorldsFolder};
     std::unique_ptr<WorldStore> loadingStore;  // the folder of the world being created for a load
     std::unique_ptr<WorldStore> loadedStore;
+    std::shared_ptr<SavedChunks> loadingChunks;  // written by the creating thread, read once it finished
+    std::shared_ptr<SavedChunks> loadedChunks;
     std::string loadMessage;
     Settings* settings_ = nullptr;
     std::function<void()> settingsChanged_;

@@ -13,7 +13,7 @@ GameWorldCreation::GameWorldCreation(unsigned threads) : threads_(threads) {}
 GameWorldCreation::~GameWorldCreation() { Cancel(); }
 
 bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
-                              std::string& refusal) {
+                              std::string& refusal, std::function<ChunkOverlay()> overlay) {
     if (job_ != nullptr) return false;
     refusal = worldSizeRefusal(size, availableBytes);
     if (!refusal.empty()) return false;
@@ -24,7 +24,7 @@ bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t
     // The noise takes the low 32 bits of the global seed, as World::GenerateTestWorld(type) does.
     job_ = std::make_unique<WorldCreationJob>(size, static_cast<ChunkType>(type),
                                               static_cast<unsigned>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)),
-                                              GLOBAL_WORLD_SEED, threads_);
+                                              GLOBAL_WORLD_SEED, threads_, std::move(overlay));
     return true;
 }
 

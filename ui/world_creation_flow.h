@@ -13,11 +13,13 @@
 //  - Cancel (and the destructor) stops a running creation, waits for its threads and restores the
 //    seed: no half-made world is ever handed over.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "world/chunk.h"
 #include "world/parallel_chunks.h"
+#include "world/world_creation.h"
 
 class World;
 class WorldCreationJob;
@@ -38,7 +40,10 @@ public:
     GameWorldCreation(const GameWorldCreation&) = delete;
     GameWorldCreation& operator=(const GameWorldCreation&) = delete;
 
-    bool Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal);
+    // `overlay`, when given, runs on a creating thread while the world generates; what it returns
+    // is laid over the world before meshing (a saved world's chunks, world/world_creation.h).
+    bool Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal,
+               std::function<ChunkOverlay()> overlay = {});
     State Update(std::string& refusal);
     CreatedWorld TakeCreated();
     void Cancel();

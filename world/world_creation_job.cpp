@@ -8,7 +8,8 @@
 #include "world/world_creation.h"
 
 WorldCreationJob::WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed,
-                                   unsigned threads) {
+                                   unsigned threads, OverlaySource overlay)
+    : overlay_(std::move(overlay)) {
     try {
         thread_ = std::thread([=, this] { run(size, type, noiseSeed, worldSeed, threads); });
     } catch (const std::system_error&) {
@@ -28,6 +29,7 @@ void WorldCreationJob::run(int size, ChunkType type, unsigned noiseSeed, int64_t
         CreationOptions options;
         options.threads = threads;
         options.progress = &progress_;
+        options.overlay = overlay_;
         if (!CreateWorld(*world, type, noiseSeed, worldSeed, options)) world.reset();
     } catch (const std::bad_alloc&) {
         world.reset();

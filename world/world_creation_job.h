@@ -9,19 +9,27 @@
 //    meshes when it first draws them), or null when creation ran out of memory (RanOutOfMemory()).
 //  - Destroying an unfinished job cancels it and waits for its threads: no thread outlives the
 //    job and the half-made world is released.
+//  - With an overlay source (a saved world being loaded), creation calls it on a thread of the
+//    job's while generating and lays the overlay it returns over the world before meshing
+//    (world/world_creation.h, ChunkOverlay).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "world/chunk.h"
 #include "world/parallel_chunks.h"
+#include "world/world_creation.h"
 
 class World;
 
 class WorldCreationJob {
 public:
-    WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads = 0);
+    using OverlaySource = std::function<ChunkOverlay()>;
+
+    WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads = 0,
+                     OverlaySource overlay = {});
     ~WorldCreationJob();
     WorldCreationJob(const WorldCreationJob&) = delete;
     WorldCreationJob& operator=(const WorldCreationJob&) = delete;
@@ -38,6 +46,7 @@ public:
 private:
     void run(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads);
 
+    OverlaySource overlay_;  // called once, on one of the job's threads
     CreationProgress progress_;
     std::unique_ptr<World> world_;
     bool outOfMemory_ = false;

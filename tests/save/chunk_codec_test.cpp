@@ -1,5 +1,6 @@
 #include <zstd.h>
 
+#include "save/world_cells.h"
 #include "support.h"
 
 namespace {
@@ -86,4 +87,25 @@ TEST(ChunkCodecTest, DamagedOrForeignBlobsAreRefusedWithAReason) {
         EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), error), c.expected.end())
             << c.name << ": " << ChunkDecodeErrorText(error);
     }
+}
+
+// The planes convert to the world's 2-byte cells and back through the cells' own fields: every
+// type a cell holds and every pair of light levels, in each position of a chunk.
+TEST(ChunkCodecTest, PlanesAndWorldCellsConvertBothWays) {
+    ChunkCells planes = SeededCells(31);
+    for (int i = 0; i < 256; ++i) {
+        planes.sky[i] = static_cast<uint8_t>(i & 15);
+        planes.block[i] = static_cast<uint8_t>(i >> 4);
+    }
+    for (int i = 0; i < 23; ++i) planes.type[300 + i] = static_cast<uint8_t>(i);
+    std::vector<WorldBlock> blocks(ChunkCells::kCells);
+    CellsToBlocks(planes, blocks.data());
+    for (int i = 0; i < ChunkCells::kCells; ++i) {
+        ASSERT_EQ(blocks[i].GetType(), static_cast<BLOCK_TYPE>(planes.type[i])) << "cell " << i;
+        ASSERT_EQ(blocks[i].skyLight, planes.sky[i]) << "cell " << i;
+        ASSERT_EQ(blocks[i].blockLight, planes.block[i]) << "cell " << i;
+    }
+    ChunkCells back;
+    BlocksToCells(blocks.data(), back);
+    EXPECT_TRUE(back == planes);
 }

@@ -1,5 +1,6 @@
 #include "power_cut_vfs.h"
 #include "save/save_writer.h"
+#include "save/world_cells.h"
 #include "support.h"
 
 namespace {
@@ -15,7 +16,13 @@ SaveSnapshot Snapshot(uint32_t seed, std::initializer_list<int> chunks) {
     SaveSnapshot s;
     s.info.name = "save " + std::to_string(seed);
     s.info.lastPlayed = seed;
-    for (int c : chunks) s.chunks[c] = std::make_shared<const ChunkCells>(SeededCells(seed * 1000 + c));
+    for (int c : chunks) {
+        std::vector<WorldBlock> cells(ChunkCells::kCells);
+        CellsToBlocks(SeededCells(seed * 1000 + c), cells.data());
+        auto blocks = std::make_shared<ChunkBlocks>();
+        blocks->CopyFrom(cells.data());
+        s.chunks[c] = std::move(blocks);
+    }
     s.records["player"] = {static_cast<uint8_t>(seed)};
     return s;
 }

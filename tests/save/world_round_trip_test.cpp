@@ -1,12 +1,14 @@
 // A world saved as the chunks that differ from generation comes back cell for cell, light for
-// light and face for face when those chunks are laid over a freshly generated world.
+// light and vertex for vertex when those chunks are laid over generation before meshing.
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#include "save/saved_chunks.h"
 #include "save/world_cells.h"
 #include "save/world_snapshot.h"
 #include "support.h"
-#include "world/faces.h"
-#include "world/world.h"
+#include "world/support.h"
 
 namespace {
 
@@ -26,12 +28,6 @@ bool SameCells(const World& a, const World& b, int index) {
     CaptureChunkCells(a, index, x);
     CaptureChunkCells(b, index, y);
     return x == y;
-}
-
-size_t FaceCount(const WorldChunk& chunk) {
-    size_t faces = 0;
-    for (const auto& batch : chunk.batches) faces += batch.GetNativeIndexCount() / 6;
-    return faces;
 }
 
 }  // namespace
@@ -65,17 +61,23 @@ TEST(WorldRoundTripTest, ChangedChunksLaidOverGenerationGiveTheSavedWorld) {
         ASSERT_FALSE(saved.empty());
         ASSERT_LT(saved.size(), static_cast<size_t>(played.chunkCount)) << "an untouched chunk was saved";
 
-        Generate(loaded, type);
-        for (const auto& [index, blob] : saved) {
-            ChunkCells cells;
-            ASSERT_EQ(DecodeChunkCells(blob.data(), blob.size(), cells), ChunkDecodeError::None);
-            RestoreChunkCells(loaded, index, cells);
+        // Laid over generation before meshing, as a load does.
+        ChunkOverlay overlay;
+        std::vector<ChunkCells> decoded(saved.size());
+        for (size_t k = 0; k < saved.size(); ++k) {
+            const std::vector<uint8_t>& blob = saved[k].second;
+            ASSERT_EQ(DecodeChunkCells(blob.data(), blob.size(), decoded[k]), ChunkDecodeError::None);
+            overlay.chunks.push_back(saved[k].first);
         }
-        loaded.RebatchDirtyChunks();
-        for (int i = 0; i < played.chunkCount; ++i) {
-            EXPECT_TRUE(SameCells(played, loaded, i)) << "chunk " << i;
-            EXPECT_EQ(FaceCount(played.chunks[i]), FaceCount(loaded.chunks[i])) << "chunk " << i;
-        }
+        overlay.write = [&](World& world, int index) {
+            for (size_t k = 0; k < saved.size(); ++k)
+                if (saved[k].first == index) CellsToBlocks(decoded[k], world.chunks[static_cast<size_t>(index)].blocks);
+        };
+        CreationOptions options;
+        options.overlay = [&] { return overlay; };
+        ASSERT_TRUE(CreateWorld(loaded, type, kSeed, kSeed, options));
+        EXPECT_TRUE(SameCells(played, loaded));
+        EXPECT_TRUE(SameMeshes(played, loaded));
         // The edits themselves still answer from the loaded world.
         EXPECT_EQ(loaded.GetBlockTypeAt(vec3(63, 127, 63)), YELLOW_LAMP);
         EXPECT_EQ(loaded.GetBlockTypeAt(vec3(-1, 1, -1)), AIR);
@@ -118,17 +120,22 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
     ASSERT_TRUE(store) << result.message;
     World loaded{kSize};
-    Generate(loaded, CHUNK_DEFAULT);
-    std::set<int> loadedChanged;
-    ChunkLoadReport report;
-    ASSERT_TRUE(RestoreSavedChunks(loaded, *store, loadedChanged, report));
+    std::shared_ptr<SavedChunks> saved;
+    CreationOptions options;
+    options.overlay = [&] {
+        saved = ReadSavedChunks(*store, loaded.chunkCount);
+        return SavedChunksOverlay(saved);
+    };
+    ASSERT_TRUE(CreateWorld(loaded, CHUNK_DEFAULT, kSeed, kSeed, options));
+    ASSERT_TRUE(saved->readable);
+    const ChunkLoadReport& report = saved->report;
     EXPECT_EQ(report.restored, static_cast<int>(changed.size()) - 1);
     ASSERT_EQ(report.problems.size(), 2u);
     EXPECT_EQ(report.problems[0].rfind("chunk 8: ", 0), 0u) << report.problems[0];
     EXPECT_EQ(report.problems[1], "chunk 999: not in this world, ignored");
     for (int i = 0; i < loaded.chunkCount; ++i)
         EXPECT_TRUE(SameCells(loaded, i == 8 ? pristine : played, i)) << "chunk " << i;
-    EXPECT_EQ(loadedChanged.count(8), 0u);
+    EXPECT_EQ(std::count(saved->indices.begin(), saved->indices.end(), 8), 0);
     store.reset();
     EXPECT_EQ(ReadBytes(folder + "/world.db"), fileBefore) << "loading changed the file";
 }

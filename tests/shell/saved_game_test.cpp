@@ -1,9 +1,12 @@
 // A game saved and loaded into a new session comes back whole: every cell and light level, the
-// meshes, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
+// meshes vertex for vertex, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
 // mid-smelt and dropped items in flight.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -12,8 +15,8 @@
 #include "game/game_session.h"
 #include "game/saved_game.h"
 #include "game/session_records.h"
-#include "save/world_cells.h"
-#include "world/faces.h"
+#include "save/world_folder.h"
+#include "world/support.h"
 
 namespace {
 
@@ -21,11 +24,24 @@ constexpr int kSize = 2;
 constexpr int64_t kSeed = 4242;
 constexpr int64_t kNow = 1765700000;
 
-std::unique_ptr<GameSession> NewSession(ChunkType type) {
+std::unique_ptr<GameSession> NewSession(ChunkType type, std::function<ChunkOverlay()> overlay = {}) {
     InitBlockFaces();
     World world(kSize);
-    world.GenerateTestWorld(type, static_cast<unsigned>(kSeed), kSeed);
+    CreationOptions options;
+    options.overlay = std::move(overlay);
+    EXPECT_TRUE(CreateWorld(world, type, static_cast<unsigned>(kSeed), kSeed, options));
     return std::make_unique<GameSession>(std::move(world), kSeed, type, nullptr);
+}
+
+// A saved game's session as the menu's Load makes it: the saved chunks laid over generation.
+std::unique_ptr<GameSession> LoadedSession(WorldStore& store, const WorldInfo& info, std::vector<std::string>& problems) {
+    std::shared_ptr<SavedChunks> chunks;
+    std::unique_ptr<GameSession> session = NewSession(static_cast<ChunkType>(info.type), [&] {
+        chunks = ReadSavedChunks(store, info.size * info.size);
+        return SavedChunksOverlay(chunks);
+    });
+    problems = LoadSavedGame(store, *chunks, *session);
+    return session;
 }
 
 // Edits at the world's edge and its top and bottom layers, a furnace mid-smelt, a busy inventory.
@@ -64,18 +80,6 @@ void Play(GameSession& s, bool fullInventory) {
     s.player.getCamera().setYawPitch(-135.5f, 21.25f);
 }
 
-void ExpectSameWorld(const World& a, const World& b) {
-    ASSERT_EQ(a.chunkCount, b.chunkCount);
-    for (int i = 0; i < a.chunkCount; ++i) {
-        ChunkCells x, y;
-        CaptureChunkCells(a, i, x);
-        CaptureChunkCells(b, i, y);
-        EXPECT_TRUE(x == y) << "cells of chunk " << i;
-        for (int t = 0; t < WorldChunk::kBatchCount; ++t)
-            EXPECT_EQ(a.chunks[i].batches[t].GetNativeIndexCount(), b.chunks[i].batches[t].GetNativeIndexCount())
-                << "chunk " << i << ", texture " << t;
-    }
-}
 
 }  // namespace
 
@@ -107,11 +111,12 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         EXPECT_EQ(info.seed, kSeed);
         EXPECT_EQ(info.size, kSize);
         EXPECT_EQ(info.lastPlayed, kNow + 60);
-        std::unique_ptr<GameSession> loaded = NewSession(static_cast<ChunkType>(info.type));
-        const std::vector<std::string> problems = LoadSavedGame(*store, *loaded);
+        std::vector<std::string> problems;
+        std::unique_ptr<GameSession> loaded = LoadedSession(*store, info, problems);
         EXPECT_TRUE(problems.empty()) << problems.front();
 
-        ExpectSameWorld(played->world, loaded->world);
+        EXPECT_TRUE(SameCells(played->world, loaded->world));
+        EXPECT_TRUE(SameMeshes(played->world, loaded->world));
         EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
         EXPECT_EQ(loaded->furnaces.get(0)->getProgressSeconds(), 2.5f);
         EXPECT_EQ(loaded->ui.getSelectorIndex(), 6);
@@ -167,4 +172,81 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     const std::vector<std::string> notices = unsaved->TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].rfind("World not saved: ", 0), 0u) << notices[0];
+}
+
+// What a second process sees of a world a game has open, one line each: what opening, the world
+// list, renaming and deleting it answered.
+std::string SecondProcessLook(const std::string& worldsFolder, const std::string& folder) {
+    StoreResult opened;
+    const bool open = WorldStore::Open(folder, opened) != nullptr;
+    std::string look = "open " + std::string(open ? "yes" : "no") + ": " + opened.message + "\n";
+    for (const WorldEntry& w : ListWorlds(worldsFolder)) look += "listed " + w.info.name + ": " + w.problem + "\n";
+    look += "rename: " + RenameWorld(folder, "Taken").message + "\n";
+    look += "delete: " + DeleteWorld(folder).message + "\n";
+    return look;
+}
+
+// Two processes on one world: the second is refused everything with the reason, and the game
+// that has it open saves on as if alone.
+TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
+    ScratchFolder worlds;
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    // Forked before the game's writer thread exists, so the child starts from one thread.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        close(report[0]);
+        char folder[4096] = {};
+        size_t got = 0;
+        ssize_t n;
+        while (got < sizeof folder - 1 && (n = read(go[0], folder + got, sizeof folder - 1 - got)) > 0)
+            got += static_cast<size_t>(n);
+        const std::string look = SecondProcessLook(worlds.path(), folder);
+        const bool sent = write(report[1], look.data(), look.size()) == static_cast<ssize_t>(look.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(go[0]);
+    close(report[1]);
+
+    std::unique_ptr<GameSession> played = NewSession(CHUNK_DEFAULT);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
+    Play(*played, true);
+    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 1));
+    const std::string folder = saved->folder();
+    ASSERT_EQ(write(go[1], folder.data(), folder.size()), static_cast<ssize_t>(folder.size()));
+    close(go[1]);
+    std::string look;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(report[0], buffer, sizeof buffer)) > 0) look.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(look,
+              "open no: in use by another Vorrel\n"
+              "listed World 1: in use by another Vorrel\n"
+              "rename: in use by another Vorrel\n"
+              "delete: in use by another Vorrel\n");
+
+    // The first game is unaffected: it saves again, and what it saved is what it played.
+    ASSERT_TRUE(played->world.AddBlockAt(vec3(17, 103, 17), STONE));
+    played->ui.setSelectorIndex(3);
+    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 2));
+    EXPECT_TRUE(saved->TakeNotices().empty());
+    saved.reset();
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    ASSERT_TRUE(store) << result.message;
+    WorldInfo info;
+    ASSERT_TRUE(store->ReadInfo(info));
+    EXPECT_EQ(info.name, "World 1");
+    std::vector<std::string> problems;
+    std::unique_ptr<GameSession> loaded = LoadedSession(*store, info, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(SameCells(played->world, loaded->world));
+    EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
 }
