@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -102,6 +103,14 @@ int main() {
     // so two runs draw the same pose in the same light.
     if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')
         setSkyClockSource([] { return std::time_t{1}; });
+    // VORREL_TEST_FRAME_SECONDS (0 < seconds <= 0.1) gives every frame that time step. A standing
+    // player creeps towards the ground by gravity times the step squared whenever the gap below is
+    // wider, so where he settles depends on the shortest frame he has seen: a loaded game on a busy
+    // machine would stand a few ten-thousandths of a unit lower than the one saved.
+    if (const char* step = getenv("VORREL_TEST_FRAME_SECONDS"); step != nullptr && *step != '\0') {
+        const float seconds = std::strtof(step, nullptr);
+        if (std::isfinite(seconds) && seconds > 0.0f && seconds <= 0.1f) DeltaTime::setDelta(seconds);
+    }
     alInitializeContext();
     FileLogger::logToFile("Trying to initialize OpenAL context...");
 

@@ -67,6 +67,11 @@ def differing_pixels(a, b):
     return int(float(result.stderr.split()[0]))
 
 
+# Every frame one fixed step: where a standing player settles depends on the frame times he has
+# seen, so a loaded game on a busy machine would otherwise stand a hair lower than the one left.
+FRAME_SECONDS = "0.02"
+
+
 class SavedWorldTest(GameTestCase):
     def assert_as_left(self, shot, left):
         """The same view but for the day clock's dimming, and the grass still in slot 0."""
@@ -75,7 +80,10 @@ class SavedWorldTest(GameTestCase):
         self.assertTrue(alike(icon_pixels(shot), icon_pixels(left), tolerance=8, share=0.0))
 
     def test_save_and_quit_then_load_and_again_after_alt_f4(self):
-        game = self.launch()
+        game = Game()
+        self.games.append(game)
+        game.env["VORREL_TEST_FRAME_SECONDS"] = FRAME_SECONDS
+        game.start()
         create_world(game, size=2, world_type="Flat")
         game.wait_eye_y(26.8)
         game.look(400, 2000)  # down and to the side, so the hole is in view
@@ -112,6 +120,7 @@ class SavedWorldTest(GameTestCase):
         game = Game(run_dir=run_dir)
         self.games.append(game)
         game.env["VORREL_TEST_FIXED_DAY"] = "1"
+        game.env["VORREL_TEST_FRAME_SECONDS"] = FRAME_SECONDS
         if run_dir is None:
             make_kit_world(game.dir)
         return game.start()
