@@ -5,7 +5,7 @@
 //   Floor/TwoLayers      two of them, the second in front
 //   Spawn/Frame          the sky's clear, the default 16 x 16 world (seed 0) from the spawn, the HUD
 //   Spawn/NoHud          the same without the HUD
-//   Spawn/NoSwap         the whole frame, finished by reading one pixel instead of the swap
+//   Spawn/NoSwap         the whole frame, finished by waiting for the drawing instead of the swap
 // Per frame, beside the real time: the CPU column is the drawing thread's CPU time (vertex shading,
 // clipping and binning, the occlusion test, the HUD's calls, the swap's copy); raster_ms is the CPU
 // time of the rasterizer's threads (/proc/self/task/*/schedstat of the threads named llvmpipe-N).
@@ -13,23 +13,22 @@
 //     build/bin/bench_frame_floor --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 
-#include "content/vorrel_content.h"
+#include "bench/frame_content.h"
+#include "engine/gl_pipeline.h"
+#include "engine/offscreen.h"
+#include "engine/rectangle.h"
+#include "engine/shader.h"
+#include "engine/texture.h"
 #include "engine/window.h"
 #include "fixtures/frame_scene.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
-#include "render/world_renderer.h"
 #include "ui/user_interface.h"
-#include "world/faces.h"
 
 namespace {
 Win32_Window* window = nullptr;
@@ -61,74 +60,51 @@ class Layers {
 public:
     Layers() {
         const char* vertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+layout(location = 0) in vec3 aCorner;
 uniform float uDepth;
 out vec2 vUv;
 void main() {
-    vUv = (aCorner * 0.5 + 0.5) * vec2(80.0, 45.0);
-    gl_Position = vec4(aCorner, uDepth, 1.0);
+    vUv = aCorner.xy * vec2(80.0, 45.0);
+    gl_Position = vec4(aCorner.xy * 2.0 - 1.0, uDepth, 1.0);
 })";
         const char* fragment = R"(#version 330 core
-uniform sampler2D uTexture;
+uniform sampler2DArray uTexture;
 in vec2 vUv;
 out vec4 colour;
-void main() { colour = texture(uTexture, vUv); })";
-        program_ = glCreateProgram();
-        const std::pair<GLenum, const char*> stages[] = {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}};
-        for (const auto& [stage, text] : stages) {
-            const GLuint shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program_);
-        depth_ = glGetUniformLocation(program_, "uDepth");
+void main() { colour = texture(uTexture, vec3(fract(vUv), 0.0)); })";
+        shader_.loadFromSource(vertex, fragment);
+        depth_ = shader_.getUnfiformLocation("uDepth");
         unsigned char texels[16 * 16 * 4];
         for (int i = 0; i < 16 * 16; ++i)
             for (int c = 0; c < 4; ++c)
                 texels[i * 4 + c] = static_cast<unsigned char>(c == 3 ? 255 : (i * 37 + c * 91) & 255);
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-        glGenVertexArrays(1, &vertexArray_);
-        glBindVertexArray(vertexArray_);
-        glGenBuffers(1, &buffer_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindVertexArray(0);
+        texture_.upload(16, 16, 1, texels);
     }
-    void draw(int count) const {
-        glUseProgram(program_);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glBindVertexArray(vertexArray_);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
+    void draw(int count) {
+        GLNative::setDefaultDrawState();  // the HUD may have left the depth test off
+        shader_.bind();
+        GLNative::setActiveTexture(0);
+        texture_.bind();
+        GLNative::setBlending(false);
         for (int i = 0; i < count; ++i) {
-            glUniform1f(depth_, 0.5f - 0.25f * static_cast<float>(i));  // each nearer than the last
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            shader_.setFloat(depth_, 0.5f - 0.25f * static_cast<float>(i));  // each nearer than the last
+            GLImmediateRender::drawElements(quad_.getNativeBuffers(), 6);
         }
-        glBindVertexArray(0);
-        glEnable(GL_BLEND);
+        GLNative::setBlending(true);
     }
 
 private:
-    GLuint program_ = 0, texture_ = 0, vertexArray_ = 0, buffer_ = 0;
-    GLint depth_ = -1;
+    OpenGLShader shader_;
+    GLTextureArray texture_;
+    GLManualRectangle quad_;  // the unit square, stretched over the screen by the vertex stage
+    int depth_ = -1;
 };
 Layers* layers = nullptr;
 
 enum class Frame { ClearSwap, OneLayer, TwoLayers, Spawn, SpawnNoHud, SpawnNoSwap };
 
 void drawFrame(Frame frame) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, FrameScene::kWidth, FrameScene::kHeight);
+    GLNative::drawToWindow(FrameScene::kWidth, FrameScene::kHeight);
     window->clear(RGB8{135, 206, 235});
     switch (frame) {
     case Frame::ClearSwap: break;
@@ -143,12 +119,10 @@ void drawFrame(Frame frame) {
         break;
     }
     }
-    if (frame == Frame::SpawnNoSwap) {
-        unsigned char pixel[4];
-        glReadPixels(FrameScene::kWidth / 2, FrameScene::kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    } else {
+    if (frame == Frame::SpawnNoSwap)
+        GLNative::finishDrawing();
+    else
         window->swapBuffers();
-    }
     window->isOpen();  // the window's events, as every game frame takes them
 }
 
@@ -163,9 +137,7 @@ void runFrames(benchmark::State& state, Frame frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the game does at start-up (the software rasterizer's scratch memory stays mapped).
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
+    UseGameHeapSettings();
     benchmark::Initialize(&argc, argv);
     window = new Win32_Window(L"floor", FrameScene::kWidth, FrameScene::kHeight);
     if (!window->createOpenGlContext(3, 3)) {
@@ -173,14 +145,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setVSync(false);
-    std::filesystem::current_path(VORREL_RUN_DIR);
-    if (!VorrelContent::loadAll()) {
-        std::fprintf(stderr, "the content in %s did not load (build the run folder: cmake --build build)\n",
-                     VORREL_RUN_DIR);
-        return 1;
-    }
-    InitBlockFaces();
-    WorldRenderer::Install();
+    if (!LoadContentForDrawing()) return 1;
     scene = new FrameScene();
     UserInventory inventory;
     FurnaceHandler furnaces;

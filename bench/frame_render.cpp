@@ -4,19 +4,16 @@
 // includes the rasterizer's work. Needs a display with OpenGL 3.3 (Xvfb + llvmpipe works):
 //     build/bin/bench_frame_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "content/vorrel_content.h"
+#include "bench/frame_content.h"
 #include "engine/depth_readback.h"
 #include "engine/offscreen.h"
 #include "fixtures/frame_scene.h"
 #include "render/depth_hierarchy.h"
 #include "render/world_renderer.h"
-#include "world/faces.h"
 
 namespace {
 FrameScene* scene = nullptr;
@@ -60,9 +57,7 @@ void buildHierarchy(benchmark::State& state, bool banded) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the game does at start-up (the software rasterizer's scratch memory stays mapped).
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
+    UseGameHeapSettings();
     benchmark::Initialize(&argc, argv);
     // Every way out says why: a run without output and with status 1 is no use to anyone.
     HiddenGLContext context;
@@ -70,14 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", context.error().c_str());
         return 1;
     }
-    std::filesystem::current_path(VORREL_RUN_DIR);
-    if (!VorrelContent::loadAll()) {
-        std::fprintf(stderr, "the content in %s did not load (build the run folder: cmake --build build)\n",
-                     VORREL_RUN_DIR);
-        return 1;
-    }
-    InitBlockFaces();
-    WorldRenderer::Install();
+    if (!LoadContentForDrawing()) return 1;
     WorldRenderer::SetUploadBothPaths(true);
     scene = new FrameScene();
     if (!scene->complete()) {

@@ -30,4 +30,14 @@ bool takeErrors() {
     while (glGetError() != GL_NO_ERROR) any = true;
     return any;
 }
+
+void drawToWindow(int width, int height) {
+    if (!hasContext()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void finishDrawing() {
+    if (hasContext()) glFinish();
+}
 }  // namespace GLNative
