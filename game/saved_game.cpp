@@ -14,10 +14,9 @@ SavedGame::SavedGame(const GameSession& session, WorldInfo info, std::string fol
 
 SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info)
     : SavedGame(session, info, store->folder()) {
-    // Before the first write: a copy of the world as it was loaded, damaged chunks included.
-    const StoreResult backup = store->Backup();
-    if (!backup.ok()) notices_.push_back("World backup failed: " + backup.message);
-    writer_ = std::make_unique<SaveWriter>(std::move(store));
+    // Before the first write, on the writer's thread: a copy of the world as it was loaded, damaged
+    // chunks included.
+    writer_ = std::make_unique<SaveWriter>(std::move(store), true);
     savedRecords_ = CaptureRecords(session);
 }
 
@@ -59,6 +58,8 @@ bool SavedGame::ensureStore() {
 
 void SavedGame::collectOutcomes() {
     if (!writer_) return;
+    const std::string backupProblem = writer_->TakeBackupProblem();
+    if (!backupProblem.empty()) notices_.push_back("World backup failed: " + backupProblem);
     for (const SaveOutcome& outcome : writer_->TakeOutcomes()) {
         if (!outcome.result.ok()) {
             if (!failing_ || lastProblem_ != outcome.result.message)

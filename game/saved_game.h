@@ -14,7 +14,8 @@
 //    SaveAndWait() also waits for the disk (the end of a game) and says whether it all committed.
 //  - A failed save leaves the previous one intact; a notice says why ("World not saved: disk
 //    full") and the next save writes what was missed.
-//  - A loaded world's folder is backed up (the last three copies kept) before its first save.
+//  - A loaded world's folder is backed up (the last three copies kept) before its first save, on
+//    the writer's thread: loading never waits for the copy.
 #include <cstdint>
 #include <map>
 #include <memory>

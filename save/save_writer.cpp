@@ -6,7 +6,8 @@
 
 #include "save/world_cells.h"
 
-SaveWriter::SaveWriter(std::unique_ptr<WorldStore> store) : store_(std::move(store)), thread_([this] { run(); }) {}
+SaveWriter::SaveWriter(std::unique_ptr<WorldStore> store, bool backupFirst)
+    : store_(std::move(store)), writing_(backupFirst), thread_([this] { run(); }) {}
 
 SaveWriter::~SaveWriter() {
     Flush();
@@ -49,6 +50,11 @@ std::vector<SaveOutcome> SaveWriter::TakeOutcomes() {
     return std::exchange(outcomes_, {});
 }
 
+std::string SaveWriter::TakeBackupProblem() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(backupProblem_, {});
+}
+
 bool SaveWriter::Flush() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return !hasWaiting_ && !writing_; });
@@ -83,6 +89,14 @@ void SaveWriter::encode(const SaveSnapshot& snapshot, SaveBatch& batch) {
 
 void SaveWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (writing_) {  // the backup asked for, which no save may precede
+        lock.unlock();
+        const StoreResult backup = store_->Backup();
+        lock.lock();
+        if (!backup.ok()) backupProblem_ = backup.message.empty() ? "unknown error" : backup.message;
+        writing_ = false;
+        idle_.notify_all();
+    }
     for (;;) {
         wake_.wait(lock, [this] { return hasWaiting_ || stopping_; });
         if (!hasWaiting_) return;  // stopping, nothing left

@@ -12,6 +12,9 @@
 //  - TakeOutcomes() hands the main thread what finished since its last call; Flush() waits until
 //    nothing is waiting or in flight and answers whether the last save committed. The
 //    destructor flushes, then stops the thread.
+//  - With backupFirst the thread first copies the store into its backups (WorldStore::Backup),
+//    before any save can write: a loaded world's backup then costs the frame nothing. Flush()
+//    waits for it too; TakeBackupProblem() answers, once, why it failed ("" otherwise).
 //  - The store belongs to the writer's thread from construction on; Store() is for after Flush().
 #include <condition_variable>
 #include <cstdint>
@@ -41,7 +44,7 @@ struct SaveOutcome {
 
 class SaveWriter {
 public:
-    explicit SaveWriter(std::unique_ptr<WorldStore> store);
+    explicit SaveWriter(std::unique_ptr<WorldStore> store, bool backupFirst = false);
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
@@ -49,6 +52,7 @@ public:
     void Submit(SaveSnapshot snapshot);
     void Retry();
     std::vector<SaveOutcome> TakeOutcomes();
+    std::string TakeBackupProblem();
     bool Flush();
     // True while a failed save waits to be written again.
     bool HasUnsaved() const;
@@ -67,7 +71,8 @@ private:
     SaveSnapshot waiting_;
     bool hasUnsaved_ = false;
     SaveSnapshot unsaved_;  // what failed, kept for the next try
-    bool writing_ = false;
+    bool writing_ = false;  // a save (or the first backup) is being written
+    std::string backupProblem_;
     bool lastCommitted_ = true;
     bool stopping_ = false;
     uint64_t saves_ = 0;

@@ -92,3 +92,37 @@ TEST(SaveWriterTest, AFailedSaveIsWrittenWithTheNextOne) {
     }
     power_cut::Uninstall();
 }
+
+// A loaded world's backup is the writer's first work: a save submitted at once still follows it,
+// and a backup that cannot be made is told once while the saves go on.
+TEST(SaveWriterTest, TheBackupAskedForPrecedesEverySaveAndItsFailureIsTold) {
+    ScratchFolder scratch;
+    {
+        SaveWriter first(NewStore(scratch / "w"));
+        first.Submit(Snapshot(1, {0}));
+        ASSERT_TRUE(first.Flush());
+    }
+    StoreResult result;
+    {
+        SaveWriter writer(WorldStore::Open(scratch / "w", result), true);
+        writer.Submit(Snapshot(2, {0, 1}));
+        ASSERT_TRUE(writer.Flush());
+        EXPECT_EQ(writer.TakeBackupProblem(), "");
+    }
+    {
+        // The backup holds the world as opened: chunk 0 of the first save, no chunk 1.
+        std::filesystem::create_directories(scratch / "copy");
+        std::filesystem::copy_file(scratch / "w/backups/backup-1.db", scratch / "copy/world.db");
+        std::unique_ptr<WorldStore> copy = WorldStore::Open(scratch / "copy", result);
+        ASSERT_TRUE(copy) << result.message;
+        EXPECT_EQ(StoredSeeds(*copy, {1, 2}), (std::map<int, uint32_t>{{0, 1}}));
+    }
+    std::filesystem::remove_all(scratch / "w/backups");
+    { std::ofstream(scratch / "w/backups") << "a file where the backups go"; }
+    SaveWriter writer(WorldStore::Open(scratch / "w", result), true);
+    writer.Submit(Snapshot(3, {2}));
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_NE(writer.TakeBackupProblem(), "");
+    EXPECT_EQ(writer.TakeBackupProblem(), "");
+    EXPECT_EQ(StoredSeeds(writer.Store(), {1, 2, 3}).at(2), 3u);
+}

@@ -2,6 +2,7 @@
 // meshes vertex for vertex, the player, the inventory with the crafting grid and the stack on the pointer, furnaces
 // mid-smelt and dropped items in flight.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,18 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     saved->Tick(*session, 231.0, kNow + 131);
     EXPECT_EQ(savedChunks(), std::set<int>{3});
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db")) << "no backup before the first write";
+    {
+        // The writer takes the backup before its first save: the copy holds the world as loaded.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((folder + "/backups/backup-1.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* count = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM chunks", -1, &count, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "the backup holds the save that followed it";
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+    }
 
     // A worlds folder that is a file: the game goes on unsaved and says so, once.
     const std::string notAFolder = worlds.path() + "/file";
