@@ -16,6 +16,7 @@
 #include "engine/window.h"
 #include "game/day_night.h"
 #include "game/frame_rules.h"
+#include "game/frame_times.h"
 #include "game/game_session.h"
 #include "game/quit_signal.h"
 #include "game/saved_game.h"
@@ -111,6 +112,10 @@ int main() {
         const float seconds = std::strtof(step, nullptr);
         if (std::isfinite(seconds) && seconds > 0.0f && seconds <= 0.1f) DeltaTime::setDelta(seconds);
     }
+    // VORREL_FRAME_TIMES names a file that gets every frame's time (scripts/fps --walk).
+    FrameTimes frameTimes;
+    if (const char* path = getenv("VORREL_FRAME_TIMES"); path != nullptr && *path != '\0' && !frameTimes.Open(path))
+        FileLogger::logToFile(std::string("Cannot write the frame times to ") + path);
     alInitializeContext();
     FileLogger::logToFile("Trying to initialize OpenAL context...");
 
@@ -288,6 +293,7 @@ int main() {
             notices.push(told);
         }
         window->swapBuffers();
+        frameTimes.Record(std::chrono::steady_clock::now());
         rules.endPass(active);
     }
 
