@@ -14,13 +14,13 @@
 //     build/bin/bench_game_start
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/percentile.h"
 #include "fixtures/scratch_folder.h"
 #include "game/game_session.h"
 #include "game/saved_game.h"
@@ -76,11 +76,6 @@ std::string PlayedWorld(const std::string& worldsFolder) {
     return session->saved->folder();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_CreateAndLoadGamePaired(benchmark::State& state) {
     InitBlockFaces();
     ScratchFolder saved, created;
@@ -103,9 +98,9 @@ void BM_CreateAndLoadGamePaired(benchmark::State& state) {
         ++turn;
         create.push_back(ms[0]), load.push_back(ms[1]), ratio.push_back(ms[1] / ms[0]);
     }
-    state.counters["create_ms"] = Median(create);
-    state.counters["load_ms"] = Median(load);
-    state.counters["load_per_create"] = Median(ratio);
+    state.counters["create_ms"] = Percentile(create, 0.5);
+    state.counters["load_ms"] = Percentile(load, 0.5);
+    state.counters["load_per_create"] = Percentile(ratio, 0.5);
 }
 BENCHMARK(BM_CreateAndLoadGamePaired)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 

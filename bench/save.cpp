@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/percentile.h"
 #include "fixtures/scratch_folder.h"
 #include "save/saved_chunks.h"
 #include "save/world_cells.h"
@@ -60,13 +60,6 @@ double ThreadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// The nearest-rank percentile: of 100 samples, p99 is the 99th smallest.
-double Percentile(std::vector<double> samples, double p) {
-    std::sort(samples.begin(), samples.end());
-    const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(samples.size())));
-    return samples[std::min(samples.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
 // The frame's share of an autosave: copying 50 changed chunks of a 16 x 16 world and handing
