@@ -82,7 +82,7 @@ void GLOffscreenFrame::bind() const {
 void GLOffscreenFrame::clear(float red, float green, float blue) const {
     if (!GLNative::hasContext()) return;
     glClearColor(red, green, blue, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // see clearDepthBufffer()
 }
 
 std::vector<unsigned char> GLOffscreenFrame::readPixels(int x, int y, int width, int height) const {

@@ -101,7 +101,11 @@ unsigned uploadPixelArtTexture(unsigned id, int width, int height, const unsigne
 }
 
 void clearDepthBufffer() {
-    if (hasContext()) glClear(GL_DEPTH_BUFFER_BIT);
+    // The stencil is cleared with the depth although nothing uses it: the two share each 32-bit
+    // word of a 24/8 buffer, and Mesa's software rasterizer clears a whole word with plain
+    // stores but a depth without its stencil by reading, masking and writing every pixel, which
+    // cost more than any other one thing in a frame.
+    if (hasContext()) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 void setActiveTexture(int unit) {
     if (hasContext()) glActiveTexture(GL_TEXTURE0 + unit);

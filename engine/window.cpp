@@ -234,7 +234,7 @@ void Win32_Window::showUserCursor(bool visible) {
 void Win32_Window::clear(RGB8 colour) {
     if (!GLNative::hasContext()) return;
     glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // see clearDepthBufffer()
 }
 
 void Win32_Window::swapBuffers() {
