@@ -19,10 +19,11 @@ namespace {
 FrameScene* scene = nullptr;
 
 void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion,
-              bool lean) {
+              bool lean, bool fadeAlways) {
     WorldRenderer::SetPath(path);
     WorldRenderer::SetOcclusionCulling(occlusion);
     WorldRenderer::SetLeanWorldShader(lean);
+    WorldRenderer::SetFadeProgramsAlways(fadeAlways);
     scene->draw(*pose);  // uploads anything new outside the timing
     scene->finish();
     for (auto _ : state) {
@@ -75,18 +76,20 @@ int main(int argc, char** argv) {
     for (const char* name : {"spawn", "feet", "corner", "cave", "menu"}) {
         const FramePose* pose = &scene->pose(name);
         // The fast path without occlusion tests shows what the tests cost and save from each pose; with
-        // the basic shader's text, what the lean world programs save.
+        // the basic shader's text, what the lean world programs save; with the lean programs that can
+        // fade, what leaving the fade out saves when nothing fades.
         const struct {
             const char* label;
             WorldRenderer::Path path;
-            bool occlusion, lean;
-        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false, false},
-                      {"Fast/", WorldRenderer::Path::Fast, true, true},
-                      {"FastBasicShader/", WorldRenderer::Path::Fast, true, false},
-                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false, true}};
+            bool occlusion, lean, fadeAlways;
+        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false, false, false},
+                      {"Fast/", WorldRenderer::Path::Fast, true, true, false},
+                      {"FastFadeShader/", WorldRenderer::Path::Fast, true, true, true},
+                      {"FastBasicShader/", WorldRenderer::Path::Fast, true, false, false},
+                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false, true, false}};
         for (const auto& path : kPaths)
             benchmark::RegisterBenchmark((std::string(path.label) + name).c_str(), drawPose, pose, path.path,
-                                         path.occlusion, path.lean)
+                                         path.occlusion, path.lean, path.fadeAlways)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }
@@ -98,7 +101,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         limited[i].drawDistance = static_cast<float>(chunks[i]) * 32.0f;  // 16 blocks of 2 units a chunk
         benchmark::RegisterBenchmark(("Fast/corner/view" + std::to_string(chunks[i])).c_str(), drawPose, &limited[i],
-                                     WorldRenderer::Path::Fast, true, true)
+                                     WorldRenderer::Path::Fast, true, true, false)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

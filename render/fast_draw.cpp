@@ -80,6 +80,7 @@ void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& upload
     const bool blendWasOn = GLNative::blending();
     const bool blendOff = program_.binaryAlpha();
     program_.setLean(leanShader);
+    program_.setFadeAlways(fadeProgramsAlways);
     program_.use(camera);
     GLNative::setActiveTexture(0);
     program_.textureArray().bind();

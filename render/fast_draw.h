@@ -9,7 +9,8 @@
 //    that one program draws (the order kept), so its opaque faces keep early depth rejection.
 //    Blending is off for everything else when every other texture's alpha is 0 or 1. A chunk the
 //    compact vertex cannot hold is drawn the reference way in its turn.
-//  - leanShader false draws with the basic shader's text instead of the lean programs, to compare.
+//  - leanShader false draws with the basic shader's text instead of the lean programs, and
+//    fadeProgramsAlways with the lean programs that can fade even when nothing fades, to compare.
 //  - Occlusion culling (render/occlusion_pass.h) runs when enabled and exact: chunks in front-to-back
 //    order, blending off, a depth test that keeps the nearest fragment, the near plane within a unit
 //    of the eye, and more than one chunk in view. The tests run every frame: they cost about a
@@ -34,6 +35,7 @@ class FastPath {
 public:
     bool occlusion = true;
     bool leanShader = true;
+    bool fadeProgramsAlways = false;
     void draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats, bool& uploaded);
 
 private:

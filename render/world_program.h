@@ -11,7 +11,9 @@
 //    world) are gone, and the product is `precise` in the one order that gives the basic shader's
 //    bits. It comes as two programs: with `discard` for textures with transparent texels, and
 //    without it for fully opaque ones, since a discard turns off the software rasterizer's early
-//    depth rejection. Without the lean programs (the driver lacks `precise`) the basic one is used.
+//    depth rejection. Each of the two is built twice, with the fade into the sky and without it;
+//    use() picks the pair for the camera's view distance (no fade: the whole world is drawn).
+//    Without the lean programs (the driver lacks `precise`) the basic one is used.
 //  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
 //    textures. Ready() is false when the basic shader does not build or a texture is missing or of
 //    another size; the renderer then draws the reference way.
@@ -36,6 +38,8 @@ public:
     // Chooses the lean programs when they built (true) or the basic text (false); for comparisons.
     void setLean(bool lean) { useLean_ = lean && leanReady_; }
     bool lean() const { return useLean_; }
+    // The lean programs with the fade compiled in even when nothing fades; for comparisons.
+    void setFadeAlways(bool always) { fadeAlways_ = always; }
     bool opaque(int layer) const { return useLean_ && opaque_[layer]; }
     const GLTextureArray& textureArray() const { return array_; }
     // Binds the cutout program and sets the camera's uniforms for this frame.
@@ -50,10 +54,18 @@ private:
     bool prepareLean();
     static Uniforms setConstants(const OpenGLShader& shader);
 
+    struct LeanPair {
+        OpenGLShader cutout, opaque;
+        Uniforms cutoutUniforms, opaqueUniforms;
+    };
+
     bool tried_ = false, ready_ = false, binaryAlpha_ = false, leanReady_ = false, useLean_ = false;
     bool opaque_[kLayers] = {};
-    OpenGLShader basic_, cutout_, opaqueProgram_;
-    Uniforms basicUniforms_, cutoutUniforms_, opaqueUniforms_;
+    OpenGLShader basic_;
+    Uniforms basicUniforms_;
+    LeanPair lean_[2];  // without and with the fade
+    bool fadeAlways_ = false;
+    mutable bool fade_ = false;
     GLTextureArray array_;
     mutable const OpenGLShader* bound_ = nullptr;
 };

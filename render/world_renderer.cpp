@@ -102,6 +102,7 @@ Path GetPath() { return state().path; }
 void SetUploadBothPaths(bool enabled) { state().uploads.uploadBoth = enabled; }
 void SetOcclusionCulling(bool enabled) { state().fast.occlusion = enabled; }
 void SetLeanWorldShader(bool enabled) { state().fast.leanShader = enabled; }
+void SetFadeProgramsAlways(bool enabled) { state().fast.fadeProgramsAlways = enabled; }
 const FrameStats& LastFrameStats() { return state().stats; }
 
 size_t GpuBytes() {

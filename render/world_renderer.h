@@ -39,6 +39,8 @@ void SetUploadBothPaths(bool enabled);
 void SetOcclusionCulling(bool enabled);
 // The fast path's lean world programs (the default) or the basic shader's text; for comparisons.
 void SetLeanWorldShader(bool enabled);
+// The lean programs with the fade into the sky compiled in even when nothing fades; for comparisons.
+void SetFadeProgramsAlways(bool enabled);
 
 struct FrameStats {
     int chunksDrawn = 0;      // chunks with anything drawn
