@@ -203,20 +203,22 @@ bool WorldProgram::prepare() {
     return ready_;
 }
 
-bool WorldProgram::prepareLean() {
-    for (int fade = 0; fade < 2; ++fade) {
-        LeanPair& pair = lean_[fade];
-        if (pair.cutout.loadFromSource(leanVertex(fade), leanFragment(true, fade)) != 1 ||
-            pair.opaque.loadFromSource(leanVertex(fade), leanFragment(false, fade)) != 1) {
-            FileLogger::logToFile("Lean world shader did not build; drawing with the basic text\n" +
-                                  pair.cutout.lastError() + pair.opaque.lastError());
-            GLNative::takeErrors();
-            return false;
-        }
-        pair.cutoutUniforms = setConstants(pair.cutout);
-        pair.opaqueUniforms = setConstants(pair.opaque);
+bool WorldProgram::prepareLean() { return buildLeanPair(false); }
+
+bool WorldProgram::buildLeanPair(bool fade) const {
+    LeanPair& pair = lean_[fade];
+    pair.tried = true;
+    if (pair.cutout.loadFromSource(leanVertex(fade), leanFragment(true, fade)) != 1 ||
+        pair.opaque.loadFromSource(leanVertex(fade), leanFragment(false, fade)) != 1) {
+        FileLogger::logToFile("Lean world shader did not build; drawing with the basic text\n" +
+                              pair.cutout.lastError() + pair.opaque.lastError());
+        GLNative::takeErrors();
+        return false;
     }
-    return !GLNative::takeErrors();
+    pair.cutoutUniforms = setConstants(pair.cutout);
+    pair.opaqueUniforms = setConstants(pair.opaque);
+    pair.ready = !GLNative::takeErrors();
+    return pair.ready;
 }
 
 void WorldProgram::use(const ViewCamera& camera) const {
@@ -228,8 +230,11 @@ void WorldProgram::use(const ViewCamera& camera) const {
         shader.setVec4(uniforms.fade, WorldRenderer::DrawDistanceFade(camera));
         shader.setVec3(uniforms.fadeColour, camera.fadeColour);
     };
-    if (useLean_) {
-        fade_ = fadeAlways_ || WorldRenderer::DrawDistanceFade(camera).w > 0.0f;
+    fade_ = fadeAlways_ || WorldRenderer::DrawDistanceFade(camera).w > 0.0f;
+    // The fading pair is built the first time a view distance is in effect: most players never
+    // set one, and every program the driver keeps costs memory.
+    if (useLean_ && fade_ && !lean_[1].tried) buildLeanPair(true);
+    if (useLean_ && lean_[fade_].ready) {
         const LeanPair& pair = lean_[fade_];
         set(pair.opaque, pair.opaqueUniforms);
         set(pair.cutout, pair.cutoutUniforms);
@@ -241,13 +246,13 @@ void WorldProgram::use(const ViewCamera& camera) const {
 }
 
 void WorldProgram::bindCutout() const {
-    const OpenGLShader* program = useLean_ ? &lean_[fade_].cutout : &basic_;
+    const OpenGLShader* program = leanInUse() ? &lean_[fade_].cutout : &basic_;
     if (bound_ != program) program->bind();
     bound_ = program;
 }
 
 void WorldProgram::bindOpaque() const {
-    const OpenGLShader* program = useLean_ ? &lean_[fade_].opaque : &basic_;
+    const OpenGLShader* program = leanInUse() ? &lean_[fade_].opaque : &basic_;
     if (bound_ != program) program->bind();
     bound_ = program;
 }

@@ -12,7 +12,9 @@
 //    bits. It comes as two programs: with `discard` for textures with transparent texels, and
 //    without it for fully opaque ones, since a discard turns off the software rasterizer's early
 //    depth rejection. Each of the two is built twice, with the fade into the sky and without it;
-//    use() picks the pair for the camera's view distance (no fade: the whole world is drawn).
+//    use() picks the pair for the camera's view distance (no fade: the whole world is drawn); the
+//    fading pair is built the first time it is needed, and should it fail to build, fading
+//    frames are drawn with the basic text.
 //    Without the lean programs (the driver lacks `precise`) the basic one is used.
 //  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
 //    textures. Ready() is false when the basic shader does not build or a texture is missing or of
@@ -40,7 +42,7 @@ public:
     bool lean() const { return useLean_; }
     // The lean programs with the fade compiled in even when nothing fades; for comparisons.
     void setFadeAlways(bool always) { fadeAlways_ = always; }
-    bool opaque(int layer) const { return useLean_ && opaque_[layer]; }
+    bool opaque(int layer) const { return leanInUse() && opaque_[layer]; }
     const GLTextureArray& textureArray() const { return array_; }
     // Binds the cutout program and sets the camera's uniforms for this frame.
     void use(const ViewCamera& camera) const;
@@ -52,18 +54,22 @@ private:
         int view = -1, projection = -1, sky = -1, fade = -1, fadeColour = -1;
     };
     bool prepareLean();
+    bool buildLeanPair(bool fade) const;
+    // The lean pair for this frame is in use (the fading pair may have failed to build).
+    bool leanInUse() const { return useLean_ && lean_[fade_].ready; }
     static Uniforms setConstants(const OpenGLShader& shader);
 
     struct LeanPair {
         OpenGLShader cutout, opaque;
         Uniforms cutoutUniforms, opaqueUniforms;
+        bool tried = false, ready = false;
     };
 
     bool tried_ = false, ready_ = false, binaryAlpha_ = false, leanReady_ = false, useLean_ = false;
     bool opaque_[kLayers] = {};
     OpenGLShader basic_;
     Uniforms basicUniforms_;
-    LeanPair lean_[2];  // without and with the fade
+    mutable LeanPair lean_[2];  // without and with the fade; the fading pair built when first needed
     bool fadeAlways_ = false;
     mutable bool fade_ = false;
     GLTextureArray array_;
