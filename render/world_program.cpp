@@ -199,11 +199,9 @@ bool WorldProgram::prepare() {
     basic_.setVec3(basic_.getUnfiformLocation("uColor"), vec3(1.0f, 1.0f, 1.0f));
     basic_.setFloat(basic_.getUnfiformLocation("uLightOverride"), -1.0f);
     ready_ = !GLNative::takeErrors();
-    if (ready_) useLean_ = leanReady_ = prepareLean();
+    if (ready_) useLean_ = buildLeanPair(false);
     return ready_;
 }
-
-bool WorldProgram::prepareLean() { return buildLeanPair(false); }
 
 bool WorldProgram::buildLeanPair(bool fade) const {
     LeanPair& pair = lean_[fade];

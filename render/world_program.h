@@ -38,7 +38,7 @@ public:
     bool ready() const { return ready_; }
     bool binaryAlpha() const { return binaryAlpha_; }
     // Chooses the lean programs when they built (true) or the basic text (false); for comparisons.
-    void setLean(bool lean) { useLean_ = lean && leanReady_; }
+    void setLean(bool lean) { useLean_ = lean && lean_[0].ready; }
     bool lean() const { return useLean_; }
     // The lean programs with the fade compiled in even when nothing fades; for comparisons.
     void setFadeAlways(bool always) { fadeAlways_ = always; }
@@ -53,7 +53,6 @@ private:
     struct Uniforms {
         int view = -1, projection = -1, sky = -1, fade = -1, fadeColour = -1;
     };
-    bool prepareLean();
     bool buildLeanPair(bool fade) const;
     // The lean pair for this frame is in use (the fading pair may have failed to build).
     bool leanInUse() const { return useLean_ && lean_[fade_].ready; }
@@ -65,7 +64,7 @@ private:
         bool tried = false, ready = false;
     };
 
-    bool tried_ = false, ready_ = false, binaryAlpha_ = false, leanReady_ = false, useLean_ = false;
+    bool tried_ = false, ready_ = false, binaryAlpha_ = false, useLean_ = false;
     bool opaque_[kLayers] = {};
     OpenGLShader basic_;
     Uniforms basicUniforms_;
