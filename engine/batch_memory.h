@@ -8,13 +8,19 @@
 // the address sanitizer use plain new/delete so that every overflow is still caught.
 // ReleaseIdleBatchMemory(minimum) gives the pool's memory back to the system when no batch holds any
 // of it (every mesh uploaded and its CPU copy freed) and it holds at least `minimum` bytes; it
-// answers the bytes given back.
+// answers the bytes given back. CurrentBatchMemoryUse() tells the bytes batches hold and the bytes the
+// pool has mapped for them (both 0 where there is no pool).
 #include <cstddef>
 #include <memory_resource>
 #include <new>
 
 std::pmr::memory_resource* batchMemory();
 size_t ReleaseIdleBatchMemory(size_t minimum = 0);
+struct BatchMemoryUse {
+    size_t held = 0;    // in batches now
+    size_t mapped = 0;  // taken from the system for them
+};
+BatchMemoryUse CurrentBatchMemoryUse();
 
 template <typename T>
 struct BatchAllocator {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/available_memory.h"
+#include "engine/batch_memory.h"
 #include "save/rebuilt_chunks.h"
 #include "save/save_writer.h"
 #include "save/saved_chunks.h"
@@ -247,6 +248,10 @@ int main(int argc, char** argv) {
     const WorldCreationTimings& timings = LastWorldCreationTimings();
     std::fprintf(stderr, "generate_ms %.1f\nlight_ms %.1f\nmesh_ms %.1f\ncreate_ms %.1f\nedits_ms %.1f\n",
                  timings.generateMs, timings.lightMs, timings.meshMs, createMs, editsMs);
+    // What the meshes take: the bytes in them, and what their pool has mapped for them (the most it
+    // can have touched); 0 in builds without the pool.
+    const BatchMemoryUse meshMemory = CurrentBatchMemoryUse();
+    std::fprintf(stderr, "mesh_held_mb %.1f\nmesh_mapped_mb %.1f\n", meshMemory.held / 1e6, meshMemory.mapped / 1e6);
     if (!loadFolder.empty()) std::fprintf(stderr, "load_ms %.1f\n", loadMs);
     if (!saveFolder.empty()) {
         const auto saveStart = std::chrono::steady_clock::now();
