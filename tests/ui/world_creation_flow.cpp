@@ -15,7 +15,7 @@
 
 namespace {
 // Room for a 32 x 32 world under the size rule.
-constexpr uint64_t kRoom = kWorldMemoryShare * 1024 * kWorldBytesPerChunk;
+constexpr uint64_t kRoom = kWorldMemoryShare * (kWorldFixedBytes + 1024 * kWorldBytesPerChunk);
 
 bool sameCells(const World& a, const World& b) {
     if (a.chunkCount != b.chunkCount) return false;

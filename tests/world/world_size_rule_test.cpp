@@ -39,19 +39,18 @@ TEST(WorldSizeRule, LargestSizeIsTheSquareRootOfTheChunksThatFitInTheShare) {
 
 TEST(WorldSizeRule, CostCoversTheMeasuredWorlds) {
     // Peak resident memory measured with a default world (README, "World size limit"): the
-    // game's above its menu once the world is created and drawn (measured with 20-byte cells,
-    // less the 288 KiB a chunk that 2-byte cells no longer take), and the world tool's.
+    // game's above its menu (145,260 KiB) once the world is created and drawn, and the world tool's.
     struct Measured {
         const char* what;
         uint64_t chunks;
         uint64_t bytes;
     } measured[] = {
-        {"game, size 16", 256, (483984 - 126096 - 256 * 288) * kKiB},
-        {"game, size 32", 1024, (1053252 - 126336 - 1024 * 288) * kKiB},
-        {"game, size 64", 4096, (3281328 - 126084 - 4096 * 288) * kKiB},
-        {"tool, size 16", 256, 109660 * kKiB},
-        {"tool, size 32", 1024, 319404 * kKiB},
-        {"tool, size 64", 4096, 1127684 * kKiB},
+        {"game, size 16", 256, (206016 - 145260) * kKiB},
+        {"game, size 32", 1024, (384080 - 145260) * kKiB},
+        {"game, size 64", 4096, (1186804 - 145260) * kKiB},
+        {"tool, size 16", 256, 69300 * kKiB},
+        {"tool, size 32", 1024, 221644 * kKiB},
+        {"tool, size 64", 4096, 804608 * kKiB},
     };
     for (const Measured& m : measured) EXPECT_GE(kWorldFixedBytes + kChunk * m.chunks, m.bytes) << m.what;
     // The size once accepted in a 4 GiB group, and ended by the out-of-memory killer.
