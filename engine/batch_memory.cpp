@@ -31,7 +31,7 @@ private:
 // (The standard pool's classes above 4 KB double, and above 128 KB jump to 1 MB: a 300 KB vertex
 // list took a 1 MB block, and a 16 x 16 world's 43 MB of meshes touched 96 MB of fresh memory.)
 size_t largeBlockSize(size_t bytes) {
-    const int top = std::bit_width(bytes) - 1;
+    const auto top = std::bit_width(bytes) - 1;
     const size_t step = size_t(1) << (top - 3);
     return (bytes + step - 1) & ~(step - 1);
 }
