@@ -58,7 +58,11 @@ TEST(BatchMemory, BlocksOfEverySizeStayApartAndAreUsedAgain) {
         live[i] = take(bytes, fill++);
         for (unsigned char* old : freed) reused += old == live[i].data ? 1 : 0;
     }
-    EXPECT_GT(reused, 0u);
+    // (Where batches take plain new and delete, as under the address sanitizer, freed memory waits
+    // in the sanitizer's quarantine instead.)
+    if (kHugePagesAvailable) {
+        EXPECT_GT(reused, 0u);
+    }
     for (const Block& block : live) EXPECT_TRUE(intact(block)) << block.bytes;
     for (const Block& block : live) give(block);
 }
