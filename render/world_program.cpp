@@ -220,19 +220,20 @@ bool WorldProgram::buildLeanPair(bool fade) const {
 }
 
 void WorldProgram::use(const ViewCamera& camera) const {
-    const auto set = [&camera](const OpenGLShader& shader, const Uniforms& uniforms) {
+    const vec4 fade = WorldRenderer::DrawDistanceFade(camera);
+    const auto set = [&camera, &fade](const OpenGLShader& shader, const Uniforms& uniforms) {
         shader.bind();
         shader.setMat4(uniforms.view, camera.view);
         shader.setMat4(uniforms.projection, camera.projection);
         shader.setFloat(uniforms.sky, camera.skyFactor);
-        shader.setVec4(uniforms.fade, WorldRenderer::DrawDistanceFade(camera));
+        shader.setVec4(uniforms.fade, fade);
         shader.setVec3(uniforms.fadeColour, camera.fadeColour);
     };
-    fade_ = fadeAlways_ || WorldRenderer::DrawDistanceFade(camera).w > 0.0f;
+    fade_ = fadeAlways_ || fade.w > 0.0f;
     // The fading pair is built the first time a view distance is in effect: most players never
     // set one, and every program the driver keeps costs memory.
     if (useLean_ && fade_ && !lean_[1].tried) buildLeanPair(true);
-    if (useLean_ && lean_[fade_].ready) {
+    if (leanInUse()) {
         const LeanPair& pair = lean_[fade_];
         set(pair.opaque, pair.opaqueUniforms);
         set(pair.cutout, pair.cutoutUniforms);
