@@ -56,10 +56,8 @@ void drawWorld(World& world, const ViewCamera& camera) {
             s.fast.draw(world, camera, s.uploads, s.stats, uploaded);
         else
             DrawWorldReference(world, camera, s.uploads, s.stats, uploaded);
-        // Every mesh drawn so far is on the GPU now; the batch pool's memory may be idle. Only a
-        // world's worth is given back: the few megabytes an edit uses are kept for the next one,
-        // since fresh huge pages can take the kernel a long time to find.
-        if (uploaded) ReleaseIdleBatchMemory(size_t(16) << 20);
+        // Every mesh drawn so far is on the GPU now; the batch pool's memory may be idle.
+        if (uploaded) ReleaseIdleBatchMemory(kBatchMemoryKeptForEdits);
         // The fade at the draw distance is the world's alone: the dropped items, models and
         // anything else the basic shader draws next are not faded.
         if (camera.drawDistance > 0.0f) {
