@@ -91,7 +91,9 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
         const int generation = GenerationOf(*store);
         ASSERT_NE(generation, 0) << "a mix of two saves";
         // A save that said it committed must survive the cut.
-        if (committed) EXPECT_EQ(generation, 2);
+        if (committed) {
+            EXPECT_EQ(generation, 2);
+        }
         (generation == 1 ? oldSeen : newSeen)++;
     }
     power_cut::Uninstall();
