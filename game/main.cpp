@@ -112,6 +112,15 @@ int main() {
         const float seconds = std::strtof(step, nullptr);
         if (std::isfinite(seconds) && seconds > 0.0f && seconds <= 0.1f) DeltaTime::setDelta(seconds);
     }
+    // VORREL_TEST_SHORTEST_CREATION_SECONDS (0 < seconds <= 600): no world creation or load hands
+    // its world over sooner, so that a test sees the progress bar and can close the dialog while
+    // it runs, on a machine of any speed (a 64 x 64 world takes a quarter of a second on 15 cores).
+    std::chrono::milliseconds shortestCreation{0};
+    if (const char* least = getenv("VORREL_TEST_SHORTEST_CREATION_SECONDS"); least != nullptr && *least != '\0') {
+        const double seconds = std::strtod(least, nullptr);
+        if (std::isfinite(seconds) && seconds > 0.0 && seconds <= 600.0)
+            shortestCreation = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
+    }
     // VORREL_FRAME_TIMES names a file that gets every frame's time (scripts/fps --walk).
     FrameTimes frameTimes;
     if (const char* path = getenv("VORREL_FRAME_TIMES"); path != nullptr && *path != '\0' && !frameTimes.Open(path))
@@ -151,7 +160,7 @@ int main() {
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world.
-    auto mainMenu = std::make_unique<CMainMenu>();
+    auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
 
     FrameRules rules(window.get());
     // Every change is in effect and on disk at once; a failed write is told once per change.
@@ -259,7 +268,7 @@ int main() {
                 saved.SaveAndWait(*session, wallSeconds());
                 rules.endSession();
                 settingsWindow = SettingsWindowState{};
-                mainMenu = std::make_unique<CMainMenu>();
+                mainMenu = std::make_unique<CMainMenu>(shortestCreation);
                 mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
                 mainMenu->AttachNotices(&notices);
                 menuReleased = false;

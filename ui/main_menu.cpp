@@ -115,7 +115,7 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
     return CreateGameWorld(seed, size, type, availableBytes, refusal);
 }
 
-CMainMenu::CMainMenu() {
+CMainMenu::CMainMenu(std::chrono::milliseconds shortestCreation) : creation(0, shortestCreation) {
     menuWorldSeed = 13738;
     menuWorld = std::make_unique<World>(6);
     // Its chunks' generators take world seed 0 (the game's seed before any world is created), so

@@ -35,7 +35,10 @@
 //    after each frame that changed any. Attached notices (ui/notice.h) are drawn over the menu.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
+//  - `shortestCreation` (zero but in the end-to-end tests) is the least time a creation or a load
+//    takes before the game starts (ui/world_creation_flow.h).
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,7 +74,7 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
 
 class CMainMenu {
 public:
-    CMainMenu();
+    explicit CMainMenu(std::chrono::milliseconds shortestCreation = {});
     ~CMainMenu();
     CMainMenu(const CMainMenu&) = delete;
     CMainMenu& operator=(const CMainMenu&) = delete;

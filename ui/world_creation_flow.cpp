@@ -8,7 +8,8 @@
 #include "world/world_creation_job.h"
 #include "world/world_size_rule.h"
 
-GameWorldCreation::GameWorldCreation(unsigned threads) : threads_(threads) {}
+GameWorldCreation::GameWorldCreation(unsigned threads, std::chrono::milliseconds shortest)
+    : threads_(threads), shortest_(shortest) {}
 
 GameWorldCreation::~GameWorldCreation() { Cancel(); }
 
@@ -21,6 +22,7 @@ bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t
     size_ = size;
     type_ = static_cast<ChunkType>(type);
     CurrentGlobalWorld::SetGlobalWorldSeed(static_cast<int64_t>(seed));
+    startedAt_ = std::chrono::steady_clock::now();
     // The noise takes the low 32 bits of the global seed, as World::GenerateTestWorld(type) does.
     job_ = std::make_unique<WorldCreationJob>(size, static_cast<ChunkType>(type),
                                               static_cast<unsigned>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)),
@@ -30,7 +32,7 @@ bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t
 
 GameWorldCreation::State GameWorldCreation::Update(std::string& refusal) {
     if (job_ == nullptr) return State::Idle;
-    if (!job_->Finished()) return State::Running;
+    if (!job_->Finished() || std::chrono::steady_clock::now() - startedAt_ < shortest_) return State::Running;
     std::unique_ptr<World> world = job_->TakeWorld();
     job_.reset();
     if (world == nullptr) {

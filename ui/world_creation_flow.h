@@ -12,6 +12,10 @@
 //    before any Created, return an empty CreatedWorld.
 //  - Cancel (and the destructor) stops a running creation, waits for its threads and restores the
 //    seed: no half-made world is ever handed over.
+//  - With a shortest time (the end-to-end tests' only), Update reports Running until that long has
+//    passed since Start, however soon the world is complete, so that a test can watch the progress
+//    bar and close the dialog meanwhile on a machine of any speed. Zero, the default, holds nothing.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,7 +39,7 @@ class GameWorldCreation {
 public:
     enum class State { Idle, Running, Created, Failed };
 
-    explicit GameWorldCreation(unsigned threads = 0);
+    explicit GameWorldCreation(unsigned threads = 0, std::chrono::milliseconds shortest = {});
     ~GameWorldCreation();
     GameWorldCreation(const GameWorldCreation&) = delete;
     GameWorldCreation& operator=(const GameWorldCreation&) = delete;
@@ -56,6 +60,8 @@ public:
 
 private:
     unsigned threads_;
+    std::chrono::milliseconds shortest_;
+    std::chrono::steady_clock::time_point startedAt_{};
     std::unique_ptr<WorldCreationJob> job_;
     CreatedWorld created_;
     int32_t size_ = 0;

@@ -2,10 +2,12 @@
 // complete world handed over, and a cancelled creation leaving no trace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "ui/world_creation_flow.h"
 #include "world/faces.h"
@@ -82,6 +84,34 @@ TEST_F(GameWorldCreationTest, CancelHandsOverNothingAndKeepsTheSeed) {
         }
         EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
     }
+}
+
+// The end-to-end tests' shortest creation: a complete world waits for it, and closing the dialog
+// meanwhile still hands over nothing.
+TEST_F(GameWorldCreationTest, AShortestTimeHoldsTheCompleteWorldBackAndCancelStillHandsOverNothing) {
+    std::string refusal;
+    GameWorldCreation held(2, std::chrono::hours(1));
+    ASSERT_TRUE(held.Start(99, 2, CHUNK_FLAT, kRoom, refusal));
+    held.Wait();
+    EXPECT_EQ(held.Update(refusal), GameWorldCreation::State::Running);
+    EXPECT_EQ(held.TakeCreated().world, nullptr);
+    held.Cancel();
+    EXPECT_EQ(held.Update(refusal), GameWorldCreation::State::Idle);
+    EXPECT_EQ(held.TakeCreated().world, nullptr);
+    EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
+
+    GameWorldCreation brief(2, std::chrono::milliseconds(50));
+    ASSERT_TRUE(brief.Start(99, 2, CHUNK_FLAT, kRoom, refusal));
+    const auto started = std::chrono::steady_clock::now();
+    GameWorldCreation::State state = GameWorldCreation::State::Running;
+    while (state == GameWorldCreation::State::Running &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        state = brief.Update(refusal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(state, GameWorldCreation::State::Created);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50));
+    EXPECT_NE(brief.TakeCreated().world, nullptr);
 }
 
 TEST_F(GameWorldCreationTest, RefusedAndOutOfMemoryCreationsChangeNothing) {
