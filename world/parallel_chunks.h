@@ -29,8 +29,9 @@ struct CreationProgress {
         stage.store(static_cast<int>(next), std::memory_order_release);
     }
     bool Cancelled() const { return cancel.load(std::memory_order_relaxed); }
-    // Share of the current stage that is done, 0 to 1.
+    // Share of the current stage that is done, 0 to 1; all of it once creation is complete.
     float Fraction() const {
+        if (stage.load(std::memory_order_acquire) == static_cast<int>(CreationStage::Complete)) return 1.0f;
         const int all = total.load(std::memory_order_relaxed);
         const int finished = done.load(std::memory_order_relaxed);
         return all > 0 ? static_cast<float>(finished) / static_cast<float>(all) : 0.0f;

@@ -142,6 +142,7 @@ TEST_F(ParallelCreation, BackgroundJobHandsOverTheSameWorld) {
     ASSERT_NE(world, nullptr);
     EXPECT_FALSE(job.RanOutOfMemory());
     EXPECT_EQ(job.Stage(), CreationStage::Complete);
+    EXPECT_FLOAT_EQ(job.Fraction(), 1.0f);  // the bar's last frame shows it full, not empty
     EXPECT_TRUE(SameCells(single, *world));
     EXPECT_EQ(single.dirtyChunks, world->dirtyChunks);
     EXPECT_TRUE(SameMeshes(single, *world));
