@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from vorrel_e2e import Game, GameTestCase, region
+from vorrel_e2e import GameTestCase, region
 
 from menu_driver import CREATE, DIALOG_CLOSE, PLAY, SIZE_FIELD, open_dialog, set_field, wait_menu
 
@@ -14,7 +14,7 @@ BAR_ROW = 327
 ZERO_EYE = r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$"
 # A 64 x 64 world is complete in a quarter of a second on 15 cores, sooner than a screenshot shows
 # the bar and a click closes the dialog: the game holds every creation back this long.
-SHORTEST_CREATION_SECONDS = "30"
+HELD = {"VORREL_TEST_SHORTEST_CREATION_SECONDS": "30"}
 
 
 def large_size():
@@ -41,13 +41,6 @@ def bar_row(game):
     out = subprocess.run(["import", "-silent", "-window", game.window, "-crop", "420x1+450+%d" % BAR_ROW,
                           "+repage", "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=60).stdout
     return [tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)]
-
-
-def launch_held(test):
-    game = Game()
-    game.env["VORREL_TEST_SHORTEST_CREATION_SECONDS"] = SHORTEST_CREATION_SECONDS
-    test.games.append(game)
-    return game.start()
 
 
 def start_large_creation(game):
@@ -78,7 +71,7 @@ def wait_for_bar(test, game, timeout=120):
 
 class CreationProgressTest(GameTestCase):
     def test_progress_bar_then_the_game_starts(self):
-        game = launch_held(self)
+        game = self.launch(env=HELD)
         start_large_creation(game)
         wait_for_bar(self, game)
         # Kept as a picture; a stage that has just begun shows an empty bar ("Lighting 0%") for a
@@ -105,7 +98,7 @@ class CreationProgressTest(GameTestCase):
             game.keyup("alt")
 
     def test_closing_the_dialog_cancels_and_a_new_creation_works(self):
-        game = launch_held(self)
+        game = self.launch(env=HELD)
         start_large_creation(game)
         wait_for_bar(self, game)
         game.click(*DIALOG_CLOSE)
@@ -127,7 +120,7 @@ class CreationProgressTest(GameTestCase):
         self.assertEqual(game.quit_with_alt_f4(timeout=60), 0)
 
     def test_alt_f4_during_creation_ends_the_game_cleanly(self):
-        game = launch_held(self)
+        game = self.launch(env=HELD)
         start_large_creation(game)
         wait_for_bar(self, game)
         # The workers are stopped and joined, and the shutdown steps run as after any game.

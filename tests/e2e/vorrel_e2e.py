@@ -40,7 +40,7 @@ def wait_for(what, check, timeout=None, interval=0.05):
 class Game:
     """One run of the game in its own copy of the run folder."""
 
-    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=()):
+    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=(), env=None):
         # A launcher runs before the game and must exec it in its own process (same pid).
         self.launcher = list(launcher)
         self.dir = run_dir or tempfile.mkdtemp(prefix="vorrel-e2e-")
@@ -68,6 +68,7 @@ class Game:
             self.env["ALSOFT_DRIVERS"] = "no-such-device"
         elif "ALSOFT_DRIVERS" not in self.env:
             self.env["ALSOFT_DRIVERS"] = "null"
+        self.env.update(env or {})  # a test's own variables (VORREL_TEST_...)
         self.process = None
         self.window = None
 
