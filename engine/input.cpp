@@ -3,119 +3,93 @@
 #include <chrono>
 
 namespace {
-// A press seen by the window is kept in `pending` until the next frame begins, then in `latched`
-// for that whole frame, so rules that poll held states once a frame still see a quick tap.
-struct Switches {
-    static constexpr int kCount = Win32_Keys::kScancodeCount;
-    bool held[kCount] = {};
-    bool pending[kCount] = {};
-    bool latched[kCount] = {};
-    int size;
-
-    bool valid(int i) const { return i >= 0 && i < size; }
-    bool isDown(int i) const { return valid(i) && (held[i] || latched[i]); }
-    void event(int i, bool down) {
-        if (!valid(i)) return;
-        held[i] = down;
-        if (down) pending[i] = true;
-    }
-    void set(int i, bool down) {
-        if (!valid(i)) return;
-        held[i] = down;
-        if (!down) pending[i] = latched[i] = false;
-    }
-    void beginFrame() {
-        for (int i = 0; i < size; ++i) {
-            latched[i] = pending[i];
-            pending[i] = false;
-        }
-    }
-};
-
-Switches keys{.size = 256};
-Switches scancodes{.size = Win32_Keys::kScancodeCount};
-Switches buttons{.size = MOUSE_BUTTON_COUNT};
-InputPress pendingPresses[Win32_Presses::kMaxFramePresses];
-InputPress lastFramePresses[Win32_Presses::kMaxFramePresses];
-int pendingPressCount = 0;
-int framePressCount = 0;
-vec2 pointer{0.0f};
-vec2 pendingDelta{0.0f};
-float pendingWheel = 0.0f;
-float frameWheel = 0.0f;
+InputState defaultState;
+InputState* installed = nullptr;
 
 using Clock = std::chrono::steady_clock;
 bool clockStarted = false;
 Clock::time_point lastUpdate;
 float delta = 0.0f;
 bool deltaOverridden = false;
+
+InputState& in() { return InputState::Current(); }
 }  // namespace
 
-namespace Win32_Keys {
-bool isKeyPressed(int code) { return keys.isDown(code); }
-void keyEvent(int code, bool down) { keys.event(code, down); }
-void setKeyPressed(int code, bool down) { keys.set(code, down); }
-void releaseAll() {
-    for (int i = 0; i < keys.size; ++i) keys.set(i, false);
-    for (int i = 0; i < scancodes.size; ++i) scancodes.set(i, false);
-}
-void beginFrame() {
-    keys.beginFrame();
-    scancodes.beginFrame();
-    Win32_Presses::beginFrame();
-}
-bool isScancodePressed(int scancode) { return scancodes.isDown(scancode); }
-void scancodeEvent(int scancode, bool down) { scancodes.event(scancode, down); }
-void setScancodePressed(int scancode, bool down) { scancodes.set(scancode, down); }
-}  // namespace Win32_Keys
+InputState& InputState::Current() { return installed != nullptr ? *installed : defaultState; }
 
-namespace Win32_Presses {
-void pressEvent(const InputPress& press) {
-    // A burst beyond the table within one frame keeps its first presses: the first is what a
-    // waiting screen takes.
-    if (pendingPressCount < kMaxFramePresses) pendingPresses[pendingPressCount++] = press;
-}
-const InputPress* framePresses(int& count) {
-    count = framePressCount;
-    return lastFramePresses;
-}
-void beginFrame() {
-    for (int i = 0; i < pendingPressCount; ++i) lastFramePresses[i] = pendingPresses[i];
-    framePressCount = pendingPressCount;
-    pendingPressCount = 0;
-}
-}  // namespace Win32_Presses
+void InputState::Install(InputState* state) { installed = state; }
 
-bool isInputDown(PhysicalInput input) {
+bool InputState::isDown(PhysicalInput input) const {
     switch (input.kind) {
-    case PhysicalInput::Kind::VirtualKey: return keys.isDown(input.code);
-    case PhysicalInput::Kind::Scancode: return scancodes.isDown(input.code);
-    case PhysicalInput::Kind::MouseButton: return buttons.isDown(input.code);
+    case PhysicalInput::Kind::VirtualKey: return keys_.isDown(input.code);
+    case PhysicalInput::Kind::Scancode: return scancodes_.isDown(input.code);
+    case PhysicalInput::Kind::MouseButton: return buttons_.isDown(input.code);
     case PhysicalInput::Kind::None: break;
     }
     return false;
 }
 
-namespace Win32_Mouse {
-bool isMouseButtonPressed(int button) { return buttons.isDown(button); }
-vec2 getMousePosition(const Win32_Window*) { return pointer; }
-vec2 getMouseDelta() {
-    vec2 d = pendingDelta;
-    pendingDelta = vec2(0.0f);
+void InputState::releaseKeys() {
+    for (int i = 0; i < 256; ++i) keys_.set(i, false);
+    for (int i = 0; i < kScancodeCount; ++i) scancodes_.set(i, false);
+}
+
+void InputState::pressEvent(const InputPress& press) {
+    // A burst beyond the table within one frame keeps its first presses: the first is what a
+    // waiting screen takes.
+    if (pendingPressCount_ < kMaxFramePresses) pendingPresses_[pendingPressCount_++] = press;
+}
+
+vec2 InputState::takeMotion() {
+    const vec2 d = pendingDelta_;
+    pendingDelta_ = vec2(0.0f);
     return d;
 }
-float getWheelDelta() { return frameWheel; }
-void buttonEvent(int button, bool down) { buttons.event(button, down); }
-void setMouseButtonPressed(int button, bool down) { buttons.set(button, down); }
-void setMousePosition(vec2 position) { pointer = position; }
-void addMouseDelta(vec2 d) { pendingDelta += d; }
-void addWheel(float notches) { pendingWheel += notches; }
-void beginFrame() {
-    buttons.beginFrame();
-    frameWheel = pendingWheel;
-    pendingWheel = 0.0f;
+
+void InputState::beginKeyFrame() {
+    keys_.beginFrame();
+    scancodes_.beginFrame();
+    for (int i = 0; i < pendingPressCount_; ++i) lastFramePresses_[i] = pendingPresses_[i];
+    framePressCount_ = pendingPressCount_;
+    pendingPressCount_ = 0;
 }
-void setWheelDelta(float notches) { frameWheel = notches; }
+
+void InputState::beginMouseFrame() {
+    buttons_.beginFrame();
+    frameWheel_ = pendingWheel_;
+    pendingWheel_ = 0.0f;
+}
+
+namespace Win32_Keys {
+bool isKeyPressed(int code) { return in().keyDown(code); }
+void keyEvent(int code, bool down) { in().keyEvent(code, down); }
+void setKeyPressed(int code, bool down) { in().setKey(code, down); }
+void releaseAll() { in().releaseKeys(); }
+void beginFrame() { in().beginKeyFrame(); }
+bool isScancodePressed(int scancode) { return in().scancodeDown(scancode); }
+void scancodeEvent(int scancode, bool down) { in().scancodeEvent(scancode, down); }
+void setScancodePressed(int scancode, bool down) { in().setScancode(scancode, down); }
+}  // namespace Win32_Keys
+
+namespace Win32_Presses {
+void pressEvent(const InputPress& press) { in().pressEvent(press); }
+const InputPress* framePresses(int& count) { return in().framePresses(count); }
+}  // namespace Win32_Presses
+
+bool isInputDown(PhysicalInput input) { return in().isDown(input); }
+
+namespace Win32_Mouse {
+bool isMouseButtonPressed(int button) { return in().buttonDown(button); }
+vec2 getMousePosition(const Win32_Window*) { return in().pointer(); }
+vec2 getMouseDelta() { return in().takeMotion(); }
+float getWheelDelta() { return in().wheel(); }
+void buttonEvent(int button, bool down) { in().buttonEvent(button, down); }
+void setMouseButtonPressed(int button, bool down) { in().setButton(button, down); }
+void setMousePosition(vec2 position) { in().setPointer(position); }
+void addMouseDelta(vec2 d) { in().addMotion(d); }
+void addWheel(float notches) { in().addWheel(notches); }
+void beginFrame() { in().beginMouseFrame(); }
+void setWheelDelta(float notches) { in().setWheel(notches); }
 }  // namespace Win32_Mouse
 
 namespace DeltaTime {

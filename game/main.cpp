@@ -100,6 +100,10 @@ int main() {
     mallopt(M_TOP_PAD, 64 << 20);
     FileLogger::openLogger();
     InstallQuitSignals();
+    // The keyboard, mouse and pointer as the window reports them: one state the loop owns for
+    // the run, which the engine's input calls read.
+    InputState input;
+    InputState::Install(&input);
     // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clock at the day's start,
     // so two runs draw the same pose in the same light.
     if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')
@@ -197,7 +201,11 @@ int main() {
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
 
+    // Each pass is one frame in four phases: input (the window's events, the keys the loop
+    // itself answers to), simulation and draw (the menu, or the game frame, whose own phases are
+    // FrameRules::gameFrame's, then the game layer), present (the screenshot and the swap).
     while (window->isOpen()) {
+        // Input.
         const bool active = window->isActive();
         applyCursor(*window, rules.cursorRule(active));
         // Alt+F4, or SIGTERM / SIGINT: the loop ends and the game is saved on the way out.
@@ -246,6 +254,7 @@ int main() {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
+        // Simulation and draw: the menu's pass, or the game frame.
         rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
             SavedGame& saved = *session->saved;
@@ -287,6 +296,7 @@ int main() {
             menuReleased = true;
         }
 
+        // Present.
         if (screenshotWanted) {
             // The frame as drawn, before the notice that tells of it.
             std::vector<unsigned char> png;
@@ -318,5 +328,6 @@ int main() {
     mainMenu.reset();
     window.reset();
     randomSource.reset();
+    InputState::Install(nullptr);
     return 0;
 }
