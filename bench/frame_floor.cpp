@@ -115,7 +115,10 @@ void drawFrame(Frame frame) {
     case Frame::SpawnNoSwap: {
         const FramePose& pose = scene->pose("spawn");
         scene->worldOf(pose).DebugShow(FrameScene::camera(pose));
-        if (frame != Frame::SpawnNoHud) hud->draw();
+        if (frame != Frame::SpawnNoHud) {
+            hud->update();
+            hud->draw();
+        }
         break;
     }
     }
@@ -148,8 +151,10 @@ int main(int argc, char** argv) {
     if (!LoadContentForDrawing()) return 1;
     scene = new FrameScene();
     UserInventory inventory;
+    UserInventoryCraft craft;
+    UserInventoryGrabItem grab;
     FurnaceHandler furnaces;
-    hud = new UserInterface(inventory, furnaces);
+    hud = new UserInterface(inventory, craft, grab, furnaces);
     layers = new Layers();
     const struct {
         const char* name;

@@ -35,9 +35,17 @@ vec2 LookTurn(vec2 mouseDelta, float sensitivity, bool invert) {
 }
 
 void FirstPersonCameraProcessor::update() {
-    const vec2 turn = LookTurn(Win32_Mouse::getMouseDelta(), sensitivity_, invert_);
-    yaw_ = std::fmod(yaw_ + turn.x, 360.0f);
-    pitch_ = std::clamp(pitch_ + turn.y, -kPitchLimit, kPitchLimit);
+    turn(Win32_Mouse::getMouseDelta());
+    updateView();
+}
+
+void FirstPersonCameraProcessor::turn(vec2 mouseDelta) {
+    const vec2 angles = LookTurn(mouseDelta, sensitivity_, invert_);
+    yaw_ = std::fmod(yaw_ + angles.x, 360.0f);
+    pitch_ = std::clamp(pitch_ + angles.y, -kPitchLimit, kPitchLimit);
+}
+
+void FirstPersonCameraProcessor::updateView() {
     view_ = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
     projection_ = Math::perspective(fov_, windowAspect, 0.1f, far_);
     eye_ = position_;

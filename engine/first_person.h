@@ -2,7 +2,8 @@
 // First-person camera and player processors.
 // Contract: FirstPersonCameraProcessor::update() applies mouse look from the raw mouse delta
 // (pitch kept short of straight up and down) and sets "uView" and "uProjection" on its shader;
-// the projection's aspect follows the window. viewCamera() answers the same matrices and eye, as
+// the projection's aspect follows the window. It is turn() with the mouse's motion, then
+// updateView(): a frame turns in its input phase and makes its matrices when it draws. viewCamera() answers the same matrices and eye, as
 // the last update() made them, for the world's drawing. getYaw() is in degrees; getLookPosition()
 // is the view direction, whose horizontal part is (cos yaw, sin yaw). The look rule (LookTurn)
 // scales the mouse's motion by the player's sensitivity and may invert its vertical part; at
@@ -23,6 +24,10 @@ public:
     void setPosition(const vec3& eye) { position_ = eye; }
     vec3 getPosition() const { return position_; }
     void update();
+    // Mouse look: the view turns by a raw mouse motion.
+    void turn(vec2 mouseDelta);
+    // The matrices of the current eye, view and field of view, set on the shader.
+    void updateView();
     float getYaw() const { return yaw_; }
     float getPitch() const { return pitch_; }
     void setYawPitch(float yawDegrees, float pitchDegrees);

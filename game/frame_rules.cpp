@@ -2,14 +2,24 @@
 
 #include <utility>
 
+#include "content/vorrel_content.h"
 #include "engine/input.h"
+#include "engine/sound.h"
 #include "engine/view_camera.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
 
 const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
 
+struct FrameRules::FrameInput {
+    bool respawn = false;
+    PlayerInput player;
+    bool inventoryDown = false;
+};
+
 namespace {
+constexpr int kPickupSound = 2;
+
 // The player's camera, as far as the player's view distance reaches, fading into the sky.
 ViewCamera worldCamera(GameSession& session, float sky) {
     ViewCamera camera = session.player.getCamera().viewCamera(sky);
@@ -67,6 +77,12 @@ void FrameRules::gameFrame(GameSession& session) {
         frozenFrame(session);
         return;
     }
+    const FrameInput input = readInput(session);
+    simulate(session, input);
+    draw(session);
+}
+
+FrameRules::FrameInput FrameRules::readInput(GameSession& session) {
     Player& player = session.player;
     UserInterface& userInterface = session.ui;
     if (userInterface.isInInventory()) {
@@ -77,16 +93,34 @@ void FrameRules::gameFrame(GameSession& session) {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
-    if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
-    player.update();
-    player.setSelectedBlock(userInterface.getSelectorIndex());
-    inventoryKey(session);
-    session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
+    FrameInput input;
+    input.respawn = isInputDown(session.respawnKey);
+    input.player = player.readInput();
+    input.inventoryDown = isInputDown(session.inventoryKey);
+    return input;
+}
+
+void FrameRules::simulate(GameSession& session, const FrameInput& input) {
+    Player& player = session.player;
+    if (input.respawn) player.SetPosition(TELEPORT_POINT);
+    player.simulate(input.player);
+    player.setSelectedBlock(session.ui.getSelectorIndex());
+    inventoryKey(session, input.inventoryDown);
+    const float seconds = input.player.move.seconds;
+    const std::vector<ItemPickup> pickups =
+        session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position, seconds);
+    if (!pickups.empty() && VorrelContent::sounds != nullptr)
+        for (size_t i = 0; i < pickups.size(); ++i) alPlaySound(&VorrelContent::sounds[kPickupSound]);
+    session.furnaces.globalUpdate(seconds);
+    session.ui.update();
+}
+
+void FrameRules::draw(GameSession& session) {
+    session.player.updateView();
     const float sky = getSkyFactor(600);
-    session.droppedItems.draw(session.world, sky, session.eye.position);
+    session.itemsDrawing.draw(session.droppedItems, session.world, sky, session.eye.position);
     session.world.DebugShow(worldCamera(session, sky));
-    session.furnaces.globalUpdate();
-    userInterface.draw();
+    session.ui.draw();
 }
 
 void FrameRules::pauseKey(GameSession& session) {
@@ -102,18 +136,19 @@ void FrameRules::pauseKey(GameSession& session) {
     lastPressedEscape = down;
 }
 
+// Paused: nothing moves, the items do not bob, the camera keeps the last frame's matrices.
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
+    session.ui.update();
     const float sky = getSkyFactor(600);
-    session.droppedItems.draw(session.world, sky, session.eye.position, false);
+    session.itemsDrawing.draw(session.droppedItems, session.world, sky, session.eye.position);
     session.world.DebugShow(worldCamera(session, sky));
     session.ui.draw();
 }
 
-void FrameRules::inventoryKey(GameSession& session) {
+void FrameRules::inventoryKey(GameSession& session, bool inventoryDown) {
     UserInterface& userInterface = session.ui;
-    const bool inventoryDown = isInputDown(session.inventoryKey);
     if (inventoryDown && !lastPressedE) {
         const bool open = !userInterface.isInInventory();
         userInterface.setInventoryState(open);

@@ -16,12 +16,16 @@
 //    frame.
 //  - The handover drops the pointer motion gathered over the menu, so the first game frame does
 //    not turn the view by the pointer's travel to the Create button.
-//  - Game frame, in order: block the player's input while the inventory screen is open (the view
-//    ignores the pointer's motion then, and the screen takes its position); hold the respawn key
-//    (R) = put the player at (1000, 200, 40); Player::update; the hotbar selection; the inventory
-//    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
-//    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's draw distance); furnaces; the
-//    overlay.
+//  - Game frame, in named phases, one after the other (gameFrame):
+//    input: the pause key; block the player's input while the inventory screen is open (the
+//    view ignores the pointer's motion then, and the screen takes its position); the respawn key
+//    (R), the player's keys, buttons and mouse look (Player::readInput), the inventory key (E);
+//    the two keys are the session's respawnKey and inventoryKey, as the player has bound them.
+//    simulation: R held = put the player at (1000, 200, 40); the player's commands
+//    (Player::simulate); the hotbar selection; the inventory key's edge toggles the screen;
+//    dropped items (a pickup sounds); furnaces; the overlay's logic (UserInterface::update).
+//    draw: the camera's matrices, dropped items, the world (as far as the session's draw
+//    distance), the overlay. The loop presents the frame (the swap) after the game layer.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
 //    reach the furnace's own key check.
@@ -82,7 +86,12 @@ public:
     static const vec3 TELEPORT_POINT;
 
 private:
-    void inventoryKey(GameSession& session);
+    // What the input phase read, for the simulation phase.
+    struct FrameInput;
+    FrameInput readInput(GameSession& session);
+    void simulate(GameSession& session, const FrameInput& input);
+    void draw(GameSession& session);
+    void inventoryKey(GameSession& session, bool inventoryDown);
     void pauseKey(GameSession& session);
     void frozenFrame(GameSession& session);
 

@@ -8,8 +8,9 @@ GameSession::GameSession(World&& newWorld, int64_t newSeed, ChunkType newType, O
     : world(std::move(newWorld)),
       seed(newSeed),
       type(newType),
-      player(shader, PlayerParts{world, inventory, furnaces, droppedItems, eye}),
-      ui(inventory, furnaces) {
+      actions(GameParts{world, furnaces, droppedItems}, inventory, body),
+      player(shader, PlayerParts{world, inventory, furnaces, eye, body, actions}),
+      ui(inventory, craft, grab, furnaces) {
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
 }

@@ -3,9 +3,10 @@
 // run). The frame loop owns it (game/frame_rules.h); nothing of a game lives anywhere else.
 // Contract:
 //  - Owns the game world (GLOBAL_WORLD) and the seed and type it was made from, the player's
-//    inventory (globalPlayerInventory), the furnaces (FurnaceHandler), the dropped items
-//    (DroppedItemHander), the eye of the last player update (vpCameraPosition, vpCameraFront),
-//    the player and the HUD with its crafting grid and the stack on the pointer.
+//    inventory (globalPlayerInventory) with its crafting grid and the stack on the pointer, the
+//    furnaces (FurnaceHandler), the dropped items (DroppedItemHander), the eye of the last player
+//    update (vpCameraPosition, vpCameraFront), the player's body, the actions its commands go to,
+//    the player's controller and the HUD, and the dropped items' drawing.
 //  - Built in the order the members are declared: the inventory starts empty, the player and the
 //    HUD are given the parts they act on (which outlive them), and the HUD writes the inventory's
 //    slot anchors. The player's view is 75 degrees wide and reaches 1250 units.
@@ -21,8 +22,11 @@
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
+#include "player/dropped_item_draw.h"
 #include "player/eye_view.h"
 #include "player/player.h"
+#include "player/player_actions.h"
+#include "player/player_state.h"
 #include "ui/user_interface.h"
 #include "world/chunk.h"
 #include "world/world.h"
@@ -40,11 +44,16 @@ public:
     int64_t seed;
     ChunkType type;
     UserInventory inventory;
+    UserInventoryCraft craft;
+    UserInventoryGrabItem grab;
     FurnaceHandler furnaces;
     DroppedItemHander droppedItems;
     EyeView eye;
+    PlayerState body;
+    LocalPlayerActions actions;
     Player player;
     UserInterface ui;
+    DroppedItemsDrawing itemsDrawing;
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
     PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};

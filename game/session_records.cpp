@@ -19,7 +19,7 @@ std::map<std::string, std::vector<uint8_t>> CaptureRecords(const GameSession& co
     GameSession& session = const_cast<GameSession&>(constSession);
     std::map<std::string, std::vector<uint8_t>> records;
 
-    const Player& p = session.player;
+    const PlayerState& p = session.body;
     PlayerRecord player;
     player.position = p.position;
     player.yawDegrees = session.player.getCamera().getYaw();
@@ -70,7 +70,7 @@ void ApplyRecords(GameSession& session, const std::map<std::string, std::vector<
     if (auto it = records.find("player"); it != records.end()) {
         PlayerRecord r;
         DecodePlayer(it->second, bounds, r, issues);
-        Player& p = session.player;
+        PlayerState& p = session.body;
         p.position = r.position;
         p.verticalSpeed = r.verticalSpeed;
         p.eyeHeight = r.eyeHeight;
@@ -78,9 +78,9 @@ void ApplyRecords(GameSession& session, const std::map<std::string, std::vector<
         p.bodySize.y = r.isCrouching ? p.crouchEyeHeight : p.standEyeHeight;
         p.onGround = r.onGround;
         p.isJumping = r.isJumping;
-        p.selectedBlock = r.selectedSlot;
+        session.player.selectedBlock = r.selectedSlot;
         session.ui.setSelectorIndex(r.selectedSlot);
-        p.getCamera().setYawPitch(r.yawDegrees, r.pitchDegrees);
+        session.player.getCamera().setYawPitch(r.yawDegrees, r.pitchDegrees);
     }
     if (auto it = records.find("inventory"); it != records.end()) {
         InventoryRecord r;

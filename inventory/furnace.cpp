@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include "engine/input.h"
-#include "inventory/slot_hit.h"
 #include "world/block_properties.h"
 #include "world/world.h"
 
 namespace {
 constexpr float SMELT_SECONDS = 5.0f;
-constexpr int TILE_TEXTURE = 15;
 
 // Everything a slot holds falls out as single items, fanned out a little so they do not stack
 // into one sprite.
@@ -32,9 +29,8 @@ Furnace::Furnace() {
     resultSlot.position = vec2(589.5f, 506.0f);
 }
 
-void Furnace::update() {
+void Furnace::update(float dt) {
     if (!isFurnaceFuel(fuelSlot.id)) return;  // no fuel: both timers pause
-    float dt = DeltaTime::getDelta();
     int output = smeltingOutputOf(resourceSlot.id);
     if (output != -1 && (resultSlot.isEmpty() || resultSlot.id == output)) {
         interval += dt;
@@ -58,18 +54,6 @@ void Furnace::update() {
         fuelSlot.count -= 1;
         if (fuelSlot.count <= 0) fuelSlot.clear();
     }
-}
-
-void Furnace::drawInterface(Overlay& overlay) const {
-    if (!state) return;
-    overlay.beginQuads();
-    const vec2 cell(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE);
-    const vec2 icon(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE);
-    const vec2 inset(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
-    for (const UserInventorySlot* slot : {&resourceSlot, &fuelSlot, &resultSlot})
-        overlay.quad(slot->position, 0.11f, cell, TILE_TEXTURE, -1);
-    for (const UserInventorySlot* slot : {&resultSlot, &fuelSlot, &resourceSlot})
-        if (!slot->isEmpty()) overlay.quad(slot->position + inset, 0.12f, icon, -1, slot->id);
 }
 
 void FurnaceHandler::push(vec3 position) {
@@ -108,6 +92,6 @@ Furnace* FurnaceHandler::get(int index) {
 
 int FurnaceHandler::getSize() const { return static_cast<int>(furnaces.size()); }
 
-void FurnaceHandler::globalUpdate() {
-    for (Furnace& furnace : furnaces) furnace.update();
+void FurnaceHandler::globalUpdate(float seconds) {
+    for (Furnace& furnace : furnaces) furnace.update(seconds);
 }

@@ -2,11 +2,13 @@
 // Furnaces: one record per placed FURNACE block, smelting ore into ingots.
 // Contract:
 //  - An input smelts into what the block table says (GOLD_ORE, IRON_ORE, TIN_ORE into their
-//    ingots), five seconds of frame time per item; a fuel item (LOG or PLANKS) burns for its
-//    table seconds of smelting (ten).
+//    ingots), five seconds of game time per item; a fuel item (LOG or PLANKS) burns for its
+//    table seconds of smelting (ten). update(seconds) is given the frame's time: the rules read
+//    no clock and no input, so a server runs them unchanged.
 //    Nothing moves without valid fuel, with an input that does not smelt, or with an output slot
 //    holding another ingot. Progress is kept when the input is taken out or swapped.
 //  - A furnace works whether or not its screen is open; update() runs once per game frame.
+//    Its screen (open or closed, the cells drawn) is the user interface's (ui/user_interface.h).
 //  - Furnaces live by value in their FurnaceHandler's list (one handler per game session);
 //    pointers returned by get() and the slot getters are valid only until the next push() or
 //    terminate().
@@ -14,7 +16,6 @@
 //    (World::CellCentreAt), so a record always names the cell the block was placed in.
 #include <vector>
 
-#include "content/overlay.h"
 #include "engine/math.h"
 #include "inventory/inventory.h"
 
@@ -37,10 +38,7 @@ public:
     // Whole seconds of the current smelt, 0 to 4.
     int getInterval() const { return static_cast<int>(interval); }
 
-    void update();
-    // Draws the three slot cells and their icons through the overlay, only while the screen is
-    // open; the counts and seconds beside them are the inventory screen's.
-    void drawInterface(Overlay& overlay) const;
+    void update(float seconds);
 
     float getProgressSeconds() const { return interval; }
     float getBurnTime() const { return burnTime; }
@@ -81,7 +79,7 @@ public:
     // Null when out of range.
     Furnace* get(int index);
     int getSize() const;
-    void globalUpdate();
+    void globalUpdate(float seconds);
 
 private:
     int nextFurnaceId = 0;

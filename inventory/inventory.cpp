@@ -21,10 +21,13 @@ bool pressEdge() {
     return (isGrabMousePressed && !lastGrabMousePressed) || (isHalfGrabMousePressed && !lastHalfGrabMousePressed);
 }
 
+}  // namespace
+
 // The action follows the grab button's current state, not the button that made the edge:
 // a half-grab press while the grab button is held moves whole stacks.
-void applyBasicRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
-    bool whole = isGrabMousePressed;
+void UserInventoryHandler::applyBasicRules(UserInventorySlot& slotRef, UserInventoryGrabItem& grabRef, bool whole) {
+    UserInventorySlot* slot = &slotRef;
+    UserInventoryGrabItem* grab = &grabRef;
     if (grab->isEmpty()) {
         if (slot->isEmpty()) return;
         if (whole) {
@@ -61,8 +64,10 @@ void applyBasicRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
     }
 }
 
-// Take-only: the whole stack goes to the pointer, with either button. True when something moved.
-bool applyTakeRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
+// Take-only: the whole stack goes to the pointer, with either button.
+bool UserInventoryHandler::applyTakeRules(UserInventorySlot& slotRef, UserInventoryGrabItem& grabRef) {
+    UserInventorySlot* slot = &slotRef;
+    UserInventoryGrabItem* grab = &grabRef;
     if (slot->isEmpty()) return false;
     if (grab->isEmpty()) {
         grab->id = slot->id;
@@ -75,7 +80,25 @@ bool applyTakeRules(UserInventorySlot* slot, UserInventoryGrabItem* grab) {
     slot->clear();
     return true;
 }
-}  // namespace
+
+bool UserInventoryHandler::takeCraftResult(UserInventoryCraft& craft, UserInventoryGrabItem& grab) {
+    if (!applyTakeRules(craft.result, grab)) return false;
+    // One take is one recipe output: every occupied cell pays one item.
+    for (int k = 0; k < 4; ++k) {
+        UserInventorySlot& cell = craft.cell(k);
+        if (cell.isEmpty()) continue;
+        cell.count -= 1;
+        if (cell.count <= 0) cell.clear();
+    }
+    return true;
+}
+
+bool UserInventoryHandler::pressedInside(bool inside) {
+    sampleButtons();
+    return inside && pressEdge();
+}
+
+bool UserInventoryHandler::grabHeld() { return isGrabMousePressed; }
 
 void UserInventoryHandler::clearInventory(UserInventory& inventory) {
     for (UserInventorySlot& slot : inventory.slots) slot.clear();
@@ -83,41 +106,25 @@ void UserInventoryHandler::clearInventory(UserInventory& inventory) {
 
 void UserInventoryHandler::basicHotbarSlotLogic(UserInventory& inventory, vec2 mouse, int index,
                                                 UserInventoryGrabItem* grab) {
-    sampleButtons();
-    if (!SlotHit::insideHotbarSlot(mouse, index) || !pressEdge()) return;
-    applyBasicRules(&inventory.slots[index], grab);
+    if (pressedInside(SlotHit::insideHotbarSlot(mouse, index))) applyBasicRules(inventory.slots[index], *grab, grabHeld());
 }
 
 void UserInventoryHandler::basicInventorySlotLogic(UserInventory& inventory, vec2 mouse, int index,
                                                    UserInventoryGrabItem* grab) {
-    sampleButtons();
-    if (!SlotHit::insideStorageSlot(mouse, index) || !pressEdge()) return;
-    applyBasicRules(&inventory.slots[INVENTORY_STORAGE_FIRST + index], grab);
+    if (pressedInside(SlotHit::insideStorageSlot(mouse, index)))
+        applyBasicRules(inventory.slots[INVENTORY_STORAGE_FIRST + index], *grab, grabHeld());
 }
 
 void UserInventoryHandler::basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {
-    sampleButtons();
-    if (!SlotHit::insideAnchoredSlot(mouse, slot->position) || !pressEdge()) return;
-    applyBasicRules(slot, grab);
+    if (pressedInside(SlotHit::insideAnchoredSlot(mouse, slot->position))) applyBasicRules(*slot, *grab, grabHeld());
 }
 
 void UserInventoryHandler::resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {
-    sampleButtons();
-    if (!SlotHit::insideAnchoredSlot(mouse, slot->position) || !pressEdge()) return;
-    applyTakeRules(slot, grab);
+    if (pressedInside(SlotHit::insideAnchoredSlot(mouse, slot->position))) applyTakeRules(*slot, *grab);
 }
 
 void UserInventoryHandler::resultCraftSlotLogic(vec2 mouse, UserInventoryCraft* craft, UserInventoryGrabItem* grab) {
-    sampleButtons();
-    if (!SlotHit::insideAnchoredSlot(mouse, craft->result.position) || !pressEdge()) return;
-    if (!applyTakeRules(&craft->result, grab)) return;
-    // One take is one recipe output: every occupied cell pays one item.
-    for (int k = 0; k < 4; ++k) {
-        UserInventorySlot& cell = craft->cell(k);
-        if (cell.isEmpty()) continue;
-        cell.count -= 1;
-        if (cell.count <= 0) cell.clear();
-    }
+    if (pressedInside(SlotHit::insideAnchoredSlot(mouse, craft->result.position))) takeCraftResult(*craft, *grab);
 }
 
 void UserInventoryHandler::applyMouseLogic() {

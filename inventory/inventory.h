@@ -5,9 +5,13 @@
 //  - The player's inventory (globalPlayerInventory, one per game session) holds 18 slots: 0-8 the
 //    hotbar (always on screen), 9-17 the storage row. Anchors are in the 1280 x 720 drawing space
 //    (origin top left, y down) and are written by the UserInterface constructor.
-//  - Every slot operation samples mouse buttons 0 (grab) and 1 (half-grab) first, then acts only
-//    on a press edge measured against the states saved by the last applyMouseLogic(), so every
-//    slot of one frame sees the same edge. applyMouseLogic() runs once at the end of the frame.
+//  - The rules themselves (applyBasicRules, applyTakeRules, takeCraftResult) are plain functions
+//    of the slots and the stack on the pointer: a click is an item of data (inventory/slot_click.h)
+//    that a server applies as the player's own game does.
+//  - The screen's mouse side (pressedInside and the *SlotLogic calls) samples mouse buttons 0
+//    (grab) and 1 (half-grab) first, then acts only on a press edge measured against the states
+//    saved by the last applyMouseLogic(), so every slot of one frame sees the same edge.
+//    applyMouseLogic() runs once at the end of the frame.
 //  - A slot's hit rectangle is the 49 x 49 cell drawn for it (see slot_hit.h); a point in the
 //    overlap of two neighbouring hotbar or storage cells belongs to the nearer one only.
 #include <cstdint>
@@ -64,6 +68,19 @@ class UserInventoryHandler {
 public:
     // Empties all 18 slots; anchors stay.
     static void clearInventory(UserInventory& inventory);
+
+    // Basic rules: take all / half, put all / one, merge same ids, never swap. `whole` is the
+    // grab button's state at the click (a half-grab press while it is held moves whole stacks).
+    static void applyBasicRules(UserInventorySlot& slot, UserInventoryGrabItem& grab, bool whole);
+    // Take-only: the whole stack goes to the pointer. True when something moved.
+    static bool applyTakeRules(UserInventorySlot& slot, UserInventoryGrabItem& grab);
+    // A take of the crafting result: one recipe output, every occupied grid cell pays one item.
+    static bool takeCraftResult(UserInventoryCraft& craft, UserInventoryGrabItem& grab);
+
+    // The screen's mouse: samples the buttons and answers whether this frame's press edge falls
+    // on a slot the pointer is `inside`; grabHeld() is the grab button as last sampled.
+    static bool pressedInside(bool inside);
+    static bool grabHeld();
 
     // Basic rules: take all / half, put all / one, merge same ids, never swap.
     static void basicHotbarSlotLogic(UserInventory& inventory, vec2 mouse, int index,

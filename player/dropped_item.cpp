@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/vorrel_content.h"
-#include "engine/input.h"
-#include "engine/texture.h"
 #include "inventory/inventory.h"
 #include "player/physics_step.h"
 #include "world/world.h"
@@ -14,32 +11,22 @@ namespace {
 constexpr float GRAVITY = 58.0f;
 constexpr float MAX_FALL_SPEED = 35.0f;
 constexpr float PICKUP_DELAY = 0.2f;
-constexpr int PICKUP_SOUND = 2;
-
-// Unit square centred on the origin in the x-y plane, full texture: x, y, z, u, v.
-constexpr float QUAD_VERTICES[20] = {
-    -0.5f, -0.5f, 0.0f, 0.0f, 0.0f,  //
-    0.5f,  -0.5f, 0.0f, 1.0f, 0.0f,  //
-    0.5f,  0.5f,  0.0f, 1.0f, 1.0f,  //
-    -0.5f, 0.5f,  0.0f, 0.0f, 1.0f,
-};
-
-// The box around the eye against the item's generous pickup box, bounds inclusive.
-bool inPickupRange(vec3 item, vec3 eye) {
-    return eye.x - 0.3f <= item.x + 2.5f && eye.x + 0.3f >= item.x - 2.5f &&  //
-           eye.y - 1.8f <= item.y + 3.5f && eye.y + 1.8f >= item.y - 0.5f &&  //
-           eye.z - 0.3f <= item.z + 2.5f && eye.z + 0.3f >= item.z - 2.5f;
-}
 
 UserInventorySlot* findSlot(UserInventory& inventory, int first, int last, int id) {
     for (int k = first; k <= last; ++k)
         if (inventory.slots[k].id == id) return &inventory.slots[k];
     return nullptr;
 }
+}  // namespace
 
-// Same id anywhere (hotbar first) beats an empty slot anywhere; false when every slot holds
-// something else.
-bool storeInInventory(UserInventory& inventory, int id) {
+bool InPickupRange(vec3 item, vec3 eye) {
+    return eye.x - 0.3f <= item.x + 2.5f && eye.x + 0.3f >= item.x - 2.5f &&  //
+           eye.y - 1.8f <= item.y + 3.5f && eye.y + 1.8f >= item.y - 0.5f &&  //
+           eye.z - 0.3f <= item.z + 2.5f && eye.z + 0.3f >= item.z - 2.5f;
+}
+
+// Same id anywhere (hotbar first) beats an empty slot anywhere.
+bool StoreInInventory(UserInventory& inventory, int id) {
     constexpr int hotbarLast = INVENTORY_HOTBAR_SLOTS - 1;
     constexpr int storageLast = INVENTORY_SLOT_COUNT - 1;
     if (UserInventorySlot* slot = findSlot(inventory, 0, hotbarLast, id)) {
@@ -58,13 +45,7 @@ bool storeInInventory(UserInventory& inventory, int id) {
     return true;
 }
 
-}  // namespace
-
-DroppedItem::DroppedItem()
-    : rectangle(std::make_unique<GLManualRectangle>(QUAD_VERTICES, static_cast<int>(sizeof(QUAD_VERTICES)))) {}
-
-void DroppedItem::update(const World& world, UserInventory& inventory, vec3 eye) {
-    const float dt = DeltaTime::getDelta();
+void DroppedItem::fall(const World& world, float dt) {
     const PhysicsStep::Steps steps = PhysicsStep::stepsFor(dt);
     for (int step = 0; step < steps.count; ++step) {
         const float h = steps.seconds;
@@ -82,15 +63,12 @@ void DroppedItem::update(const World& world, UserInventory& inventory, vec3 eye)
             position.y = ny;
         }
     }
+}
 
-    if (age < PICKUP_DELAY) {
-        age += dt;
-        return;
-    }
-    if (id == -1 || !inPickupRange(position, eye)) return;
-    if (!storeInInventory(inventory, id)) return;
-    id = -1;
-    if (VorrelContent::sounds != nullptr) alPlaySound(&VorrelContent::sounds[PICKUP_SOUND]);
+bool DroppedItem::ripen(float dt) {
+    if (age >= PICKUP_DELAY) return true;
+    age += dt;
+    return false;
 }
 
 float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
@@ -101,51 +79,42 @@ float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
     return std::max(0.05f, std::max(blockLevel, skyLevel));
 }
 
-void DroppedItem::draw(const World& world, float skyFactor, vec3 eye, bool advance) {
-    if (advance) phase += DeltaTime::getDelta();
-    if (id == -1) return;
-    // Content is loaded once the window exists; headless runs have nothing to draw with.
-    if (VorrelContent::shaders == nullptr || VorrelContent::shaderUniforms == nullptr ||
-        VorrelContent::sideTextures == nullptr)
-        return;
-    const OpenGLShader& shader = VorrelContent::shaders[0];
-    const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
+uint32_t DroppedItemHander::push(vec3 position, int id) { return pushWithSerial(position, id, nextSerial_); }
 
-    vec3 facing = Math::normalize(eye - position);
-    facing.y = 0.0f;
-    facing = Math::normalize(facing);
-    float yaw = atan2f(facing.x, facing.z);
-
-    mat4 model = Math::translate(Math::identity(), vec3(position.x, position.y + 0.8f + 0.25f * sinf(phase), position.z));
-    model = Math::rotate(model, yaw, vec3(0.0f, 1.0f, 0.0f));
-    shader.setMat4(uniforms.basicModel, model);
-    shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
-    shader.setInt(uniforms.basicUsingSecondTexture, 0);
-    shader.setFloat(uniforms.basicLightOverride, getLightOverride(world, skyFactor));
-
-    GLNative::setActiveTexture(1);
-    GLNative::bindTexture(0);
-    GLNative::setActiveTexture(0);
-    VorrelContent::sideTextures[id].bind();
-    GLImmediateRender::drawElements(rectangle->getNativeBuffers(), 6);
-    // Chunks expect the override off.
-    shader.setFloat(uniforms.basicLightOverride, -1.0f);
-}
-
-void DroppedItemHander::push(vec3 position, int id) {
+uint32_t DroppedItemHander::pushWithSerial(vec3 position, int id, uint32_t serial) {
     DroppedItem item;
     item.setPosition(position);
     item.setId(id);
-    droppedItems.push_back(std::move(item));
+    item.serial = serial;
+    nextSerial_ = std::max(nextSerial_, serial + 1);
+    droppedItems.push_back(item);
+    return serial;
 }
 
-void DroppedItemHander::globalUpdate(const World& world, UserInventory& inventory, vec3 eye) {
+DroppedItem* DroppedItemHander::find(uint32_t serial) {
+    for (DroppedItem& item : droppedItems)
+        if (item.serial == serial) return &item;
+    return nullptr;
+}
+
+std::vector<ItemPickup> DroppedItemHander::globalUpdate(const World& world, float seconds,
+                                                        const std::vector<ItemPicker>& pickers) {
     std::erase_if(droppedItems, [](const DroppedItem& item) {
         return item.getId() == -1 || item.getPosition().y < LOST_BELOW_Y;
     });
-    for (DroppedItem& item : droppedItems) item.update(world, inventory, eye);
-}
-
-void DroppedItemHander::draw(const World& world, float skyFactor, vec3 eye, bool advance) {
-    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor, eye, advance);
+    std::vector<ItemPickup> pickups;
+    for (DroppedItem& item : droppedItems) {
+        item.fall(world, seconds);
+        if (item.ripen(seconds) && item.id != -1) {
+            for (const ItemPicker& picker : pickers) {
+                if (picker.inventory == nullptr || !InPickupRange(item.position, picker.eye)) continue;
+                if (!StoreInInventory(*picker.inventory, item.id)) continue;
+                pickups.push_back(ItemPickup{item.serial, item.id, picker.player});
+                item.id = -1;
+                break;
+            }
+        }
+        item.advanceBobbing(seconds);
+    }
+    return pickups;
 }

@@ -5,6 +5,11 @@
 
 namespace PlayerMovement {
 
+vec3 lookDirection(float yawDegrees, float pitchDegrees) {
+    const float yaw = glm::radians(yawDegrees), pitch = glm::radians(pitchDegrees);
+    return vec3(std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch));
+}
+
 vec2 horizontalForward(const vec3& look) {
     vec2 f(look.x, look.z);
     const float length = std::sqrt(f.x * f.x + f.y * f.y);

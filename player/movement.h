@@ -36,6 +36,10 @@ struct MoveKeys {
     bool forward = false, back = false, left = false, right = false;
 };
 
+// The view direction of a yaw and pitch in degrees, as the first-person camera computes it
+// (engine/first_person.h): its horizontal part is (cos yaw, sin yaw).
+vec3 lookDirection(float yawDegrees, float pitchDegrees);
+
 // Horizontal forward direction (x, z) of a view direction: unit length unless the view is
 // (nearly) vertical, where it is left unnormalised.
 vec2 horizontalForward(const vec3& look);

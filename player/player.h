@@ -1,45 +1,46 @@
 #pragma once
-// The player: a first-person body that walks, sprints, crouches, jumps and falls through the
-// block world, colliding box against cells, and breaks and builds along its line of sight.
+// The player's own controller: the first-person camera, the keys as the player has bound them,
+// and the frame's input turned into commands (player/commands.h) for whatever applies them
+// (player/player_actions.h). The rules themselves are player/player_move.h and
+// player/block_edits.h; this class holds only what belongs to the player's own game.
 // Contract:
-//  - update() runs once per game frame, after blockControlActions() and before
-//    setSelectedBlock(). It reads the keys, mouse buttons 0 (break) and 1 (build / open a
-//    furnace), DeltaTime::getDelta() and the parts of the game given to the constructor (which
-//    must outlive the player), and ends by publishing the eye position and view direction in
-//    the game's EyeView.
-//  - Collision is tested one axis at a time (x, then z, then y) with the box bodySize whose
-//    bottom centre is `position`; a blocked axis keeps its old coordinate (no snapping).
-//  - Keys, buttons, crouch, jump and the eye are handled once per frame; the move and the fall
-//    run in the sub-steps of player/physics_step.h, so a long frame cannot carry the player
-//    through a floor or a ceiling. A frame of at most 1/40 s is a single step.
-//  - Every key is read through `controls` (the player's bindings; the built-in keys W S A D,
-//    Space, Shift, Ctrl and C by default), so a rebound action answers to its new key only.
+//  - Per game frame: readInput() in the input phase, simulate() in the simulation phase,
+//    updateView() in the draw phase (update() runs the three, for tests and tools).
+//  - readInput() reads the keys and buttons through `controls` (the player's bindings; the
+//    built-in keys W S A D, Space, Shift, Ctrl and C by default) and DeltaTime::getDelta(), and
+//    makes the frame's movement command with the view as the camera stood after the previous
+//    frame's look; then this frame's mouse look turns the camera. The zoom key (C) narrows the
+//    view to kZoomFov degrees, else normalFov.
+//  - simulate(): the move begins; unless the controls are blocked, button 0 breaks the first
+//    solid cell along the previous frame's eye (one block per press) and a fresh press of button
+//    1 builds the selected hotbar item against the block in view, or opens the furnace in view
+//    unless the crouch key is held; the move finishes; the eye (EyeView) is published at the
+//    body's eye height with the new view direction.
 //  - While controls are blocked, movement, crouch, jump, break and build are ignored; gravity,
-//    collision, the eye height, the zoom key (C) and mouse look still run. The view is normalFov
-//    degrees wide, kZoomFov while the zoom key is held.
-//  - Rays probe from the previous update's eye along its view direction, 120 probes 0.1 apart.
-//    One block is broken per press of button 0; a press of button 1 builds the selected hotbar
-//    item against the block in view (never into the player's own box) or opens the furnace in
-//    view unless the crouch key (Ctrl) is held.
+//    collision, the eye height, zoom and mouse look still run.
+//  - A frame of at most 1/40 s is a single physics step (player/physics_step.h).
 #include "engine/first_person.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "player/commands.h"
 #include "player/eye_view.h"
 #include "player/movement.h"
+#include "player/player_state.h"
 
-class DroppedItemHander;
 class FurnaceHandler;
 class OpenGLShader;
+class PlayerActions;
 class World;
 struct UserInventory;
 
-// What the player acts on: the parts of one game, each owned by the game session.
+// What the player's controller reads and drives: the parts of one game, owned by its session.
 struct PlayerParts {
-    World& world;                     // collision, breaking and building
-    UserInventory& inventory;         // building spends from the selected hotbar slot
-    FurnaceHandler& furnaces;         // placed, opened and destroyed furnaces
-    DroppedItemHander& droppedItems;  // what breaking lets fall
-    EyeView& eye;                     // published at the end of every update, read by the rays
+    const World& world;         // the rays
+    UserInventory& inventory;   // the item of the selected hotbar slot
+    FurnaceHandler& furnaces;   // furnace screens opened from the world
+    EyeView& eye;               // published at the end of every frame, read by the rays
+    PlayerState& body;          // the body the actions move
+    PlayerActions& actions;     // where the commands go
 };
 
 // The keys (or buttons) the player's actions answer to.
@@ -55,58 +56,50 @@ struct PlayerControls {
     PhysicalInput zoom = key(PlayerMovement::kKeyZoom);
 };
 
+// One frame of the player's input, as readInput() found it.
+struct PlayerInput {
+    MoveCommand move;
+    bool breakDown = false;
+    bool placeDown = false;
+    bool crouchDown = false;
+};
+
 class Player : public FirstPersonPlayerProcessor {
 public:
     Player(OpenGLShader* shader, const PlayerParts& parts);
     ~Player() override;
 
+    PlayerInput readInput();
+    void simulate(const PlayerInput& input);
+    void updateView() { camera.updateView(); }
     void update() override;
+
     // Index 0-8 of the hotbar slot that building spends from.
     void setSelectedBlock(int index);
     void blockControlActions(bool blocked);
     // Moves the feet; speeds and flags are left as they are.
     void SetPosition(const vec3& p);
 
-    // The player's state, public so the frame loop and the tests can read it.
-    vec3 position{0.0f, 640.2f, 0.0f};  // bottom centre of the collision box (the feet)
-    float speed = PlayerMovement::kWalkSpeed;
-    bool isCrouching = false;
-    float eyeHeight = 3.6f;
-    float standEyeHeight = 3.6f;
-    float crouchEyeHeight = 1.4f;
-    float eyeHeightRate = 10.0f;  // the eye covers min(1, rate * dt) of the way each frame
-    float verticalSpeed = -12.0f;  // positive downwards: the player rises briefly at the start
-    bool onGround = false;
-    vec3 bodySize{1.6f, 3.6f, 1.6f};
-    float jumpSpeed = 18.0f;
-    bool isJumping = false;
+    PlayerState& body;
     int selectedBlock = 0;
     bool controlsBlocked = false;
     float normalFov = PlayerMovement::kNormalFov;  // degrees, without the zoom key (the player's setting)
     PlayerControls controls;
 
 private:
-    // Crouch rule: Ctrl crouches at once; without it the player stands up only when the
-    // standing box is free. Returns the eye-height target.
-    float updateCrouch(bool crouchKey);
-    // One physics step of h seconds: the held movement keys at `moveSpeed`, gravity, then the
-    // collision of moveAndCollide.
-    void fallAndMove(const PlayerMovement::MoveKeys& keys, vec2 forward, float yawRadians, float moveSpeed, float h);
-    // Moves `position` towards n one axis at a time and settles ground contact.
-    void moveAndCollide(const vec3& n);
     // Button 0: break the first solid cell along the view (one block per press).
     void breakBlockInView(bool breakDown);
     // A fresh press of button 1: build against the block in view, or open a furnace.
-    void buildInView(bool placePressEdge);
+    void buildInView(bool placePressEdge, bool crouchDown);
 
-    World& world;
+    const World& world;
     UserInventory& inventory;
     FurnaceHandler& furnaces;
-    DroppedItemHander& droppedItems;
     EyeView& eye;
+    PlayerActions& actions;
     // Gates both rays. Any probe that breaks nothing disarms it, so holding button 0 breaks one
     // block per press; releasing button 0 re-arms it.
     bool interactionArmed = true;
-    // Button 1 as the last update read it, for its press edge.
+    // Button 1 as the last frame read it, for its press edge.
     bool lastPlacePressed = false;
 };

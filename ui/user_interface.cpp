@@ -1,8 +1,10 @@
 #include "ui/user_interface.h"
 
 #include <cmath>
+#include <utility>
 
 #include "content/vorrel_content.h"
+#include "engine/texture.h"
 #include "engine/input.h"
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
@@ -22,8 +24,13 @@ constexpr float HOTBAR_LABEL_Y = SlotHit::HOTBAR_TOP + 61.0f;
 constexpr float STORAGE_LABEL_Y = SlotHit::STORAGE_TOP + 54.0f;
 }  // namespace
 
-UserInterface::UserInterface(UserInventory& inventory, FurnaceHandler& furnaces)
-    : inventory(inventory), furnaces(furnaces) {
+UserInterface::UserInterface(UserInventory& inventory, UserInventoryCraft& craft, UserInventoryGrabItem& grab,
+                             FurnaceHandler& furnaces, ClickSink clicks)
+    : inventory(inventory), craft(craft), grabItem(grab), furnaces(furnaces), clicks_(std::move(clicks)) {
+    if (!clicks_)
+        clicks_ = [this](const SlotClick& click) {
+            ApplySlotClick(this->inventory, this->craft, grabItem, this->furnaces, click);
+        };
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
         inventory.slots[k].position = SlotHit::hotbarCell(k) + SlotHit::HOTBAR_ICON_OFFSET;
     for (int k = INVENTORY_STORAGE_FIRST; k < INVENTORY_SLOT_COUNT; ++k)
@@ -37,22 +44,62 @@ UserInterface::UserInterface(UserInventory& inventory, FurnaceHandler& furnaces)
     (void)globalText.loadFromFile("vorrel/fonts/dp.otf", 8);
 }
 
+void UserInterface::quad(vec2 anchor, float z, vec2 size, int uiTexture, int iconId) {
+    Call call{Call::Kind::Quad, anchor, z, size, uiTexture, iconId};
+    calls_.push_back(call);
+}
+
+void UserInterface::labelColour(vec4 colour) {
+    Call call{Call::Kind::LabelColour};
+    call.colour = colour;
+    calls_.push_back(call);
+}
+
+void UserInterface::label(int value, float centreX, float y, float z) {
+    Call call{Call::Kind::Label, vec2(centreX, y), z};
+    call.value = value;
+    calls_.push_back(call);
+}
+
 void UserInterface::drawIcon(vec2 anchor, float z, int iconId) {
-    overlay.quad(anchor, z, vec2(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE), -1, iconId);
+    quad(anchor, z, vec2(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE), -1, iconId);
 }
 
 void UserInterface::drawTile(vec2 anchor, float z) {
-    overlay.quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), TILE_TEXTURE, -1);
+    quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), TILE_TEXTURE, -1);
+}
+
+// A furnace screen's three cells and their icons; the counts and seconds beside them are the
+// labels'.
+void UserInterface::drawFurnaceCells(const Furnace& furnace) {
+    Furnace& cells = const_cast<Furnace&>(furnace);  // the slot getters are not const; nothing here writes
+    beginQuads();
+    const vec2 cell(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE);
+    const vec2 icon(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE);
+    const vec2 inset(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
+    for (const UserInventorySlot* slot : {cells.getResourceSlot(), cells.getFuelSlot(), cells.getResultSlot()})
+        quad(slot->position, 0.11f, cell, TILE_TEXTURE, -1);
+    for (const UserInventorySlot* slot : {cells.getResultSlot(), cells.getFuelSlot(), cells.getResourceSlot()})
+        if (!slot->isEmpty()) quad(slot->position + inset, 0.12f, icon, -1, slot->id);
+}
+
+void UserInterface::clickIf(bool inside, SlotArea area, int index, vec3 furnace) {
+    if (!UserInventoryHandler::pressedInside(inside)) return;
+    clicks_(SlotClick{area, index, furnace, UserInventoryHandler::grabHeld()});
 }
 
 void UserInterface::runFurnaceScreens() {
     for (int j = 0; j < furnaces.getSize(); ++j) {
         Furnace* furnace = furnaces.get(j);
         if (!furnace->getState()) continue;
-        UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getFuelSlot(), &grabItem);
-        UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getResourceSlot(), &grabItem);
-        UserInventoryHandler::resultSlotLogic(mousePosition, furnace->getResultSlot(), &grabItem);
-        furnace->drawInterface(overlay);
+        const vec3 at = furnace->getPosition();
+        // Clicks change slots, never the list of furnaces.
+        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getFuelSlot()->position), SlotArea::FurnaceFuel, 0, at);
+        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResourceSlot()->position), SlotArea::FurnaceInput, 0,
+                at);
+        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResultSlot()->position), SlotArea::FurnaceOutput, 0,
+                at);
+        drawFurnaceCells(*furnace);
         if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
             furnace->setState(false);
             inventoryState = false;
@@ -60,12 +107,12 @@ void UserInterface::runFurnaceScreens() {
     }
 }
 
-void UserInterface::draw() {
-    GLNative::clearDepthBufffer();
-    overlay.beginQuads();
+void UserInterface::update() {
+    calls_.clear();
+    beginQuads();
 
-    overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
-    overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
+    quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
+    quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[k];
         if (!slot.isEmpty()) drawIcon(slot.position, 0.01f, slot.id);
@@ -86,25 +133,24 @@ void UserInterface::draw() {
     else if (selection < 0)
         selection = SELECTOR_LAST;
     selectorIndex = selection;
-    overlay.quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE),
-                 SELECTOR_TEXTURE, -1);
+    quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), SELECTOR_TEXTURE, -1);
 
     if (inventoryState) {
         matchCraftRecipe(&craft);
         for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            UserInventoryHandler::basicHotbarSlotLogic(inventory, mousePosition, k, &grabItem);
+            clickIf(SlotHit::insideHotbarSlot(mousePosition, k), SlotArea::Hotbar, k);
         for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            UserInventoryHandler::basicInventorySlotLogic(inventory, mousePosition, k, &grabItem);
+            clickIf(SlotHit::insideStorageSlot(mousePosition, k), SlotArea::Storage, k);
         for (int k = 0; k < 4; ++k) {
-            UserInventorySlot& cell = craft.cell(k);
-            UserInventoryHandler::basicSlotLogic(mousePosition, &cell, &grabItem);
+            clickIf(SlotHit::insideAnchoredSlot(mousePosition, craft.cell(k).position), SlotArea::CraftCell, k);
+            const UserInventorySlot& cell = craft.cell(k);
             drawTile(cell.position, 0.1f);
             if (!cell.isEmpty()) drawIcon(cell.position + ICON_INSET, 0.11f, cell.id);
         }
         drawTile(craft.result.position, 0.01f);
         if (!craft.result.isEmpty()) {
             drawIcon(craft.result.position + ICON_INSET, 0.1f, craft.result.id);
-            UserInventoryHandler::resultCraftSlotLogic(mousePosition, &craft, &grabItem);
+            clickIf(SlotHit::insideAnchoredSlot(mousePosition, craft.result.position), SlotArea::CraftResult, 0);
         }
         if (!grabItem.isEmpty()) drawIcon(mousePosition - vec2(12.0f, 12.0f), 0.11f, grabItem.id);
         runFurnaceScreens();
@@ -116,15 +162,15 @@ void UserInterface::draw() {
     for (int j = 0; j < furnaces.getSize(); ++j)
         if (furnaces.get(j)->getState()) inventoryState = true;
 
-    overlay.beginLabels();
+    beginLabels();
 
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[k];
         if (slot.isEmpty()) continue;
-        overlay.labelColour(k == selectorIndex ? YELLOW : WHITE);
-        overlay.label(slot.count, SlotHit::cellCentreX(SlotHit::hotbarCell(k).x), HOTBAR_LABEL_Y, 0.01f);
+        labelColour(k == selectorIndex ? YELLOW : WHITE);
+        label(slot.count, SlotHit::cellCentreX(SlotHit::hotbarCell(k).x), HOTBAR_LABEL_Y, 0.01f);
     }
-    overlay.labelColour(WHITE);
+    labelColour(WHITE);
 
     if (!inventoryState) return;
     for (int j = 0; j < furnaces.getSize(); ++j) {
@@ -133,27 +179,36 @@ void UserInterface::draw() {
         for (const UserInventorySlot* slot :
              {furnace->getFuelSlot(), furnace->getResourceSlot(), furnace->getResultSlot()}) {
             if (slot->id == -1) continue;
-            overlay.label(slot->count, SlotHit::cellCentreX(slot->position.x), slot->position.y + SlotHit::CELL_SIZE,
-                          0.13f);
+            label(slot->count, SlotHit::cellCentreX(slot->position.x), slot->position.y + SlotHit::CELL_SIZE, 0.13f);
         }
         const UserInventorySlot* output = furnace->getResultSlot();
-        overlay.label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f,
-                      0.13f);
+        label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f, 0.13f);
     }
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[INVENTORY_STORAGE_FIRST + k];
-        if (!slot.isEmpty())
-            overlay.label(slot.count, SlotHit::cellCentreX(SlotHit::storageCell(k).x), STORAGE_LABEL_Y, 0.01f);
+        if (!slot.isEmpty()) label(slot.count, SlotHit::cellCentreX(SlotHit::storageCell(k).x), STORAGE_LABEL_Y, 0.01f);
     }
-    if (!grabItem.isEmpty()) overlay.label(grabItem.count, mousePosition.x, mousePosition.y + 25.0f, 0.11f);
+    if (!grabItem.isEmpty()) label(grabItem.count, mousePosition.x, mousePosition.y + 25.0f, 0.11f);
     for (int k = 0; k < 4; ++k) {
         const UserInventorySlot& cell = craft.cell(k);
         if (cell.count == -1) continue;
         float tx = std::trunc(cell.position.x);
         float ty = std::trunc(cell.position.y);
-        overlay.label(cell.count, SlotHit::cellCentreX(tx), ty + 54.0f, 0.11f);
+        label(cell.count, SlotHit::cellCentreX(tx), ty + 54.0f, 0.11f);
     }
     if (!craft.result.isEmpty())
-        overlay.label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x),
-                      craft.result.position.y + 64.0f, 0.11f);
+        label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x), craft.result.position.y + 64.0f, 0.11f);
+}
+
+void UserInterface::draw() {
+    GLNative::clearDepthBufffer();
+    for (const Call& call : calls_) {
+        switch (call.kind) {
+        case Call::Kind::BeginQuads: overlay.beginQuads(); break;
+        case Call::Kind::Quad: overlay.quad(call.anchor, call.z, call.size, call.uiTexture, call.iconId); break;
+        case Call::Kind::BeginLabels: overlay.beginLabels(); break;
+        case Call::Kind::LabelColour: overlay.labelColour(call.colour); break;
+        case Call::Kind::Label: overlay.label(call.value, call.anchor.x, call.anchor.y, call.z); break;
+        }
+    }
 }

@@ -21,14 +21,12 @@ const vec3 kFarAway(-1000.0f, -1000.0f, -1000.0f);
 // Each test has its own world, items and inventory, and an eye far from everything.
 class DroppedItemTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeltaTime::setDelta(0.025f); }
-    void TearDown() override { DeltaTime::clearOverride(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) droppedItems.globalUpdate(world, inventory, eye);
+        for (int i = 0; i < n; ++i) droppedItems.globalUpdate(world, inventory, eye, dt);
     }
     // Frames of 0.1 s, enough for the 0.2 s pickup delay to pass.
     void pickupFrames(int n) {
-        DeltaTime::setDelta(0.1f);
+        dt = 0.1f;
         frames(n);
     }
     void put(int slot, int id, int count) {
@@ -40,6 +38,7 @@ protected:
     DroppedItemHander droppedItems;
     UserInventory inventory;
     vec3 eye = kFarAway;
+    float dt = 0.025f;
 };
 }  // namespace
 
@@ -61,7 +60,7 @@ TEST_F(DroppedItemTest, SpeedGrowsBy58PerSecondUpTo35) {
 }
 
 TEST_F(DroppedItemTest, ComesToRestOnTheGround) {
-    DeltaTime::setDelta(1.0f / 60.0f);
+    dt = 1.0f / 60.0f;
     droppedItems.push(vec3(1.0f, 60.0f, 1.0f), DIRT);
     float lowest = 60.0f;
     for (int i = 0; i < 180; ++i) {
@@ -220,7 +219,6 @@ TEST_F(DroppedItemTest, ErasingKeepsTheOrderAndOwnership) {
         ++expected;
     }
     EXPECT_EQ(inventory.slots[0].count, 14);
-    droppedItems.draw(world, 1.0f, eye);  // no content loaded: advances the bobbing only
 }
 
 TEST_F(DroppedItemTest, LightFollowsTheCellAndTheSkyFactor) {
@@ -255,7 +253,7 @@ TEST_F(DroppedItemTest, AnItemLostBelowTheWorldIsRemoved) {
     droppedItems.push(vec3(1000.0f, 60.0f, 1000.0f), STONE);
     droppedItems.push(vec3(-1.0f, -10.0f, 1.0f), DIRT);
     droppedItems.push(kRestingSpot, LOG);  // lying on the ground: stays
-    DeltaTime::setDelta(0.1f);
+    dt = 0.1f;
     float lowest[2] = {0.0f, 0.0f};
     for (int frame = 0; frame < 100; ++frame) {
         frames(1);
@@ -277,7 +275,7 @@ TEST_F(DroppedItemTest, AnItemLostBelowTheWorldIsRemoved) {
 
 TEST_F(DroppedItemTest, AnItemJustAboveTheLineIsKept) {
     droppedItems.push(vec3(1000.0f, DroppedItemHander::LOST_BELOW_Y + 0.5f, 1000.0f), STONE);
-    DeltaTime::setDelta(0.001f);
+    dt = 0.001f;
     frames(5);  // about 0.4 mm lower
     ASSERT_EQ(droppedItems.droppedItems.size(), 1u);
     EXPECT_GE(droppedItems.droppedItems[0].getPosition().y, DroppedItemHander::LOST_BELOW_Y);
@@ -286,11 +284,11 @@ TEST_F(DroppedItemTest, AnItemJustAboveTheLineIsKept) {
 TEST_F(DroppedItemTest, NoFrameTimeDropsAnItemThroughAThinFloor) {
     // A single stone in the air, layer 40 (y 80 to 82), under an item let go at y 100.
     ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 81.0f, 1.0f), STONE));
-    for (float dt : {0.001f, 1.0f / 60.0f, 0.05f, 0.1f, 0.25f, 0.5f, 1.0f, 2.0f, 10.0f}) {
-        SCOPED_TRACE(dt);
+    for (float frameTime : {0.001f, 1.0f / 60.0f, 0.05f, 0.1f, 0.25f, 0.5f, 1.0f, 2.0f, 10.0f}) {
+        SCOPED_TRACE(frameTime);
         droppedItems.droppedItems.clear();
         droppedItems.push(vec3(1.0f, 100.0f, 1.0f), GLASS);
-        DeltaTime::setDelta(dt);
+        dt = frameTime;
         float lowest = 100.0f;
         for (float t = 0.0f; t < 10.0f; t += dt) {
             frames(1);

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/input.h"
 #include "inventory/furnace.h"
 #include "world/block_properties.h"
 
@@ -13,14 +12,12 @@ constexpr float kFrameSeconds = 0.25f;
 
 class FurnaceBlockTable : public ::testing::Test {
 protected:
-    void SetUp() override { DeltaTime::setDelta(kFrameSeconds); }
-    void TearDown() override { DeltaTime::clearOverride(); }
     static void fill(UserInventorySlot* slot, int id, int count) {
         slot->id = id;
         slot->count = count;
     }
     static void run(Furnace& furnace, int frames) {
-        for (int i = 0; i < frames; ++i) furnace.update();
+        for (int i = 0; i < frames; ++i) furnace.update(kFrameSeconds);
     }
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/input.h"
 #include "flat_world.h"
 #include "inventory/furnace.h"
 #include "world/block.h"
@@ -13,15 +12,14 @@
 namespace {
 class FurnaceTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeltaTime::setDelta(0.25f); }
-    void TearDown() override { DeltaTime::clearOverride(); }
     static void fill(UserInventorySlot* slot, int id, int count) {
         slot->id = id;
         slot->count = count;
     }
     static void run(Furnace& furnace, int frames) {
-        for (int i = 0; i < frames; ++i) furnace.update();
+        for (int i = 0; i < frames; ++i) furnace.update(kFrameSeconds);
     }
+    static constexpr float kFrameSeconds = 0.25f;
 
     FurnaceHandler furnaces;  // this test's game's furnaces
 };
@@ -128,11 +126,9 @@ TEST_F(FurnaceTest, IntervalTruncatesAndExcessIsDropped) {
     Furnace f;
     fill(f.getResourceSlot(), IRON_ORE, 2);
     fill(f.getFuelSlot(), LOG, 5);
-    DeltaTime::setDelta(4.99f);
-    f.update();
+    f.update(4.99f);
     EXPECT_EQ(f.getInterval(), 4);
-    DeltaTime::setDelta(3.0f);  // 7.99 s: one ingot, the 2.99 s over five are lost
-    f.update();
+    f.update(3.0f);  // 7.99 s: one ingot, the 2.99 s over five are lost
     EXPECT_EQ(f.getResultSlot()->count, 1);
     EXPECT_EQ(f.getInterval(), 0);
     EXPECT_EQ(f.getProgressSeconds(), 0.0f);
@@ -151,7 +147,7 @@ TEST_F(FurnaceTest, HandlerPushGetAndUpdate) {
     Furnace* second = furnaces.get(1);
     fill(second->getResourceSlot(), TIN_ORE, 1);
     fill(second->getFuelSlot(), LOG, 1);
-    for (int i = 0; i < 20; ++i) furnaces.globalUpdate();
+    for (int i = 0; i < 20; ++i) furnaces.globalUpdate(kFrameSeconds);
     EXPECT_EQ(furnaces.get(1)->getResultSlot()->id, TIN_INGOT);
     EXPECT_TRUE(furnaces.get(0)->getResultSlot()->isEmpty());
     // Ids keep rising across removals.

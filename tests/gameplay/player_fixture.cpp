@@ -21,9 +21,9 @@ void PlayerWorldTest::step(int frames) {
 
 void PlayerWorldTest::standAt(float x, float z) {
     player.SetPosition(vec3(x, kGroundY + 0.01f, z));
-    player.verticalSpeed = 0.0f;
-    for (int i = 0; i < 240 && !player.onGround; ++i) step();
-    ASSERT_TRUE(player.onGround);
+    player.body.verticalSpeed = 0.0f;
+    for (int i = 0; i < 240 && !player.body.onGround; ++i) step();
+    ASSERT_TRUE(player.body.onGround);
 }
 
 void PlayerWorldTest::aim(float yawDegrees, float pitchDegrees) {

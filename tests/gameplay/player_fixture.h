@@ -1,7 +1,7 @@
 #pragma once
 // A player in a small flat world, driven by the input tables and a fixed frame time. Each test
-// builds its own game: the world, the inventory, the furnaces, the dropped items and the eye the
-// player acts on are the fixture's.
+// builds its own game: the world, the inventory, the furnaces, the dropped items, the eye and the
+// body the player acts on are the fixture's, and its commands are applied to them at once.
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
@@ -11,6 +11,8 @@
 #include "player/dropped_item.h"
 #include "player/eye_view.h"
 #include "player/player.h"
+#include "player/player_actions.h"
+#include "player/player_state.h"
 #include "world/world.h"
 
 // The flat world's grass top: layer 24 spans y 48 to 50.
@@ -39,6 +41,8 @@ protected:
     FurnaceHandler furnaces;
     DroppedItemHander droppedItems;
     EyeView eye;
-    Player player{nullptr, {world, inventory, furnaces, droppedItems, eye}};
+    PlayerState body;
+    LocalPlayerActions actions{GameParts{world, furnaces, droppedItems}, inventory, body};
+    Player player{nullptr, {world, inventory, furnaces, eye, body, actions}};
     float dt = 1.0f / 120.0f;
 };

@@ -204,12 +204,12 @@ protected:
         for (float x : {-7.0f, -5.0f, -3.0f}) ASSERT_TRUE(world.RemoveBlockAt(vec3(x, 1.0f, 1.0f)));
     }
     void lookFrom(float eyeY) {
-        player.SetPosition(vec3(-7.0f, eyeY - player.eyeHeight, 1.0f));
-        player.verticalSpeed = 0.0f;
-        player.onGround = false;
+        player.SetPosition(vec3(-7.0f, eyeY - player.body.eyeHeight, 1.0f));
+        player.body.verticalSpeed = 0.0f;
+        player.body.onGround = false;
         aim(0.0f, 0.0f);
-        player.SetPosition(vec3(-7.0f, eyeY - player.eyeHeight, 1.0f));
-        player.verticalSpeed = 0.0f;
+        player.SetPosition(vec3(-7.0f, eyeY - player.body.eyeHeight, 1.0f));
+        player.body.verticalSpeed = 0.0f;
     }
     static constexpr vec3 kCell{-3.0f, 1.0f, 1.0f};  // the layer-0 cell next to the solid column
 };

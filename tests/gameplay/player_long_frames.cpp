@@ -37,16 +37,16 @@ TEST_F(LongFrames, FallingFromTheStartNeverPassesThroughTheGround) {
     for (float frameTime : kFrameTimes) {
         SCOPED_TRACE(frameTime);
         player.SetPosition(vec3(1.0f, 640.2f, 1.0f));
-        player.verticalSpeed = -12.0f;
-        player.onGround = false;
+        player.body.verticalSpeed = -12.0f;
+        player.body.onGround = false;
         setDt(frameTime);
-        float lowest = player.position.y;
+        float lowest = player.body.position.y;
         for (float t = 0.0f; t < 20.0f; t += frameTime) {
             step();
-            lowest = std::min(lowest, player.position.y);
+            lowest = std::min(lowest, player.body.position.y);
         }
         EXPECT_GE(lowest, kGroundY);
-        EXPECT_LT(player.position.y, kGroundY + kTerminalFallSpeed * PhysicsStep::kMaxStep);
+        EXPECT_LT(player.body.position.y, kGroundY + kTerminalFallSpeed * PhysicsStep::kMaxStep);
     }
 }
 
@@ -63,21 +63,21 @@ TEST_F(LongFrames, ThinFloorsAndCeilingsHoldAtEveryFrameTime) {
         SCOPED_TRACE(frameTime);
         Win32_Keys::releaseAll();
         player.SetPosition(vec3(1.0f, 82.2f, 1.0f));
-        player.verticalSpeed = 0.0f;
-        player.onGround = false;
+        player.body.verticalSpeed = 0.0f;
+        player.body.onGround = false;
         setDt(frameTime);
         for (float t = 0.0f; t < 4.0f; t += frameTime) {
             step();
-            ASSERT_GE(player.position.y, 82.0f);
-            ASSERT_LE(player.position.y + player.bodySize.y, 86.0f);
+            ASSERT_GE(player.body.position.y, 82.0f);
+            ASSERT_LE(player.body.position.y + player.body.bodySize.y, 86.0f);
         }
         press(kKeyJump);
         for (float t = 0.0f; t < 4.0f; t += frameTime) {
             step();
-            ASSERT_GE(player.position.y, 82.0f);
-            ASSERT_LE(player.position.y + player.bodySize.y, 86.0f);
+            ASSERT_GE(player.body.position.y, 82.0f);
+            ASSERT_LE(player.body.position.y + player.body.bodySize.y, 86.0f);
         }
-        EXPECT_LT(player.position.y, 82.0f + kTerminalFallSpeed * PhysicsStep::kMaxStep);
+        EXPECT_LT(player.body.position.y, 82.0f + kTerminalFallSpeed * PhysicsStep::kMaxStep);
     }
 }
 
@@ -96,9 +96,9 @@ TEST_F(LongFrames, WalkingNeverPassesThroughAThinWall) {
         setDt(frameTime);
         for (float t = 0.0f; t < 10.0f; t += frameTime) {
             step();
-            ASSERT_LE(player.position.x + 0.8f, 8.0f);
+            ASSERT_LE(player.body.position.x + 0.8f, 8.0f);
         }
-        EXPECT_GT(player.position.x + 0.8f, 8.0f - 10.0f * PhysicsStep::kMaxStep);
+        EXPECT_GT(player.body.position.x + 0.8f, 8.0f - 10.0f * PhysicsStep::kMaxStep);
     }
 }
 
@@ -115,15 +115,15 @@ TEST_F(LongFrames, ALongFrameMovesAsShortFramesWould) {
         setDt(1.0f / 60.0f);
         standAt(-15.0f, -15.0f);
         player.SetPosition(vec3(-15.0f, 70.0f, -15.0f));  // falling as it walks
-        player.verticalSpeed = 0.0f;
-        player.onGround = false;
-        player.speed = kWalkSpeed;
+        player.body.verticalSpeed = 0.0f;
+        player.body.onGround = false;
+        player.body.speed = kWalkSpeed;
         player.getCamera().setYawPitch(30.0f, 0.0f);
         press(kKeyForward);
         press(kKeyLeft);
         setDt(runs[r].frameTime);
         step(runs[r].frames);
-        ends[r] = player.position;
+        ends[r] = player.body.position;
     }
     EXPECT_EQ(ends[1], ends[0]);
     EXPECT_EQ(ends[2], ends[0]);

@@ -16,44 +16,44 @@ using PlayerPhysics = PlayerWorldTest;
 
 TEST_F(PlayerPhysics, StartsWithABriefRiseThenFallsToTerminalSpeed) {
     setDt(0.01f);
-    const float startY = player.position.y;
+    const float startY = player.body.position.y;
     float highest = startY;
     int highestFrame = 0, terminalFrame = -1;
     for (int frame = 1; frame <= 200; ++frame) {
         step();
-        if (player.position.y > highest) {
-            highest = player.position.y;
+        if (player.body.position.y > highest) {
+            highest = player.body.position.y;
             highestFrame = frame;
         }
-        if (terminalFrame < 0 && player.verticalSpeed == kTerminalFallSpeed) terminalFrame = frame;
-        EXPECT_LE(player.verticalSpeed, kTerminalFallSpeed);
+        if (terminalFrame < 0 && player.body.verticalSpeed == kTerminalFallSpeed) terminalFrame = frame;
+        EXPECT_LE(player.body.verticalSpeed, kTerminalFallSpeed);
     }
     // Upward speed 12 against gravity 58: about 0.2 s of rising, about 1.24 units.
     EXPECT_NEAR(highestFrame * 0.01f, 0.2f, 0.015f);
     EXPECT_NEAR(highest - startY, 12.0f * 12.0f / (2.0f * 58.0f), 0.1f);
     // 87 units/s of speed change at 58 per second: 1.5 s.
     EXPECT_NEAR(terminalFrame * 0.01f, 1.5f, 0.015f);
-    EXPECT_FALSE(player.onGround);
+    EXPECT_FALSE(player.body.onGround);
     // The eye and the published globals follow the feet.
-    EXPECT_EQ(eye.position, vec3(player.position.x, player.position.y + player.eyeHeight, player.position.z));
+    EXPECT_EQ(eye.position, vec3(player.body.position.x, player.body.position.y + player.body.eyeHeight, player.body.position.z));
     EXPECT_EQ(eye.front, player.getCamera().getLookPosition());
 }
 
 TEST_F(PlayerPhysics, FallsOntoTheGroundWithoutSinkingOrSnapping) {
     setDt(1.0f / 60.0f);  // 1.25 units per frame at terminal speed
-    float lowest = player.position.y;
+    float lowest = player.body.position.y;
     for (int frame = 0; frame < 60 * 15; ++frame) {
         step();
-        lowest = std::min(lowest, player.position.y);
+        lowest = std::min(lowest, player.body.position.y);
     }
     EXPECT_GE(lowest, kGroundY);
     // Stopped where the last free step left it: somewhere in the last blocked step above the grass.
-    EXPECT_LT(player.position.y, kGroundY + 0.1f);
+    EXPECT_LT(player.body.position.y, kGroundY + 0.1f);
     // On level ground onGround alternates between a blocked frame and a small free one.
     std::vector<bool> contacts;
     for (int frame = 0; frame < 6; ++frame) {
         step();
-        contacts.push_back(player.onGround);
+        contacts.push_back(player.body.onGround);
     }
     EXPECT_NE(std::count(contacts.begin(), contacts.end(), true), 0);
     EXPECT_NE(std::count(contacts.begin(), contacts.end(), false), 0);
@@ -84,9 +84,9 @@ TEST_F(PlayerPhysics, KeysGiveWalkSprintAndCrouchSpeeds) {
         player.getCamera().setYawPitch(c.yawDegrees, c.pitchDegrees);
         for (int key : c.keys) press(key);
         step();  // the first frame still moves at the previous frame's speed
-        const vec3 before = player.position;
+        const vec3 before = player.body.position;
         step(60);
-        const vec2 velocity = vec2(player.position.x - before.x, player.position.z - before.z) / (60 * dt);
+        const vec2 velocity = vec2(player.body.position.x - before.x, player.body.position.z - before.z) / (60 * dt);
         EXPECT_NEAR(velocity.x, c.velocity.x, 1e-3f);
         EXPECT_NEAR(velocity.y, c.velocity.y, 1e-3f);
         Win32_Keys::releaseAll();
@@ -97,15 +97,15 @@ TEST_F(PlayerPhysics, KeysGiveWalkSprintAndCrouchSpeeds) {
 TEST_F(PlayerPhysics, JumpRisesAboutTwoPointEightUnitsAndOnlyFromTheGround) {
     setDt(1.0f / 240.0f);
     standAt(1.0f, 1.0f);
-    const float groundY = player.position.y;
+    const float groundY = player.body.position.y;
     press(kKeyJump);
     float highest = groundY;
     bool jumped = false;
     for (int frame = 0; frame < 240; ++frame) {
         step();
-        jumped = jumped || player.isJumping;
-        highest = std::max(highest, player.position.y);
-        if (jumped && player.onGround) break;  // landed
+        jumped = jumped || player.body.isJumping;
+        highest = std::max(highest, player.body.position.y);
+        if (jumped && player.body.onGround) break;  // landed
     }
     EXPECT_TRUE(jumped);
     EXPECT_NEAR(highest - groundY, 18.0f * 18.0f / (2.0f * 58.0f), 0.1f);
@@ -118,51 +118,51 @@ TEST_F(PlayerPhysics, HangsUnderALowCeilingUntilGravityTurnsTheJump) {
     standAt(1.0f, 1.0f);
     // The standing box spans layers 25-26; a block in layer 27 leaves 0.4 units of headroom.
     ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 55.0f, 1.0f), STONE));
-    const float groundY = player.position.y;
+    const float groundY = player.body.position.y;
     press(kKeyJump);
     step();
     press(kKeyJump, false);
     int hangingFrames = 0;
     float highest = groundY;
-    for (int frame = 0; frame < 240 && !player.onGround; ++frame) {
-        const float before = player.position.y;
+    for (int frame = 0; frame < 240 && !player.body.onGround; ++frame) {
+        const float before = player.body.position.y;
         step();
-        highest = std::max(highest, player.position.y);
-        if (player.verticalSpeed < 0.0f && player.position.y == before) {
+        highest = std::max(highest, player.body.position.y);
+        if (player.body.verticalSpeed < 0.0f && player.body.position.y == before) {
             ++hangingFrames;
-            EXPECT_FALSE(player.onGround);
+            EXPECT_FALSE(player.body.onGround);
         }
     }
-    EXPECT_LT(highest + player.bodySize.y, 54.0f);
+    EXPECT_LT(highest + player.body.bodySize.y, 54.0f);
     // About 18/58 s minus the short rise of hanging, at 240 frames per second.
     EXPECT_GT(hangingFrames, 50);
-    EXPECT_TRUE(player.onGround);
-    EXPECT_GE(player.position.y, kGroundY);
+    EXPECT_TRUE(player.body.onGround);
+    EXPECT_GE(player.body.position.y, kGroundY);
 }
 
 TEST_F(PlayerPhysics, StaysCrouchedUnderACeilingUntilThereIsRoom) {
     standAt(1.0f, 1.0f);
     press(kKeyCrouch);
     step(120);
-    EXPECT_TRUE(player.isCrouching);
-    EXPECT_EQ(player.bodySize.y, player.crouchEyeHeight);
-    EXPECT_NEAR(player.eyeHeight, 1.4f, 0.01f);
+    EXPECT_TRUE(player.body.isCrouching);
+    EXPECT_EQ(player.body.bodySize.y, player.body.crouchEyeHeight);
+    EXPECT_NEAR(player.body.eyeHeight, 1.4f, 0.01f);
     // A block in layer 26 fits over the crouching box (layer 25) but not the standing one.
     ASSERT_TRUE(world.AddBlockAt(vec3(1.0f, 53.0f, 1.0f), STONE));
     press(kKeyCrouch, false);
     press(kKeySprint);
     step(120);
-    EXPECT_TRUE(player.isCrouching);
-    EXPECT_EQ(player.speed, kCrouchSpeed);
-    EXPECT_EQ(player.bodySize.y, player.crouchEyeHeight);
-    EXPECT_NEAR(player.eyeHeight, 1.4f, 0.01f);
+    EXPECT_TRUE(player.body.isCrouching);
+    EXPECT_EQ(player.body.speed, kCrouchSpeed);
+    EXPECT_EQ(player.body.bodySize.y, player.body.crouchEyeHeight);
+    EXPECT_NEAR(player.body.eyeHeight, 1.4f, 0.01f);
     ASSERT_TRUE(world.RemoveBlockAt(vec3(1.0f, 53.0f, 1.0f)));
     step();
-    EXPECT_FALSE(player.isCrouching);
-    EXPECT_EQ(player.bodySize.y, player.standEyeHeight);
-    EXPECT_EQ(player.speed, kSprintSpeed);  // standing up keeps the sprint chosen this frame
+    EXPECT_FALSE(player.body.isCrouching);
+    EXPECT_EQ(player.body.bodySize.y, player.body.standEyeHeight);
+    EXPECT_EQ(player.body.speed, kSprintSpeed);  // standing up keeps the sprint chosen this frame
     step(120);
-    EXPECT_NEAR(player.eyeHeight, 3.6f, 0.01f);
+    EXPECT_NEAR(player.body.eyeHeight, 3.6f, 0.01f);
 }
 
 TEST_F(PlayerPhysics, WallsBlockOneAxisAtATimeWithoutSnapping) {
@@ -174,35 +174,35 @@ TEST_F(PlayerPhysics, WallsBlockOneAxisAtATimeWithoutSnapping) {
     press(kKeyForward);
     press(kKeyRight);  // yaw 0: forward is +x, right is +z
     for (int i = 0; i < 16; ++i) {
-        const vec3 before = player.position;
+        const vec3 before = player.body.position;
         step();
         // Never inside the wall, whichever axis was blocked.
-        EXPECT_LE(player.position.x + 0.8f, 4.0f);
+        EXPECT_LE(player.body.position.x + 0.8f, 4.0f);
         // The z move is tested on its own, so the player slides along the wall.
-        EXPECT_GT(player.position.z, before.z);
+        EXPECT_GT(player.body.position.z, before.z);
     }
     // The x step that would have entered the wall was refused whole: 1 + 11 * 0.1875, not 3.2.
-    EXPECT_NEAR(player.position.x, 3.0625f, 1e-4f);
-    EXPECT_GE(player.position.y, kGroundY);
+    EXPECT_NEAR(player.body.position.x, 3.0625f, 1e-4f);
+    EXPECT_GE(player.body.position.y, kGroundY);
 }
 
 TEST_F(PlayerPhysics, BlockedControlsStillFallAndZoom) {
     player.SetPosition(vec3(1.0f, 80.0f, 1.0f));
-    player.verticalSpeed = 0.0f;
+    player.body.verticalSpeed = 0.0f;
     player.blockControlActions(true);
     for (int key : {kKeyForward, kKeyLeft, kKeyJump, kKeyCrouch, kKeySprint, kKeyZoom}) press(key);
-    const vec3 before = player.position;
+    const vec3 before = player.body.position;
     step(12);
-    EXPECT_EQ(player.position.x, before.x);
-    EXPECT_EQ(player.position.z, before.z);
-    EXPECT_LT(player.position.y, before.y);  // still falling
-    EXPECT_FALSE(player.isCrouching);
-    EXPECT_FALSE(player.isJumping);
+    EXPECT_EQ(player.body.position.x, before.x);
+    EXPECT_EQ(player.body.position.z, before.z);
+    EXPECT_LT(player.body.position.y, before.y);  // still falling
+    EXPECT_FALSE(player.body.isCrouching);
+    EXPECT_FALSE(player.body.isJumping);
     EXPECT_FLOAT_EQ(player.getCamera().getFov(), Trygonometry::radians(12.0f));
     player.blockControlActions(false);
     step();
-    EXPECT_TRUE(player.isCrouching);
-    EXPECT_NE(player.position.x, before.x);
+    EXPECT_TRUE(player.body.isCrouching);
+    EXPECT_NE(player.body.position.x, before.x);
 }
 
 TEST_F(PlayerPhysics, ZoomKeyNarrowsTheViewAndReleaseRestoresItAtOnce) {
@@ -219,13 +219,13 @@ TEST_F(PlayerPhysics, ZoomKeyNarrowsTheViewAndReleaseRestoresItAtOnce) {
 
 TEST_F(PlayerPhysics, HoldingSetPositionKeepsSpeedsAndFlags) {
     step(30);
-    const float speedBefore = player.verticalSpeed;
+    const float speedBefore = player.body.verticalSpeed;
     player.SetPosition(vec3(1000.0f, 200.0f, 40.0f));
-    EXPECT_EQ(player.position, vec3(1000.0f, 200.0f, 40.0f));
-    EXPECT_EQ(player.verticalSpeed, speedBefore);
+    EXPECT_EQ(player.body.position, vec3(1000.0f, 200.0f, 40.0f));
+    EXPECT_EQ(player.body.verticalSpeed, speedBefore);
     // Outside the grid nothing collides: the player keeps falling.
     step(600);
-    EXPECT_LT(player.position.y, 0.0f);
+    EXPECT_LT(player.body.position.y, 0.0f);
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ protected:
             EXPECT_EQ(ui().isInInventory(), p.inventory);
             EXPECT_EQ(player().controlsBlocked, p.blocked);
             EXPECT_EQ(quit, p.quit);
-            const bool atTeleport = player().position.x == FrameRules::TELEPORT_POINT.x &&
-                                    player().position.z == FrameRules::TELEPORT_POINT.z;
+            const bool atTeleport = player().body.position.x == FrameRules::TELEPORT_POINT.x &&
+                                    player().body.position.z == FrameRules::TELEPORT_POINT.z;
             EXPECT_EQ(atTeleport, p.atTeleport);
         }
     }
@@ -145,28 +145,28 @@ TEST_F(FrameRulesTest, RHoldsThePlayerAtTheTeleportPointAndReleasingLetsItFall) 
     for (int i = 0; i < 5; ++i) {
         pass(true, R);
         // Put back before every update, which then applies one frame of the vertical speed.
-        EXPECT_EQ(player().position.x, 1000.0f);
-        EXPECT_EQ(player().position.z, 40.0f);
-        EXPECT_NEAR(player().position.y, 200.0f, 1.0f);
+        EXPECT_EQ(player().body.position.x, 1000.0f);
+        EXPECT_EQ(player().body.position.z, 40.0f);
+        EXPECT_NEAR(player().body.position.y, 200.0f, 1.0f);
     }
     for (int i = 0; i < 120; ++i) pass(true, NONE);
-    EXPECT_LT(player().position.y, 190.0f);
+    EXPECT_LT(player().body.position.y, 190.0f);
 }
 
 TEST_F(FrameRulesTest, BlockedInputStopsWalkingButNotTheFrame) {
     intoGame();
     player().SetPosition(vec3(1.0f, 50.01f, 1.0f));  // on the grass top at y 50
-    player().verticalSpeed = 0.0f;
-    for (int i = 0; i < 240 && !player().onGround; ++i) pass(true, NONE);
-    ASSERT_TRUE(player().onGround);
-    const vec3 start = player().position;
+    player().body.verticalSpeed = 0.0f;
+    for (int i = 0; i < 240 && !player().body.onGround; ++i) pass(true, NONE);
+    ASSERT_TRUE(player().body.onGround);
+    const vec3 start = player().body.position;
     pass(true, E);
     for (int i = 0; i < 30; ++i) pass(true, W);
-    EXPECT_EQ(player().position.x, start.x);
-    EXPECT_EQ(player().position.z, start.z);
+    EXPECT_EQ(player().body.position.x, start.x);
+    EXPECT_EQ(player().body.position.z, start.z);
     pass(true, E | W);  // closes the screen at the end of this pass
     for (int i = 0; i < 30; ++i) pass(true, W);
-    EXPECT_GT(glm::length(vec2(player().position.x - start.x, player().position.z - start.z)), 1.0f);
+    EXPECT_GT(glm::length(vec2(player().body.position.x - start.x, player().body.position.z - start.z)), 1.0f);
 }
 
 // The pointer wanders over the menu to Create; none of it may turn the first game frame's view.
@@ -288,11 +288,11 @@ TEST_F(FrameRulesTest, ReboundKeysActAndTheOldKeysDoNot) {
     ApplySettings(settings, nullptr, rules.session());
 
     player().SetPosition(vec3(1.0f, 50.01f, 1.0f));  // on the grass top at y 50
-    player().verticalSpeed = 0.0f;
-    for (int i = 0; i < 240 && !player().onGround; ++i) pass(true, NONE);
-    ASSERT_TRUE(player().onGround);
-    const auto walked = [&](vec3 from) { return glm::length(vec2(player().position.x - from.x, player().position.z - from.z)); };
-    vec3 start = player().position;
+    player().body.verticalSpeed = 0.0f;
+    for (int i = 0; i < 240 && !player().body.onGround; ++i) pass(true, NONE);
+    ASSERT_TRUE(player().body.onGround);
+    const auto walked = [&](vec3 from) { return glm::length(vec2(player().body.position.x - from.x, player().body.position.z - from.z)); };
+    vec3 start = player().body.position;
     for (int i = 0; i < 30; ++i) pass(true, W | R | E);
     EXPECT_EQ(walked(start), 0.0f) << "W, R and E are no longer bound";
     EXPECT_FALSE(ui().isInInventory());
@@ -315,11 +315,11 @@ TEST_F(FrameRulesTest, ReboundKeysActAndTheOldKeysDoNot) {
     Win32_Keys::setScancodePressed(kRespawnScancode, true);
     pass(true, NONE);
     Win32_Keys::setScancodePressed(kRespawnScancode, false);
-    EXPECT_EQ(player().position.x, FrameRules::TELEPORT_POINT.x);
+    EXPECT_EQ(player().body.position.x, FrameRules::TELEPORT_POINT.x);
 
     // Back to the defaults: W walks again.
     ApplySettings(Settings{}, nullptr, rules.session());
-    start = player().position;
+    start = player().body.position;
     for (int i = 0; i < 30; ++i) pass(true, W);
     EXPECT_GT(walked(start), 1.0f);
 }

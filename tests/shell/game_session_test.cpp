@@ -69,9 +69,9 @@ protected:
         pass(true);
         ASSERT_NE(rules.session(), nullptr);
         session().player.SetPosition(vec3(1.0f, kGroundY + 0.01f, 1.0f));
-        session().player.verticalSpeed = 0.0f;
-        for (int i = 0; i < 120 && !session().player.onGround; ++i) pass();
-        ASSERT_TRUE(session().player.onGround);
+        session().player.body.verticalSpeed = 0.0f;
+        for (int i = 0; i < 120 && !session().player.body.onGround; ++i) pass();
+        ASSERT_TRUE(session().player.body.onGround);
     }
 
     // A few frames of play: dig the block under the feet (it falls as an item and is picked up as
@@ -90,14 +90,14 @@ protected:
         EXPECT_EQ(s.inventory.slots[0].count, 1);
         pass();  // the picked-up item is erased by the next update
         EXPECT_TRUE(s.droppedItems.droppedItems.empty());
-        EXPECT_LT(s.player.position.y, kGroundY);  // in the hole
+        EXPECT_LT(s.player.body.position.y, kGroundY);  // in the hole
 
         s.player.getCamera().setYawPitch(0.0f, 0.0f);
-        const vec3 before = s.player.position;
+        const vec3 before = s.player.body.position;
         Win32_Keys::setKeyPressed(KEY_W, true);
         passes(10);
         Win32_Keys::setKeyPressed(KEY_W, false);
-        EXPECT_NE(s.player.position.x, before.x);  // against the hole's wall by now, or beyond
+        EXPECT_NE(s.player.body.position.x, before.x);  // against the hole's wall by now, or beyond
 
         Win32_Keys::setKeyPressed(FrameRules::KEY_E, true);
         pass();
@@ -132,7 +132,7 @@ TEST_F(GameSessionTest, TwoSessionsOneAfterTheOtherStartFromNothingTheFirstLeft)
         EXPECT_FALSE(s.ui.isInInventory());
         // The eye follows this game's player.
         EXPECT_EQ(s.eye.position.x, 1.0f);
-        EXPECT_EQ(s.eye.position.y, s.player.position.y + s.player.eyeHeight);
+        EXPECT_EQ(s.eye.position.y, s.player.body.position.y + s.player.body.eyeHeight);
 
         play();
         EXPECT_EQ(s.furnaces.getSize(), 1);

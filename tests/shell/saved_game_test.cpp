@@ -74,10 +74,10 @@ void Play(GameSession& s, bool fullInventory) {
     s.droppedItems.push(vec3(-9, 51, 7), DIRT);
     s.droppedItems.droppedItems.back().restoreMotion(0.0f, true, 40.0f, 3.0f);
 
-    s.player.position = vec3(-12.25f, 71.5f, 20.125f);
-    s.player.verticalSpeed = 8.5f;
-    s.player.isCrouching = true;
-    s.player.eyeHeight = 2.0f;
+    s.player.body.position = vec3(-12.25f, 71.5f, 20.125f);
+    s.player.body.verticalSpeed = 8.5f;
+    s.player.body.isCrouching = true;
+    s.player.body.eyeHeight = 2.0f;
     s.player.getCamera().setYawPitch(-135.5f, 21.25f);
 }
 
@@ -121,7 +121,7 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
         EXPECT_EQ(loaded->furnaces.get(0)->getProgressSeconds(), 2.5f);
         EXPECT_EQ(loaded->ui.getSelectorIndex(), 6);
-        EXPECT_EQ(loaded->player.bodySize.y, loaded->player.crouchEyeHeight);
+        EXPECT_EQ(loaded->player.body.bodySize.y, loaded->player.body.crouchEyeHeight);
     }
 }
 

@@ -1,4 +1,4 @@
-// The HUD and inventory screen: selector, counts, the screen's slot rules through draw(), and
+// The HUD and inventory screen: selector, counts, the screen's slot rules through a frame, and
 // the open-furnace rules. Drawing is observed through the overlay recorder (no content loaded).
 #include <gtest/gtest.h>
 
@@ -45,6 +45,7 @@ protected:
     void frame(float wheel = 0.0f) {
         records.clear();
         Win32_Mouse::setWheelDelta(wheel);
+        ui.update();
         ui.draw();
         Win32_Mouse::setWheelDelta(0.0f);
     }
@@ -82,8 +83,10 @@ protected:
     // This test's game: an empty inventory and no furnaces, then the HUD, whose constructor
     // writes the inventory's anchors.
     UserInventory inventory;
+    UserInventoryCraft craft;
+    UserInventoryGrabItem grab;
     FurnaceHandler furnaces;
-    UserInterface ui{inventory, furnaces};
+    UserInterface ui{inventory, craft, grab, furnaces};
     std::vector<OverlayRecord> records;
 };
 
@@ -117,15 +120,17 @@ TEST_F(UserInterfaceTest, WheelMovesTheSelectorWithWrapAndTruncation) {
                           {0, 0.5f, 0}, {3, -0.9f, 3}, {4, 1.0f, 3},   {4, -2.0f, 6}};
     for (bool open : {false, true}) {
         for (const Case& c : cases) {
-            UserInterface fresh{inventory, furnaces};
+            UserInterface fresh{inventory, craft, grab, furnaces};
             fresh.setInventoryState(open);
             fresh.setRecorder(&records);
             records.clear();
             Win32_Mouse::setWheelDelta(-static_cast<float>(c.start));
+            fresh.update();
             fresh.draw();
             ASSERT_EQ(fresh.getSelectorIndex(), c.start);
             records.clear();
             Win32_Mouse::setWheelDelta(c.delta);
+            fresh.update();
             fresh.draw();
             EXPECT_EQ(fresh.getSelectorIndex(), c.expected) << c.start << " " << c.delta << " open " << open;
             std::vector<OverlayRecord> selector = [&] {

@@ -1,0 +1,25 @@
+#pragma once
+// The body of one player: where it stands and how it moves, the state the movement rule
+// (player/player_move.h) turns commands into. A server keeps one per player; a player's own game
+// keeps its own (and, as a guest, predicts it with the same rule).
+// Contract: plain data; lengths are world units, speeds units per second. `position` is the
+// bottom centre of the collision box (the feet); the eye stands eyeHeight above it.
+#include "engine/math.h"
+#include "player/movement.h"
+
+struct PlayerState {
+    vec3 position{0.0f, 640.2f, 0.0f};
+    float speed = PlayerMovement::kWalkSpeed;
+    bool isCrouching = false;
+    float eyeHeight = 3.6f;
+    float standEyeHeight = 3.6f;
+    float crouchEyeHeight = 1.4f;
+    float eyeHeightRate = 10.0f;  // the eye covers min(1, rate * dt) of the way each frame
+    float verticalSpeed = -12.0f;  // positive downwards: the player rises briefly at the start
+    bool onGround = false;
+    vec3 bodySize{1.6f, 3.6f, 1.6f};
+    float jumpSpeed = 18.0f;
+    bool isJumping = false;
+
+    vec3 eye() const { return vec3(position.x, position.y + eyeHeight, position.z); }
+};
