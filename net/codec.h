@@ -2,7 +2,9 @@
 // Messages to bytes and back: the one encoder and the one decoder of the protocol.
 // Contract:
 //  - One message is one packet: its type byte, then its fields in declaration order through
-//    net/wire.h. Each kind has a largest size (maxEncodedBytes); nothing longer is read.
+//    net/wire.h. Each direction has a largest packet (maxClientMessageBytes: a chat line is the
+//    longest a guest sends; maxServerMessageBytes: a chunk); nothing longer is read at all, and
+//    every field within has its own limit.
 //  - Decoding never trusts the bytes and never crashes: empty input, an unknown type, a value or
 //    run past the end, bytes after the message, a yes/no byte other than 0 or 1, an enum value or
 //    a count out of range, a bad name, text that is not valid UTF-8, has control characters or is

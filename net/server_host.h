@@ -8,10 +8,10 @@
 //    only queues packets, which go out at the next service() or flush(). One thread uses a host.
 //  - The handshake, per connection: the guest's Hello must come first and in time; a protocol or
 //    game version other than the server's is refused (VersionMismatch) and so is a full server
-//    (joined and joining players at maxPlayers: ServerFull). With a join key the server then sends
+//    (joined, joining and local players at maxPlayers: ServerFull). With a join key the server then sends
 //    a PasswordChallenge and checks the answer (WrongPassword; TooManyAttempts after
 //    wrongPasswordsPerMinute wrong answers from one address within a minute). A name another
-//    player on the server has (ASCII case folded, joining players included) is refused
+//    player on the server has (ASCII case folded, joining and local players included) is refused
 //    (NameInUse). What passes is one JoinRequested event: the game answers with acceptJoin (the
 //    guest is joined from then on) or refuseJoin. Each refusal is a JoinRefused with the reason and
 //    the server's words, then the connection ends; each is also a Refused event for the log.
@@ -120,6 +120,10 @@ public:
     bool reportInvalid(ClientId client, std::string_view why);
 
     void closeAll(DisconnectReason reason, std::string_view text, uint32_t deadlineMs);
+
+    // Names of the players who play on the server without a connection (the host in its own
+    // window): no guest may take them, and they count toward maxPlayers.
+    void setLocalPlayers(std::vector<std::string> names);
 
     // Joined and joining guests, in the order they connected.
     std::vector<ClientInfo> clients() const;

@@ -71,6 +71,10 @@ public:
     std::string text16(size_t maxBytes);
     std::vector<uint8_t> bytes32(size_t maxBytes);
 
+    // Whether at least `n` bytes are left; when not, the reader fails (Truncated). For a count
+    // whose records would need more bytes than there are, before anything is allocated for them.
+    bool has(size_t n) { return need(n); }
+
     bool ok() const { return fault_ == WireFault::None; }
     WireFault fault() const { return fault_; }
     bool atEnd() const { return at_ == size_; }
