@@ -7,6 +7,7 @@
 #include "net/enet_support.h"
 #include "net/join_key.h"
 #include "net/rate_limit.h"
+#include "net/text_rules.h"
 
 namespace net {
 
@@ -32,12 +33,13 @@ struct ClientLink::State_ {
     }
 
     // Ends the link with the one Closed event, and the transport's connection with it.
-    void close(CloseCause cause, std::string text, std::vector<ClientEvent>& events) {
+    // `data` tells the server whether the guest itself chose to go (kGoodbyeData).
+    void close(CloseCause cause, std::string text, std::vector<ClientEvent>& events, uint32_t data = 0) {
         if (state == ClientLink::State::Closed) return;
         state = ClientLink::State::Closed;
         if (peer) {
             peer->data = nullptr;
-            enet_peer_disconnect_now(peer, 0);
+            enet_peer_disconnect_now(peer, data);
             peer = nullptr;
         }
         ClientEvent e;
@@ -145,6 +147,7 @@ struct ClientLink::State_ {
                 }
                 enet_packet_destroy(event.packet);
             } else if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer == peer) {
+                keepUnreliableFlowing(peer);
                 state = ClientLink::State::Handshaking;
                 handshakeStart = std::chrono::steady_clock::now();
                 sendMessage(Hello{config.version, config.name});
@@ -179,6 +182,10 @@ ClientLink::~ClientLink() {
 }
 
 std::unique_ptr<ClientLink> ClientLink::connect(const ClientConfig& config, std::string& error) {
+    if (!isValidName(config.name)) {
+        error = "A name is 1 to 16 letters, digits or signs (no spaces at either end)";
+        return nullptr;
+    }
     if (enet_initialize() != 0) {
         error = "the network library could not start";
         return nullptr;
@@ -264,7 +271,8 @@ void ClientLink::leave(uint32_t deadlineMs) {
         }
         if (gone) s.peer = nullptr;
     }
-    s.close(CloseCause::Left, "", s.pending);
+    // Unacknowledged in time: the disconnect still says it was a goodbye, though the Goodbye may be lost.
+    s.close(CloseCause::Left, "", s.pending, kGoodbyeData);
 }
 
 ClientLink::State ClientLink::state() const { return state_->state; }

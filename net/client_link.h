@@ -72,7 +72,8 @@ class ClientLink {
 public:
     enum class State { Connecting, Handshaking, AwaitingPassword, Joined, Closed };
 
-    // Null with words in `error` when the address cannot be resolved or no host can be made.
+    // Null with words in `error` when the name breaks the name rule (net/text_rules.h), the address
+    // cannot be resolved or no host can be made.
     static std::unique_ptr<ClientLink> connect(const ClientConfig& config, std::string& error);
     ~ClientLink();
     ClientLink(const ClientLink&) = delete;

@@ -30,6 +30,7 @@
 
 #include "engine/math.h"
 #include "inventory/inventory.h"
+#include "net/text_rules.h"
 #include "net/version.h"
 #include "world/block.h"
 #include "world/chunk.h"

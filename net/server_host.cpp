@@ -287,6 +287,7 @@ struct ServerHost::State {
         g->flood = TokenBucket(config.limits.floodStrikes, config.limits.floodForgivenPerSecond);
         g->invalid = TokenBucket(config.limits.invalidStrikes, config.limits.invalidForgivenPerSecond);
         applyTimeouts(peer, config.timeouts);
+        keepUnreliableFlowing(peer);
         peer->data = g.get();
         guests.push_back(std::move(g));
     }
