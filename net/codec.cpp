@@ -252,15 +252,18 @@ const char* nameOf(const PlaceBlock&) { return "place"; }
 void put(WireWriter& w, const PlaceBlock& m) {
     w.u32(m.sequence);
     put(w, m.cell);
+    w.u8(m.slot);
     w.u8(static_cast<uint8_t>(m.item));
 }
 void get(WireReader& r, PlaceBlock& m) {
     m.sequence = r.u32();
     get(r, m.cell);
+    m.slot = r.u8();
     m.item = r.u8();
 }
 void check(Checker& c, const PlaceBlock& m) {
     c.cell(m.cell, "place cell");
+    c.intRange(m.slot, 0, kHotbarSlots - 1, "place slot");
     c.item(m.item, "place item");
 }
 
@@ -282,16 +285,19 @@ void put(WireWriter& w, const SlotClick& m) {
     w.u8(static_cast<uint8_t>(m.area));
     w.u8(m.index);
     w.u8(m.button);
+    put(w, m.furnace);
 }
 void get(WireReader& r, SlotClick& m) {
     m.area = static_cast<SlotArea>(r.u8());
     m.index = r.u8();
     m.button = r.u8();
+    get(r, m.furnace);
 }
 void check(Checker& c, const SlotClick& m) {
     c.enumValue(static_cast<uint8_t>(m.area), 0, kLastSlotArea, "slot click area");
     if (c.ok()) c.intRange(m.index, 0, slotsIn(m.area) - 1, "slot click index");
     c.intRange(m.button, 0, 1, "slot click button");
+    c.cell(m.furnace, "slot click furnace");
 }
 
 const char* nameOf(const OpenScreen&) { return "open screen"; }

@@ -157,8 +157,9 @@ enum MoveKey : uint16_t {
     kMoveCrouch = 1 << 6,
     kMoveZoom = 1 << 7,
     kMoveRespawn = 1 << 8,
+    kMoveBlocked = 1 << 9,  // a screen holds the controls: the keys are not read this frame
 };
-inline constexpr uint16_t kMoveKeysMask = 0x01FF;
+inline constexpr uint16_t kMoveKeysMask = 0x03FF;
 
 // One frame of a player's input.
 struct MoveCommand {
@@ -189,8 +190,9 @@ struct BreakBlock {
 struct PlaceBlock {
     static constexpr uint8_t kType = 0x05;
     uint32_t sequence = 0;
-    CellPos cell;     // the empty cell to fill
-    int32_t item = 0;  // what the selected hotbar slot holds, an item id
+    CellPos cell;      // the empty cell to fill
+    uint8_t slot = 0;  // the hotbar slot built from, 0..8
+    int32_t item = 0;  // what the guest sees in that slot, an item id
     bool operator==(const PlaceBlock&) const = default;
 };
 
@@ -205,7 +207,7 @@ enum class SlotArea : uint8_t {
     Storage = 1,      // index 0..8 (inventory slots 9..17)
     CraftGrid = 2,    // index 0..3, the grid's flat order
     CraftResult = 3,  // index 0
-    FurnaceFuel = 4,  // index 0; the furnace the player has open
+    FurnaceFuel = 4,  // index 0, of the furnace at `furnace`
     FurnaceInput = 5,
     FurnaceOutput = 6,
 };
@@ -217,6 +219,7 @@ struct SlotClick {
     SlotArea area = SlotArea::Hotbar;
     uint8_t index = 0;
     uint8_t button = 0;  // 0 or 1
+    CellPos furnace;     // the furnace's cell for the furnace areas; zero otherwise
     bool operator==(const SlotClick&) const = default;
 };
 

@@ -35,11 +35,12 @@ std::vector<ClientMessage> clientSamples() {
         PasswordAnswer{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
                         27, 28, 29, 30, 31, 255}},
         MoveCommands{4000000000u,
-                     {{kMoveForward | kMoveSprint | kMoveRespawn, 123.5f, -89.0f, 0.016f}, {0, -360.0f, 90.0f, 1.0f}}},
+                     {{kMoveForward | kMoveSprint | kMoveRespawn | kMoveBlocked, 123.5f, -89.0f, 0.016f}, {0, -360.0f, 90.0f, 1.0f}}},
         BreakBlock{7, {-370000, 63, 12}},
-        PlaceBlock{8, {5, 0, -5}, TREE_SAPLING},
+        PlaceBlock{8, {5, 0, -5}, 8, TREE_SAPLING},
         SelectSlot{8},
-        SlotClick{SlotArea::Storage, 8, 1},
+        SlotClick{SlotArea::Storage, 8, 1, {}},
+        SlotClick{SlotArea::FurnaceOutput, 0, 0, {-7, 63, 9}},
         OpenScreen{ScreenKind::Furnace, {1, 2, 3}},
         CloseScreen{},
         ChatSend{"h\xC3\xA9llo, \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80"},
@@ -209,7 +210,7 @@ TEST(ProtocolCodec, MalformedGuestMessagesAreRefusedWithTheirReason) {
          DecodeError::BadCount},
         {"255 movement commands, none there", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(255); }), DecodeError::BadCount},
         {"movement count past the end", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(2), move(w, 0, 0, 0, 0); }), DecodeError::Truncated},
-        {"unknown movement key", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(1), move(w, 0x0200, 0, 0, 0); }), DecodeError::BadEnum},
+        {"unknown movement key", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(1), move(w, 0x0400, 0, 0, 0); }), DecodeError::BadEnum},
         {"movement yaw NaN", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(1), move(w, 0, kNaN, 0, 0); }), DecodeError::NotFinite},
         {"movement pitch 91", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(1), move(w, 0, 0, 91, 0); }), DecodeError::OutOfRange},
         {"movement frame of 2 s", raw(0x03, [](WireWriter& w) { w.u32(1), w.u8(1), move(w, 0, 0, 0, 2); }), DecodeError::OutOfRange},
@@ -218,15 +219,19 @@ TEST(ProtocolCodec, MalformedGuestMessagesAreRefusedWithTheirReason) {
         {"break above the top layer", raw(0x04, [](WireWriter& w) { w.u32(1), cell(w, 0, 64, 0); }), DecodeError::OutOfRange},
         {"break beyond any world", raw(0x04, [](WireWriter& w) { w.u32(1), cell(w, kMaxCellCoordinate + 1, 0, 0); }), DecodeError::OutOfRange},
         {"break beyond any world, west", raw(0x04, [](WireWriter& w) { w.u32(1), cell(w, 0, 0, INT32_MIN); }), DecodeError::OutOfRange},
-        {"place AIR", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(AIR); }), DecodeError::OutOfRange},
-        {"place unnamed id 15", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(15); }), DecodeError::OutOfRange},
-        {"place id 200", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(200); }), DecodeError::OutOfRange},
+        {"place AIR", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(AIR); }), DecodeError::OutOfRange},
+        {"place unnamed id 15", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(15); }), DecodeError::OutOfRange},
+        {"place id 200", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(200); }), DecodeError::OutOfRange},
+        {"place from slot 9", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(9), w.u8(STONE); }),
+         DecodeError::OutOfRange},
         {"hotbar slot 9", raw(0x06, [](WireWriter& w) { w.u8(9); }), DecodeError::OutOfRange},
-        {"slot area 7", raw(0x07, [](WireWriter& w) { w.u8(7), w.u8(0), w.u8(0); }), DecodeError::BadEnum},
-        {"storage slot 9", raw(0x07, [](WireWriter& w) { w.u8(1), w.u8(9), w.u8(0); }), DecodeError::OutOfRange},
-        {"crafting cell 4", raw(0x07, [](WireWriter& w) { w.u8(2), w.u8(4), w.u8(0); }), DecodeError::OutOfRange},
-        {"furnace output slot 1", raw(0x07, [](WireWriter& w) { w.u8(6), w.u8(1), w.u8(0); }), DecodeError::OutOfRange},
-        {"mouse button 2", raw(0x07, [](WireWriter& w) { w.u8(0), w.u8(0), w.u8(2); }), DecodeError::OutOfRange},
+        {"slot area 7", raw(0x07, [](WireWriter& w) { w.u8(7), w.u8(0), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::BadEnum},
+        {"storage slot 9", raw(0x07, [](WireWriter& w) { w.u8(1), w.u8(9), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
+        {"crafting cell 4", raw(0x07, [](WireWriter& w) { w.u8(2), w.u8(4), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
+        {"furnace output slot 1", raw(0x07, [](WireWriter& w) { w.u8(6), w.u8(1), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
+        {"mouse button 2", raw(0x07, [](WireWriter& w) { w.u8(0), w.u8(0), w.u8(2), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
+        {"furnace above the world", raw(0x07, [](WireWriter& w) { w.u8(4), w.u8(0), w.u8(0), cell(w, 0, 70, 0); }),
+         DecodeError::OutOfRange},
         {"screen kind 2", raw(0x08, [](WireWriter& w) { w.u8(2), cell(w, 0, 0, 0); }), DecodeError::BadEnum},
         {"empty chat", raw(0x0A, [](WireWriter& w) { w.text16(""); }), DecodeError::BadText},
         {"chat of 257 bytes", raw(0x0A, [&](WireWriter& w) { w.text16(longChat); }), DecodeError::TooLong},
@@ -362,7 +367,7 @@ TEST(ProtocolCodec, TheEncoderRefusesWhatTheDecoderRefuses) {
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(encodeClientMessage(ChatSend{"bad \xFF byte"}, out));
     EXPECT_FALSE(encodeClientMessage(Hello{thisBuildVersion(), "name that is too long"}, out));
-    EXPECT_FALSE(encodeClientMessage(PlaceBlock{1, {0, 0, 0}, AIR}, out));
+    EXPECT_FALSE(encodeClientMessage(PlaceBlock{1, {0, 0, 0}, 0, AIR}, out));
     EXPECT_FALSE(encodeClientMessage(MoveCommands{1, {}}, out));
     EXPECT_FALSE(encodeClientMessage(MoveCommands{1, std::vector<MoveCommand>(17)}, out));
     EXPECT_FALSE(encodeServerMessage(ChunkData{{0, 0}, std::vector<uint8_t>(kMaxChunkBytes + 1)}, out));
