@@ -23,7 +23,8 @@
 #include "bench/percentile.h"
 #include "fixtures/scratch_folder.h"
 #include "game/game_session.h"
-#include "game/saved_game.h"
+#include "game/session_records.h"
+#include "session/saved_game.h"
 #include "save/saved_chunks.h"
 #include "save/world_store.h"
 #include "world/faces.h"
@@ -44,7 +45,7 @@ std::unique_ptr<GameSession> CreatedSession(const CreationOptions& options) {
 
 std::unique_ptr<GameSession> CreateGame(const std::string& worldsFolder) {
     std::unique_ptr<GameSession> session = CreatedSession({});
-    session->saved = SavedGame::ForNewWorld(*session, worldsFolder, kNow);
+    session->saved = SavedGame::ForNewWorld(session->world, session->type, session->seed, worldsFolder, kNow);
     return session;
 }
 
@@ -61,7 +62,7 @@ std::unique_ptr<GameSession> LoadGame(const std::string& folder) {
     };
     std::unique_ptr<GameSession> session = CreatedSession(options);
     LoadSavedGame(*store, *chunks, *session);
-    session->saved = std::make_unique<SavedGame>(std::move(store), *session, info);
+    session->saved = std::make_unique<SavedGame>(std::move(store), session->world, info, session->saveContents());
     return session;
 }
 
@@ -72,7 +73,7 @@ std::string PlayedWorld(const std::string& worldsFolder) {
     const int step = world.chunkCount / 50;
     for (int i = 0, placed = 0; placed < 50; i += step, ++placed)
         world.AddBlockAt(world.chunks[static_cast<size_t>(i)].position * 32.0f + vec3(9, 121, 9), STONE);
-    session->saved->SaveAndWait(*session, kNow + 60);
+    session->saved->SaveAndWait(session->world, session->saveContents(), kNow + 60);
     return session->saved->folder();
 }
 

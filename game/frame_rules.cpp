@@ -1,5 +1,6 @@
 #include "game/frame_rules.h"
 
+#include <chrono>
 #include <utility>
 
 #include "content/vorrel_content.h"
@@ -9,7 +10,7 @@
 #include "game/day_night.h"
 #include "game/game_session.h"
 
-const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
+const vec3 FrameRules::TELEPORT_POINT = kRespawnPoint;
 
 struct FrameRules::FrameInput {
     bool respawn = false;
@@ -19,6 +20,10 @@ struct FrameRules::FrameInput {
 
 namespace {
 constexpr int kPickupSound = 2;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // The player's camera, as far as the player's view distance reaches, fading into the sky.
 ViewCamera worldCamera(GameSession& session, float sky) {
@@ -102,17 +107,17 @@ FrameRules::FrameInput FrameRules::readInput(GameSession& session) {
 
 void FrameRules::simulate(GameSession& session, const FrameInput& input) {
     Player& player = session.player;
-    if (input.respawn) player.SetPosition(TELEPORT_POINT);
+    if (input.respawn) session.respawn();
     player.simulate(input.player);
     player.setSelectedBlock(session.ui.getSelectorIndex());
+    session.select(session.ui.getSelectorIndex());
     inventoryKey(session, input.inventoryDown);
-    const float seconds = input.player.move.seconds;
-    const std::vector<ItemPickup> pickups =
-        session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position, seconds);
-    if (!pickups.empty() && VorrelContent::sounds != nullptr)
-        for (size_t i = 0; i < pickups.size(); ++i) alPlaySound(&VorrelContent::sounds[kPickupSound]);
-    session.furnaces.globalUpdate(seconds);
+    // Dropped items, then furnaces.
+    const int pickups = session.stepWorld(steadySeconds(), input.player.move.seconds);
+    if (VorrelContent::sounds != nullptr)
+        for (int i = 0; i < pickups; ++i) alPlaySound(&VorrelContent::sounds[kPickupSound]);
     session.ui.update();
+    session.noteScreens();
 }
 
 void FrameRules::draw(GameSession& session) {

@@ -23,7 +23,8 @@
 //    the two keys are the session's respawnKey and inventoryKey, as the player has bound them.
 //    simulation: R held = put the player at (1000, 200, 40); the player's commands
 //    (Player::simulate); the hotbar selection; the inventory key's edge toggles the screen;
-//    dropped items (a pickup sounds); furnaces; the overlay's logic (UserInterface::update).
+//    dropped items (a pickup sounds); furnaces (GameSession::stepWorld); the overlay's logic
+//    (UserInterface::update); a guest tells the server which screen is open.
 //    draw: the camera's matrices, dropped items, the world (as far as the session's draw
 //    distance), the overlay. The loop presents the frame (the swap) after the game layer.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the

@@ -1,32 +1,46 @@
 #pragma once
-// GameSession: one game, from the menu's Create to the return to the title (or the end of the
-// run). The frame loop owns it (game/frame_rules.h); nothing of a game lives anywhere else.
+// GameSession: one game, from the menu's Create (or a join) to the return to the title (or the
+// end of the run). The frame loop owns it (game/frame_rules.h); nothing of a game lives anywhere
+// else.
 // Contract:
-//  - Owns the game world (GLOBAL_WORLD) and the seed and type it was made from, the player's
-//    inventory (globalPlayerInventory) with its crafting grid and the stack on the pointer, the
-//    furnaces (FurnaceHandler), the dropped items (DroppedItemHander), the eye of the last player
-//    update (vpCameraPosition, vpCameraFront), the player's body, the actions its commands go to,
-//    the player's controller and the HUD, and the dropped items' drawing.
+//  - A game of one's own: the session owns the world's authority (GameServer, session/game_server.h)
+//    with the world (GLOBAL_WORLD) and the seed and type it was made from, the furnaces
+//    (FurnaceHandler), the dropped items (DroppedItemHander), and the player as its local player:
+//    its body, inventory (globalPlayerInventory), crafting grid and the stack on the pointer. The
+//    player's commands are applied to it at once, as the frame makes them; nothing waits, no
+//    socket and no thread is added. startHosting() opens it to guests (session/server_link.h)
+//    and stopHosting() closes it again.
+//  - A guest: the session owns the link to a server and the guest's copy of the game
+//    (session/guest_link.h): the same parts, the server's, copied and predicted.
+//  - Either way it also owns the eye of the last player update (vpCameraPosition,
+//    vpCameraFront), the player's controller, the HUD and the dropped items' drawing, and names
+//    the parts above by the same members (world, inventory, craft, grab, furnaces, droppedItems,
+//    body), so the frame and the screens need not know which it is.
 //  - Built in the order the members are declared: the inventory starts empty, the player and the
 //    HUD are given the parts they act on (which outlive them), and the HUD writes the inventory's
 //    slot anchors. The player's view is 75 degrees wide and reaches 1250 units.
-//  - Destroying it releases all of it; a new session starts from nothing the last one left, so a
-//    process may make and destroy any number of them, one at a time. Needs no GL context: the
-//    engine objects it holds do nothing without one.
+//  - Destroying it releases all of it (a hosted game first tells its guests); a new session starts
+//    from nothing the last one left, so a process may make and destroy any number of them, one at
+//    a time. Needs no GL context: the engine objects it holds do nothing without one.
 //  - Neither copied nor moved: its parts refer to one another.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/input.h"
-#include "game/saved_game.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
+#include "net/server_host.h"
 #include "player/dropped_item.h"
 #include "player/dropped_item_draw.h"
 #include "player/eye_view.h"
 #include "player/player.h"
 #include "player/player_actions.h"
 #include "player/player_state.h"
+#include "session/game_server.h"
+#include "session/guest_link.h"
+#include "session/saved_game.h"
+#include "session/server_link.h"
 #include "ui/user_interface.h"
 #include "world/chunk.h"
 #include "world/world.h"
@@ -35,22 +49,65 @@ class OpenGLShader;
 
 class GameSession {
 public:
-    // `shader` is what the player's camera sets its matrices on (null in tests).
-    GameSession(World&& world, int64_t seed, ChunkType type, OpenGLShader* shader);
+    static constexpr const char* kDefaultPlayerName = "Player";
+
+    // A game of one's own in `world`. `shader` is what the player's camera sets its matrices on
+    // (null in tests).
+    GameSession(World&& world, int64_t seed, ChunkType type, OpenGLShader* shader,
+                const std::string& playerName = kDefaultPlayerName);
+    // A guest's game: `link` is joined and its world has arrived (GuestLink::playing()).
+    GameSession(std::unique_ptr<GuestLink> link, OpenGLShader* shader);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
+    ~GameSession();
 
-    World world;
+    // Opens the game to guests on `config`'s port; false with words when the port cannot be had.
+    bool startHosting(const net::ServerConfig& config, std::string& error);
+    // Tells every guest and closes the port; the game goes on alone.
+    void stopHosting();
+    bool hosting() const { return hosting_ != nullptr; }
+    bool isGuest() const { return guest_ != nullptr; }
+
+    // The frame's network: what came in (input phase) and what goes out (after the simulation).
+    // Both run every pass of the loop, paused or not. Nothing without guests or a server.
+    void receive(double nowSeconds);
+    void send(double nowSeconds);
+    // The simulation's world time: dropped items and furnaces (a game of one's own or hosted; a
+    // guest's items fall here while the server's decide). The count of items the player picked
+    // up (each makes its sound).
+    int stepWorld(double nowSeconds, float seconds);
+    // The respawn key: the player's body at the respawn point (a guest tells the server).
+    void respawn();
+    // The hotbar selection as a command.
+    void select(int slot);
+    // The screen the player has open, as the server must know it (a guest's commands are blocked
+    // while one is); called once a frame.
+    void noteScreens();
+    // A guest's connection ended (the server went away, a kick): the words to show; empty otherwise.
+    std::string connectionLost() const;
+    // Lines for the log: joins, leaves, chat, refusals.
+    std::vector<std::string> takeLog();
+
+    std::unique_ptr<GameServer> server;  // the world's authority; null for a guest
+private:
+    std::unique_ptr<GuestLink> guest_;   // a guest's link and copy of the game; null otherwise
+    std::unique_ptr<ServerLink> hosting_;
+    bool screenNoted_ = false;
+    vec3 furnaceNoted_{0.0f};
+    bool furnaceOpenNoted_ = false;
+
+public:
+    World& world;
     int64_t seed;
     ChunkType type;
-    UserInventory inventory;
-    UserInventoryCraft craft;
-    UserInventoryGrabItem grab;
-    FurnaceHandler furnaces;
-    DroppedItemHander droppedItems;
+    UserInventory& inventory;
+    UserInventoryCraft& craft;
+    UserInventoryGrabItem& grab;
+    FurnaceHandler& furnaces;
+    DroppedItemHander& droppedItems;
     EyeView eye;
-    PlayerState body;
-    LocalPlayerActions actions;
+    PlayerState& body;
+    PlayerActions& actions;
     Player player;
     UserInterface ui;
     DroppedItemsDrawing itemsDrawing;
@@ -58,9 +115,13 @@ public:
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
     PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};
     PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 'E'};
-    // The world's save (null in tests that play without one); destroyed first, waiting for the
-    // disk, while everything it might still read is alive.
+    // The world's save (null for a guest and in tests that play without one); destroyed first,
+    // waiting for the disk, while everything it might still read is alive.
     std::unique_ptr<SavedGame> saved;
 
-    ~GameSession();
+    GuestGame* guest() { return guest_ ? &guest_->game() : nullptr; }
+    GuestLink* guestLink() { return guest_.get(); }
+    ServerLink* hostLink() { return hosting_.get(); }
+    // What a save of this game holds beside the chunks: the player's records and the server's.
+    SavedGame::Contents saveContents();
 };

@@ -19,7 +19,7 @@
 #include "game/frame_times.h"
 #include "game/game_session.h"
 #include "game/quit_signal.h"
-#include "game/saved_game.h"
+#include "game/session_records.h"
 #include "game/screenshot.h"
 #include "game/settings_effects.h"
 #include "game/settings_file.h"
@@ -75,7 +75,7 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     std::unique_ptr<WorldStore> store = menu.TakeLoadedStore();
     std::shared_ptr<SavedChunks> chunks = menu.TakeLoadedChunks();
     if (!store) {
-        session.saved = SavedGame::ForNewWorld(session, kWorldsFolder, wallSeconds());
+        session.saved = SavedGame::ForNewWorld(session.world, session.type, session.seed, kWorldsFolder, wallSeconds());
         return;
     }
     if (!chunks) {
@@ -84,11 +84,12 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     }
     WorldInfo info;
     store->ReadInfo(info);
-    const std::vector<std::string> problems = LoadSavedGame(*store, *chunks, session);
+    SavedGame::Contents loaded;
+    const std::vector<std::string> problems = LoadSavedGame(*store, *chunks, session, &loaded);
     for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
     if (!problems.empty())
         notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
-    session.saved = std::make_unique<SavedGame>(std::move(store), session, info);
+    session.saved = std::make_unique<SavedGame>(std::move(store), session.world, info, loaded);
 }
 }  // namespace
 
@@ -256,16 +257,19 @@ int main() {
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
         // Simulation and draw: the menu's pass, or the game frame.
         rules.runActiveStage(runs, menuPass);
-        if (GameSession* session = rules.session()) {
+        if (GameSession* session = rules.session(); session != nullptr && session->saved) {
             SavedGame& saved = *session->saved;
+            const auto contents = [session] { return session->saveContents(); };
             if (rules.takePauseStarted())
-                saved.Save(*session, wallSeconds());
+                saved.Save(session->world, contents(), wallSeconds());
             else if (!rules.paused())
-                saved.Tick(*session, steadySeconds(), wallSeconds());
+                saved.Tick(session->world, contents, steadySeconds(), wallSeconds());
             for (const std::string& notice : saved.TakeNotices()) {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
+        }
+        if (GameSession* session = rules.session()) {
             const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);
             if (answer.settingsChanged) settingsChanged();
             switch (answer.choice) {
@@ -274,7 +278,7 @@ int main() {
             case PauseChoice::SaveAndQuit:
                 // Back to the title: the save finishes first, then the game goes and a new menu
                 // (with its background world) comes.
-                saved.SaveAndWait(*session, wallSeconds());
+                if (session->saved) session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds());
                 rules.endSession();
                 settingsWindow = SettingsWindowState{};
                 mainMenu = std::make_unique<CMainMenu>(shortestCreation);
@@ -318,7 +322,7 @@ int main() {
 
     // Closing the window, Alt+F4, Quit game or a signal: the game is saved before anything goes.
     if (GameSession* session = rules.session()) {
-        if (!session->saved->SaveAndWait(*session, wallSeconds()))
+        if (session->saved && !session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
             FileLogger::logToFile("The world could not be saved on the way out");
     }
     FileLogger::closeLogger();

@@ -7,6 +7,9 @@
 #include "engine/math.h"
 #include "player/movement.h"
 
+// Where the respawn key (R) puts a player.
+inline const vec3 kRespawnPoint{1000.0f, 200.0f, 40.0f};
+
 struct PlayerState {
     vec3 position{0.0f, 640.2f, 0.0f};
     float speed = PlayerMovement::kWalkSpeed;

@@ -23,6 +23,7 @@ void SaveWriter::mergeOlder(SaveSnapshot& newer, SaveSnapshot&& older) {
     // insert() keeps what is already there: the newer entries.
     newer.chunks.insert(older.chunks.begin(), older.chunks.end());
     for (auto& [key, data] : older.records) newer.records.emplace(key, std::move(data));
+    for (auto& [name, data] : older.players) newer.players.emplace(name, std::move(data));
 }
 
 void SaveWriter::Submit(SaveSnapshot snapshot) {
@@ -116,6 +117,7 @@ void SaveWriter::run() {
         batch.info = snapshot.info;
         encode(snapshot, batch);
         batch.records.assign(snapshot.records.begin(), snapshot.records.end());
+        batch.players.assign(snapshot.players.begin(), snapshot.players.end());
         SaveOutcome outcome;
         outcome.result = store_->Commit(batch);
         outcome.chunks = batch.chunks.size();

@@ -5,7 +5,7 @@
 //    encoded) and returns at once. The writer splits the chunks' cells into planes, compresses
 //    them and commits them in one transaction of its WorldStore.
 //  - One save is written at a time. Snapshots submitted meanwhile merge into one waiting save,
-//    the newer chunk, record and description winning.
+//    the newer chunk, record, player and description winning.
 //  - A save that fails is not dropped: its chunks and records merge under the next snapshot
 //    (the newer still winning), so the next save writes everything not yet on disk. Retry() asks
 //    for that without new changes.
@@ -33,6 +33,7 @@ struct SaveSnapshot {
     WorldInfo info;
     std::map<int, std::shared_ptr<const ChunkBlocks>> chunks;  // by chunk index, as the world holds them
     std::map<std::string, std::vector<uint8_t>> records;
+    std::map<std::string, std::vector<uint8_t>> players;  // the guests' records by name (save/player_records.h)
 };
 
 struct SaveOutcome {

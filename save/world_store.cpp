@@ -137,6 +137,9 @@ bool ApplyDurability(sqlite3* db) {
            Exec(db, "PRAGMA foreign_keys=OFF");
 }
 
+// Made by the first save that keeps a player by name, so that a world never hosted stays as it was.
+const char* kPlayersTable = "CREATE TABLE IF NOT EXISTS players(name TEXT PRIMARY KEY, data BLOB NOT NULL)";
+
 const char* kSchema =
     "CREATE TABLE world(id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL, type INTEGER NOT NULL,"
     " seed INTEGER NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL, last_played INTEGER NOT NULL);"
@@ -340,6 +343,23 @@ bool WorldStore::ReadRecord(const std::string& key, std::vector<uint8_t>& data) 
     return true;
 }
 
+bool WorldStore::ReadPlayers(std::vector<std::pair<std::string, std::vector<uint8_t>>>& players) {
+    players.clear();
+    if (QueryInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'", 0) == 0)
+        return true;
+    Statement s(db_, "SELECT name, data FROM players ORDER BY name");
+    if (!s) return false;
+    int step;
+    while ((step = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(s.get(), 0);
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(s.get(), 1));
+        const int bytes = sqlite3_column_bytes(s.get(), 1);
+        players.emplace_back(name ? reinterpret_cast<const char*>(name) : "",
+                             std::vector<uint8_t>(data, data + (data ? bytes : 0)));
+    }
+    return step == SQLITE_DONE;
+}
+
 CommitResult WorldStore::Commit(const SaveBatch& batch) {
     if (!Exec(db_, "BEGIN IMMEDIATE")) return CommitFailed(db_);
     bool written = WriteInfo(db_, batch.info);
@@ -369,6 +389,18 @@ CommitResult WorldStore::Commit(const SaveBatch& batch) {
         for (size_t i = 0; written && i < batch.records.size(); ++i) {
             const auto& [key, blob] = batch.records[i];
             sqlite3_bind_text(put.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+            BindBlob(put.get(), 2, blob);
+            written = sqlite3_step(put.get()) == SQLITE_DONE;
+            sqlite3_reset(put.get());
+        }
+    }
+    if (written && !batch.players.empty()) {
+        written = Exec(db_, kPlayersTable);
+        Statement put(db_, "INSERT OR REPLACE INTO players(name, data) VALUES(?, ?)");
+        written = written && static_cast<bool>(put);
+        for (size_t i = 0; written && i < batch.players.size(); ++i) {
+            const auto& [name, blob] = batch.players[i];
+            sqlite3_bind_text(put.get(), 1, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
             BindBlob(put.get(), 2, blob);
             written = sqlite3_step(put.get()) == SQLITE_DONE;
             sqlite3_reset(put.get());

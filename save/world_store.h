@@ -16,6 +16,9 @@
 //    stays as it was and the store stays usable for the next try.
 //  - Chunk and record blobs are opaque here (chunks: save/chunk_codec.h). Values bound into SQL
 //    always go through parameters, paths included.
+//  - The players who joined a hosted world are kept by name in a table of their own, made by the
+//    first save that holds one; a world without it (any world made before, or never hosted) reads
+//    as having none, and a game that does not know the table leaves it as it is.
 //  - One thread uses a store at a time.
 #include <sqlite3.h>
 
@@ -67,6 +70,7 @@ struct SaveBatch {
     std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
     std::vector<int> removedChunks;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> records;  // player, inventory, ...
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> players;  // by name
 };
 
 class WorldStore {
@@ -89,6 +93,8 @@ public:
     bool ReadInfo(WorldInfo& info);
     bool ReadChunks(std::vector<std::pair<int, std::vector<uint8_t>>>& chunks);
     bool ReadRecord(const std::string& key, std::vector<uint8_t>& data);
+    // Every player kept by name; false only when the table is there and cannot be read.
+    bool ReadPlayers(std::vector<std::pair<std::string, std::vector<uint8_t>>>& players);
     // A consistent copy of the database as backups/backup-1.db; older copies move up to
     // backup-3.db and the oldest goes.
     StoreResult Backup();

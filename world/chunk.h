@@ -63,6 +63,8 @@ public:
 
     // Meshing (world/faces.cpp) and drawing through the installed hooks (world/draw_hooks.cpp).
     void GenerateBatch();
+    // A new meshVersion without a mesh: the chunk of a world that keeps none changed.
+    void MarkChangedWithoutMesh();
     // Draws the chunk as seen by `camera` through the installed drawing code; nothing without it.
     void DebugShow(const ViewCamera& camera);
 

@@ -19,6 +19,15 @@
 std::array<ModelMesh, 6> block_faces;
 
 namespace {
+// Unique across chunks and worlds, so a chunk moved into another world is never mistaken for the
+// one whose mesh was uploaded before.
+uint64_t NextMeshVersion() {
+    static std::atomic<uint64_t> lastVersion{0};
+    return ++lastVersion;
+}
+}  // namespace
+
+namespace {
 constexpr int kCells = WorldChunk::kCellCount;
 
 constexpr float kCorners[6][4][3] = {
@@ -298,8 +307,7 @@ void WorldChunk::GenerateBatch() {
         }
     }
     for (BatchHandler& batch : batches) batch.Build();
-    // Unique across chunks and worlds, so a chunk moved into another world is never mistaken for
-    // the one whose mesh was uploaded before.
-    static std::atomic<uint64_t> lastVersion{0};
-    meshVersion = ++lastVersion;
+    meshVersion = NextMeshVersion();
 }
+
+void WorldChunk::MarkChangedWithoutMesh() { meshVersion = NextMeshVersion(); }

@@ -71,6 +71,7 @@ World::~World() { chunks.clear(); }
 World::World(World&& other) noexcept
     : chunks(std::move(other.chunks)),
       dirtyChunks(std::move(other.dirtyChunks)),
+      keepsMeshes(other.keepsMeshes),
       size(std::exchange(other.size, 0)),
       chunkCount(std::exchange(other.chunkCount, 0)),
       halfSize(std::exchange(other.halfSize, 0)),
@@ -85,6 +86,7 @@ World& World::operator=(World&& other) noexcept {
     chunks.clear();
     chunks = std::move(other.chunks);
     dirtyChunks = std::move(other.dirtyChunks);
+    keepsMeshes = other.keepsMeshes;
     size = std::exchange(other.size, 0);
     chunkCount = std::exchange(other.chunkCount, 0);
     halfSize = std::exchange(other.halfSize, 0);

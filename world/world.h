@@ -13,6 +13,9 @@
 //    light change touched before they return.
 //  - Every chunk's cells are its slice of the world's one zero-filled cell allocation: chunk i's
 //    start at CellData() + i * 16384. The lighting's whole-world passes address them so.
+//  - A world that keeps no meshes (keepsMeshes false: a server's, or a headless player's) builds
+//    none: RebatchDirtyChunks then only gives each dirty chunk a new meshVersion, so that what
+//    changed is still told by the versions (save/rebuilt_chunks.h).
 //  - Movable (the chunks follow and are re-pointed at their new owner), never copied.
 #include <cstdint>
 #include <unordered_set>
@@ -67,6 +70,7 @@ public:
 
     std::vector<WorldChunk> chunks;  // chunkCount chunks in index order
     std::unordered_set<int> dirtyChunks;
+    bool keepsMeshes = true;
     int size = 0;
     int chunkCount = 0;
     int halfSize = 0;

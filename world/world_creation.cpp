@@ -149,6 +149,22 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
         progress->Begin(CreationStage::Meshing, chunkCount);
     }
 
+    if (!options.meshes) {
+        world.keepsMeshes = false;
+        if (overlayMade.valid()) {
+            const ChunkOverlay overlay = overlayMade.get();
+            ForEachChunk(
+                static_cast<int>(overlay.chunks.size()), options.threads,
+                [&](int k) {
+                    const int index = overlay.chunks[static_cast<size_t>(k)];
+                    if (index >= 0 && index < chunkCount) overlay.write(world, index);
+                },
+                nullptr);
+        }
+        world.dirtyChunks.clear();
+        if (progress != nullptr) progress->Begin(CreationStage::Complete, 0);
+        return true;
+    }
     // A chunk's mesh reads its own cells and its four neighbours' and writes only its own batches.
     start = std::chrono::steady_clock::now();
     const bool meshed = !overlayMade.valid()

@@ -43,6 +43,9 @@ struct CreationOptions {
     // and checked). It runs on a thread of its own while the world generates and lights, and
     // creation waits for it before meshing; what it throws, creation throws.
     std::function<ChunkOverlay()> overlay;
+    // False for a world that keeps no meshes (a server's, a headless player's): the overlay is
+    // laid, nothing is meshed, the world's keepsMeshes is cleared and its dirty set ends empty.
+    bool meshes = true;
 };
 
 // Seeds the noise with `noiseSeed`, then generates (the chunks' generators from `worldSeed`),

@@ -39,8 +39,13 @@ bool World::RemoveBlockAt(const vec3& position) {
 }
 
 void World::RebatchDirtyChunks() {
-    for (int index : dirtyChunks)
-        if (index >= 0 && index < chunkCount && static_cast<size_t>(index) < chunks.size())
-            chunks[static_cast<size_t>(index)].GenerateBatch();
+    for (int index : dirtyChunks) {
+        if (index < 0 || index >= chunkCount || static_cast<size_t>(index) >= chunks.size()) continue;
+        WorldChunk& chunk = chunks[static_cast<size_t>(index)];
+        if (keepsMeshes)
+            chunk.GenerateBatch();
+        else
+            chunk.MarkChangedWithoutMesh();
+    }
     dirtyChunks.clear();
 }

@@ -14,7 +14,7 @@
 
 #include "fixtures/scratch_folder.h"
 #include "game/game_session.h"
-#include "game/saved_game.h"
+#include "session/saved_game.h"
 #include "game/session_records.h"
 #include "save/world_folder.h"
 #include "world/support.h"
@@ -95,10 +95,10 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         std::unique_ptr<GameSession> played = NewSession(c.type);
         std::string folder;
         {
-            std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
+            std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(played->world, played->type, played->seed, worlds.path(), kNow);
             EXPECT_EQ(saved->info().name, "World 1");
             Play(*played, c.fullInventory);
-            ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 60));
+            ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 60));
             EXPECT_TRUE(saved->TakeNotices().empty());
             folder = saved->folder();
         }
@@ -128,8 +128,8 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
 TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported) {
     ScratchFolder worlds;
     std::unique_ptr<GameSession> session = NewSession(CHUNK_FLAT);
-    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*session, worlds.path(), kNow);
-    ASSERT_TRUE(saved->SaveAndWait(*session, kNow));
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(session->world, session->type, session->seed, worlds.path(), kNow);
+    ASSERT_TRUE(saved->SaveAndWait(session->world, session->saveContents(), kNow));
     const auto dbSize = [&] {
         return std::filesystem::file_size(saved->folder() + "/world.db") +
                (std::filesystem::exists(saved->folder() + "/world.db-wal")
@@ -137,7 +137,7 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
                     : 0);
     };
     const auto before = dbSize();
-    ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 5));
+    ASSERT_TRUE(saved->SaveAndWait(session->world, session->saveContents(), kNow + 5));
     EXPECT_EQ(dbSize(), before) << "a save with nothing changed wrote";
 
     // Autosaves come every 30 s, from the first tick on.
@@ -153,15 +153,15 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
         return indices;
     };
     ASSERT_TRUE(session->world.AddBlockAt(vec3(1, 101, 1), STONE));
-    saved->Tick(*session, 100.0, kNow + 10);
-    saved->Tick(*session, 129.0, kNow + 39);
+    saved->Tick(session->world, [&] { return session->saveContents(); }, 100.0, kNow + 10);
+    saved->Tick(session->world, [&] { return session->saveContents(); }, 129.0, kNow + 39);
     EXPECT_TRUE(savedChunks().empty()) << "saved before 30 s had passed";
-    saved = std::make_unique<SavedGame>(WorldStore::Open(folder, *std::make_unique<StoreResult>()), *session,
-                                        WorldInfo{});
+    saved = std::make_unique<SavedGame>(WorldStore::Open(folder, *std::make_unique<StoreResult>()), session->world,
+                                        WorldInfo{}, session->saveContents());
     // In the middle of chunk 3 (x and z 0 to 32): its shadow stays in that chunk.
     ASSERT_TRUE(session->world.AddBlockAt(vec3(17, 103, 17), STONE));
-    saved->Tick(*session, 200.0, kNow + 100);
-    saved->Tick(*session, 231.0, kNow + 131);
+    saved->Tick(session->world, [&] { return session->saveContents(); }, 200.0, kNow + 100);
+    saved->Tick(session->world, [&] { return session->saveContents(); }, 231.0, kNow + 131);
     EXPECT_EQ(savedChunks(), std::set<int>{3});
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db")) << "no backup before the first write";
     {
@@ -180,8 +180,8 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     // A worlds folder that is a file: the game goes on unsaved and says so, once.
     const std::string notAFolder = worlds.path() + "/file";
     { std::ofstream(notAFolder) << "x"; }
-    std::unique_ptr<SavedGame> unsaved = SavedGame::ForNewWorld(*session, notAFolder, kNow);
-    EXPECT_FALSE(unsaved->SaveAndWait(*session, kNow));
+    std::unique_ptr<SavedGame> unsaved = SavedGame::ForNewWorld(session->world, session->type, session->seed, notAFolder, kNow);
+    EXPECT_FALSE(unsaved->SaveAndWait(session->world, session->saveContents(), kNow));
     const std::vector<std::string> notices = unsaved->TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].rfind("World not saved: ", 0), 0u) << notices[0];
@@ -225,9 +225,9 @@ TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
     close(report[1]);
 
     std::unique_ptr<GameSession> played = NewSession(CHUNK_DEFAULT);
-    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(played->world, played->type, played->seed, worlds.path(), kNow);
     Play(*played, true);
-    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 1));
+    ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 1));
     const std::string folder = saved->folder();
     ASSERT_EQ(write(go[1], folder.data(), folder.size()), static_cast<ssize_t>(folder.size()));
     close(go[1]);
@@ -248,7 +248,7 @@ TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
     // The first game is unaffected: it saves again, and what it saved is what it played.
     ASSERT_TRUE(played->world.AddBlockAt(vec3(17, 103, 17), STONE));
     played->ui.setSelectorIndex(3);
-    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 2));
+    ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 2));
     EXPECT_TRUE(saved->TakeNotices().empty());
     saved.reset();
     StoreResult result;

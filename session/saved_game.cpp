@@ -1,38 +1,49 @@
-#include "game/saved_game.h"
+#include "session/saved_game.h"
 
 #include <filesystem>
 #include <set>
 #include <utility>
 
-#include "game/game_session.h"
-#include "game/session_records.h"
 #include "save/rebuilt_chunks.h"
 #include "save/world_snapshot.h"
+#include "world/world.h"
 
-SavedGame::SavedGame(const GameSession& session, WorldInfo info, std::string folder)
-    : folder_(std::move(folder)), info_(std::move(info)), savedVersions_(MeshVersions(session.world)) {}
+namespace {
+// Drops from `fresh` what `saved` holds with the same bytes, and records the rest as saved.
+void KeepChanged(SavedGame::Records& fresh, SavedGame::Records& saved) {
+    for (auto it = fresh.begin(); it != fresh.end();) {
+        const auto known = saved.find(it->first);
+        it = known != saved.end() && known->second == it->second ? fresh.erase(it) : std::next(it);
+    }
+}
+}  // namespace
 
-SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const GameSession& session, const WorldInfo& info)
-    : SavedGame(session, info, store->folder()) {
+SavedGame::SavedGame(const World& world, WorldInfo info, std::string folder)
+    : folder_(std::move(folder)), info_(std::move(info)), savedVersions_(MeshVersions(world)) {}
+
+SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const World& world, const WorldInfo& info,
+                     const Contents& loaded)
+    : SavedGame(world, info, store->folder()) {
     // Before the first write, on the writer's thread: a copy of the world as it was loaded, damaged
     // chunks included.
     writer_ = std::make_unique<SaveWriter>(std::move(store), true);
-    savedRecords_ = CaptureRecords(session);
+    savedRecords_ = loaded.records;
+    savedPlayers_ = loaded.players;
 }
 
 SavedGame::~SavedGame() = default;
 
-std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const GameSession& session, const std::string& worldsFolder,
-                                                  int64_t now) {
+std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const World& world, ChunkType type, int64_t seed,
+                                                  const std::string& worldsFolder, int64_t now,
+                                                  const std::string& name) {
     WorldInfo info;
-    info.name = FirstFreeWorldName(ListWorlds(worldsFolder));
-    info.type = session.type;
-    info.seed = session.seed;
-    info.size = session.world.size;
+    info.name = name.empty() ? FirstFreeWorldName(ListWorlds(worldsFolder)) : name;
+    info.type = type;
+    info.seed = seed;
+    info.size = world.size;
     info.createdAt = now;
     info.lastPlayed = now;
-    std::unique_ptr<SavedGame> saved(
-        new SavedGame(session, info, worldsFolder + "/" + NewWorldId(worldsFolder, now)));
+    std::unique_ptr<SavedGame> saved(new SavedGame(world, info, worldsFolder + "/" + NewWorldId(worldsFolder, now)));
     // A new world's records differ from nothing: the first save writes them.
     saved->ensureStore();
     return saved;
@@ -74,38 +85,40 @@ void SavedGame::collectOutcomes() {
     }
 }
 
-void SavedGame::Save(const GameSession& session, int64_t now) {
+void SavedGame::Save(const World& world, const Contents& contents, int64_t now) {
     collectOutcomes();
     // A folder made only now (an earlier try failed) gets everything so far in its first save.
     const bool storeWasMissing = !writer_;
     if (!ensureStore()) return;
     std::set<int> changed;
-    AddRebuiltChunks(session.world, savedVersions_, changed);
-    std::map<std::string, std::vector<uint8_t>> records = CaptureRecords(session);
-    for (auto it = records.begin(); it != records.end();)
-        it = savedRecords_.count(it->first) && savedRecords_[it->first] == it->second ? records.erase(it) : std::next(it);
-    if (changed.empty() && records.empty() && !writer_->HasUnsaved() && !storeWasMissing) return;
+    AddRebuiltChunks(world, savedVersions_, changed);
+    Records records = contents.records, players = contents.players;
+    KeepChanged(records, savedRecords_);
+    KeepChanged(players, savedPlayers_);
+    if (changed.empty() && records.empty() && players.empty() && !writer_->HasUnsaved() && !storeWasMissing) return;
 
     SaveSnapshot snapshot;
     info_.lastPlayed = now;
     snapshot.info = info_;
-    CaptureChangedChunks(session.world, changed, *pool_, snapshot);
+    CaptureChangedChunks(world, changed, *pool_, snapshot);
     for (auto& [key, bytes] : records) savedRecords_[key] = bytes;
+    for (auto& [name, bytes] : players) savedPlayers_[name] = bytes;
     snapshot.records = std::move(records);
-    for (int i : changed) savedVersions_[static_cast<size_t>(i)] = session.world.chunks[static_cast<size_t>(i)].meshVersion;
+    snapshot.players = std::move(players);
+    for (int i : changed) savedVersions_[static_cast<size_t>(i)] = world.chunks[static_cast<size_t>(i)].meshVersion;
     writer_->Submit(std::move(snapshot));
 }
 
-void SavedGame::Tick(const GameSession& session, double nowSeconds, int64_t now) {
+void SavedGame::Tick(const World& world, const ContentsSource& contents, double nowSeconds, int64_t now) {
     collectOutcomes();
     if (lastSaveSeconds_ < 0.0) lastSaveSeconds_ = nowSeconds;  // the clock starts with the game
     if (nowSeconds - lastSaveSeconds_ < kAutosaveSeconds) return;
     lastSaveSeconds_ = nowSeconds;
-    Save(session, now);
+    Save(world, contents(), now);
 }
 
-bool SavedGame::SaveAndWait(const GameSession& session, int64_t now) {
-    Save(session, now);
+bool SavedGame::SaveAndWait(const World& world, const Contents& contents, int64_t now) {
+    Save(world, contents, now);
     if (!writer_) return false;
     if (!writer_->Flush()) {
         // One more try for what failed: the disk may have room again by now.
@@ -119,19 +132,4 @@ bool SavedGame::SaveAndWait(const GameSession& session, int64_t now) {
 std::vector<std::string> SavedGame::TakeNotices() {
     collectOutcomes();
     return std::exchange(notices_, {});
-}
-
-std::vector<std::string> LoadSavedGame(WorldStore& store, const SavedChunks& chunks, GameSession& session) {
-    std::vector<std::string> problems;
-    if (!chunks.readable) problems.push_back("the saved chunks could not be read");
-    for (const std::string& p : chunks.report.problems) problems.push_back(p);
-    std::map<std::string, std::vector<uint8_t>> records;
-    for (const char* key : {"player", "inventory", "furnaces", "items"}) {
-        std::vector<uint8_t> bytes;
-        if (store.ReadRecord(key, bytes)) records[key] = std::move(bytes);
-    }
-    RecordIssues issues;
-    ApplyRecords(session, records, issues);
-    for (std::string& note : issues.notes) problems.push_back(std::move(note));
-    return problems;
 }

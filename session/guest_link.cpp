@@ -1,0 +1,56 @@
+#include "session/guest_link.h"
+
+#include <utility>
+
+std::unique_ptr<GuestLink> GuestLink::connect(const net::ClientConfig& config, GuestGame::Options options,
+                                              std::string& error) {
+    std::unique_ptr<net::ClientLink> link = net::ClientLink::connect(config, error);
+    if (!link) return nullptr;
+    return std::unique_ptr<GuestLink>(new GuestLink(std::move(link), options));
+}
+
+GuestLink::GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options)
+    : link_(std::move(link)), game_(options) {}
+
+GuestLink::~GuestLink() = default;
+
+void GuestLink::service(double now, uint32_t waitMs) {
+    if (closed_) return;
+    events_.clear();
+    link_->service(events_, waitMs);
+    for (const net::ClientEvent& e : events_) {
+        switch (e.kind) {
+        case net::ClientEvent::Kind::PasswordRequired: passwordRequired_ = true; break;
+        case net::ClientEvent::Kind::Joined:
+            joined_ = true;
+            passwordRequired_ = false;
+            game_.joined(std::get<net::JoinAccepted>(e.message), now);
+            break;
+        case net::ClientEvent::Kind::Message: game_.receive(e.message, now); break;
+        case net::ClientEvent::Kind::Closed:
+            closed_ = true;
+            closeCause_ = e.cause;
+            closeText_ = e.text;
+            break;
+        }
+    }
+    send();
+}
+
+void GuestLink::send() {
+    if (closed_) return;
+    for (net::ClientMessage& m : game_.takeOutgoing()) link_->send(m);
+    link_->flush();
+}
+
+bool GuestLink::answerPassword(const std::string& password, std::string& error) {
+    if (!link_->answerPassword(password, error)) return false;
+    passwordRequired_ = false;
+    return true;
+}
+
+void GuestLink::leave() {
+    if (closed_) return;
+    send();
+    link_->leave();
+}
