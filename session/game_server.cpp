@@ -222,6 +222,7 @@ GameServer::JoinResult GameServer::join(net::ClientId id, const std::string& nam
     player->chunkRequests = net::TokenBucket(options_.chunkRequestsPerSecond * 2.0, options_.chunkRequestsPerSecond);
     player->budgetClock = now;
     player->moveBudget = kMaxMoveLead;
+    player->body.position = options_.spawn;
     for (const auto& [known, blob] : known_) {
         if (!net::sameName(known, name)) continue;
         PlayerRecord body;
@@ -668,5 +669,10 @@ const PlayerState* GameServer::bodyOf(net::ClientId id) const {
 
 const PlayerItems* GameServer::itemsOf(net::ClientId id) const {
     const Player* p = find(id);
+    return p ? &p->items : nullptr;
+}
+
+PlayerItems* GameServer::itemsOf(net::ClientId id) {
+    Player* p = find(id);
     return p ? &p->items : nullptr;
 }

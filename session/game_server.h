@@ -62,6 +62,9 @@ struct ServerOptions {
     int digestsPerMessage = 16;
     double timeSeconds = 5.0;     // the day clock
     double chunkRequestsPerSecond = 8.0;
+    // Where a player never seen before starts: high above the world's centre, as a game of one's
+    // own does (tests start players on the ground).
+    vec3 spawn = PlayerState{}.position;
 };
 
 class GameServer {
@@ -130,6 +133,8 @@ public:
     const std::string* nameOf(net::ClientId id) const;
     const PlayerState* bodyOf(net::ClientId id) const;
     const PlayerItems* itemsOf(net::ClientId id) const;
+    // A player's slots, for the host's own rules (and tests) to give or take.
+    PlayerItems* itemsOf(net::ClientId id);
     int remotePlayers() const { return remotes_; }
     uint64_t refusedMessages() const { return refused_; }
     uint64_t editsApplied() const { return editsApplied_; }
@@ -137,7 +142,7 @@ public:
     World world;
     const int64_t seed;
     const ChunkType type;
-    const std::string worldName;
+    std::string worldName;  // as the joining guests are told it
     FurnaceHandler furnaces;
     DroppedItemHander droppedItems;
 
