@@ -310,6 +310,22 @@ TEST(ClientLink, TellsConnectionLostServerStoppedAndCouldNotReach) {
     EXPECT_EQ(dropped.closed()->text, "Connection lost");
 }
 
+TEST(ServerHost, APortInUseOrABadAddressIsToldInWords) {
+    Loopback first;
+    ServerConfig config;
+    config.bindAddress = "127.0.0.1";
+    config.port = first.port();
+    std::string error;
+    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    EXPECT_NE(error.find(std::to_string(first.port())), std::string::npos) << error;
+    config.port = 0;
+    config.maxPlayers = 0;
+    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    config.maxPlayers = kMaxPlayersLimit + 1;
+    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(ClientLink, RefusesNamesTheServerWouldRefuse) {
     ClientConfig config;
     config.server = {"127.0.0.1", 1};
