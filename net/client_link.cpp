@@ -53,8 +53,7 @@ struct ClientLink::Impl {
         std::string text;
         if (refused.reason == RefusalReason::VersionMismatch || !canPlayTogether(refused.server, config.version))
             text = versionMismatchText(refused.server, config.version);
-        else if ((refused.reason == RefusalReason::NotAllowed || refused.reason == RefusalReason::TimedOut ||
-                  refused.reason == RefusalReason::ProtocolError) &&
+        else if ((refused.reason == RefusalReason::NotAllowed || refused.reason == RefusalReason::ProtocolError) &&
                  !refused.text.empty())
             text = refused.text;
         else
