@@ -273,7 +273,9 @@ TEST(ServerHost, AGuestKilledWithoutAGoodbyeIsRemovedWithinTheTimeout) {
     ASSERT_TRUE(net.until([&] { return !net.serverEvents(ServerEvent::Kind::Left, id).empty(); }, 10.0));
     const auto took = std::chrono::steady_clock::now() - killed;
     const Timeouts t = shortTimeouts();
-    EXPECT_LE(took, std::chrono::milliseconds(t.peerTimeoutMs + t.pingIntervalMs + 1000));
+    // Half the timeout to all of it, after the ping interval; a little more for a busy machine.
+    EXPECT_GE(took, std::chrono::milliseconds(t.peerTimeoutMs / 2));
+    EXPECT_LE(took, std::chrono::milliseconds(t.peerTimeoutMs + t.pingIntervalMs + 300));
     EXPECT_EQ(net.serverEvents(ServerEvent::Kind::Left, id)[0].leaveReason, DisconnectReason::TimedOut);
     EXPECT_EQ(net.serverEvents(ServerEvent::Kind::Left, id)[0].name, "doomed");
     EXPECT_FALSE(other.closed()) << "the others play on";
