@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxEventsPerService = 4096;
 }
 
-struct ClientLink::State_ {
+struct ClientLink::Impl {
     ClientConfig config;
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
@@ -53,8 +53,7 @@ struct ClientLink::State_ {
         std::string text;
         if (refused.reason == RefusalReason::VersionMismatch || !canPlayTogether(refused.server, config.version))
             text = versionMismatchText(refused.server, config.version);
-        else if ((refused.reason == RefusalReason::NotAllowed || refused.reason == RefusalReason::TimedOut ||
-                  refused.reason == RefusalReason::ProtocolError) &&
+        else if ((refused.reason == RefusalReason::NotAllowed || refused.reason == RefusalReason::ProtocolError) &&
                  !refused.text.empty())
             text = refused.text;
         else
@@ -171,7 +170,7 @@ struct ClientLink::State_ {
     }
 };
 
-ClientLink::ClientLink(std::unique_ptr<State_> state) : state_(std::move(state)) {}
+ClientLink::ClientLink(std::unique_ptr<Impl> state) : state_(std::move(state)) {}
 
 ClientLink::~ClientLink() {
     if (state_->peer) {
@@ -210,7 +209,7 @@ std::unique_ptr<ClientLink> ClientLink::connect(const ClientConfig& config, std:
         return nullptr;
     }
     applyTimeouts(peer, config.timeouts);
-    auto state = std::make_unique<State_>();
+    auto state = std::make_unique<Impl>();
     state->config = config;
     state->host = host;
     state->peer = peer;
@@ -252,7 +251,7 @@ bool ClientLink::send(const ClientMessage& message) {
 }
 
 void ClientLink::leave(uint32_t deadlineMs) {
-    State_& s = *state_;
+    Impl& s = *state_;
     if (s.state == State::Closed) return;
     if (s.peer && s.state == State::Joined) s.sendMessage(Goodbye{});
     if (s.peer && s.state != State::Connecting) {

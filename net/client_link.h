@@ -94,9 +94,9 @@ public:
     uint64_t invalidFromServer() const;
 
 private:
-    struct State_;
-    explicit ClientLink(std::unique_ptr<State_> state);
-    std::unique_ptr<State_> state_;
+    struct Impl;
+    explicit ClientLink(std::unique_ptr<Impl> state);
+    std::unique_ptr<Impl> state_;
 };
 
 }  // namespace net

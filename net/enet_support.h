@@ -37,8 +37,11 @@ inline bool sendPacket(ENetPeer* peer, const std::vector<uint8_t>& bytes, Channe
 }
 
 inline void applyTimeouts(ENetPeer* peer, const Timeouts& timeouts) {
-    // Minimum and maximum alike: a peer silent for the timeout is dropped then, never sooner.
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, timeouts.peerTimeoutMs, timeouts.peerTimeoutMs);
+    // ENet tests for a timeout only when an unanswered packet is due to be sent again, and it waits
+    // twice as long each time: with the maximum alone a silent peer went unnoticed until the first
+    // resend after it, up to twice the maximum. Past the minimum, once resends are that far apart,
+    // the next one ends it: a silent peer goes between half the timeout and the whole of it.
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, timeouts.peerTimeoutMs / 2, timeouts.peerTimeoutMs);
     enet_peer_ping_interval(peer, timeouts.pingIntervalMs);
 }
 

@@ -2,9 +2,9 @@
 // The timings and limits both ends of a connection run with. The defaults are the game's; tests
 // shorten them.
 // Contract:
-//  - A peer that sends nothing (not even the transport's own pings, every pingIntervalMs) is
-//    dropped after at most peerTimeoutMs + pingIntervalMs: 8.5 s with the defaults, inside the
-//    10 s in which a lost guest must be gone.
+//  - A peer that answers nothing (not even the transport's own pings, sent after pingIntervalMs
+//    of quiet) is dropped after between half of peerTimeoutMs and all of it, plus the ping
+//    interval: at most 8.5 s with the defaults, inside the 10 s in which a lost guest must be gone.
 //  - A guest must say Hello within helloTimeoutMs of connecting and be joined within
 //    joinTimeoutMs (a player may be typing a password), or the server refuses it (TimedOut).
 //  - Per guest, messages take one token each from a bucket of messageBurst refilled at

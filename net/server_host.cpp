@@ -50,7 +50,7 @@ struct PasswordFailures {
 
 }  // namespace
 
-struct ServerHost::State {
+struct ServerHost::Impl {
     ServerConfig config;
     ENetHost* host = nullptr;
     std::vector<std::unique_ptr<Guest>> guests;  // in the order they connected
@@ -360,7 +360,7 @@ struct ServerHost::State {
     }
 };
 
-ServerHost::ServerHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ServerHost::ServerHost(std::unique_ptr<Impl> impl) : state_(std::move(impl)) {}
 
 ServerHost::~ServerHost() {
     for (const auto& g : state_->guests) {
@@ -394,7 +394,7 @@ std::unique_ptr<ServerHost> ServerHost::open(const ServerConfig& config, std::st
     }
     host->maximumPacketSize = maxServerMessageBytes();
     host->maximumWaitingData = kMaxWaitingBytesPerPeer;
-    auto state = std::make_unique<State>();
+    auto state = std::make_unique<Impl>();
     state->config = config;
     state->host = host;
     return std::unique_ptr<ServerHost>(new ServerHost(std::move(state)));
@@ -469,7 +469,7 @@ bool ServerHost::reportInvalid(ClientId client, std::string_view why) {
 }
 
 void ServerHost::closeAll(DisconnectReason reason, std::string_view text, uint32_t deadlineMs) {
-    State& s = *state_;
+    Impl& s = *state_;
     s.closed = true;
     const std::string words = text.empty() ? std::string(disconnectText(reason)) : std::string(text);
     for (const auto& g : s.guests) {

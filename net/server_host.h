@@ -25,8 +25,9 @@
 //    sends to it do nothing. Ids are never reused by one host.
 //  - Messages go on the channel codec.h names; send() and broadcast() refuse (false) a message the
 //    encoder refuses, and messages for guests not yet joined (but for the join's own answer).
-//  - closeAll() tells every guest why (a Disconnect), gives the packets up to `deadlineMs` to
-//    leave, and emits the Left events; the host accepts no one afterwards.
+//  - closeAll() tells every guest why (a Disconnect) and gives the packets up to `deadlineMs` to
+//    leave; the Left events come with the next service(), and the host accepts no one afterwards.
+//    Like kick() and reportInvalid(), it never calls back: what it causes is an event later.
 //  - IPv4 only. The host allocates maxPlayers + kSpareConnections transport slots so that a full
 //    server can still say so; a connection beyond those is not answered at all.
 #include <cstdint>
@@ -125,7 +126,7 @@ public:
     // window): no guest may take them, and they count toward maxPlayers.
     void setLocalPlayers(std::vector<std::string> names);
 
-    // Joined and joining guests, in the order they connected.
+    // Joined guests and those waiting for the game's answer, in the order they connected.
     std::vector<ClientInfo> clients() const;
     std::optional<ClientInfo> client(ClientId client) const;
     // The joined guests with their round-trip times, for a PlayerList.
@@ -133,9 +134,9 @@ public:
     int joinedCount() const;
 
 private:
-    struct State;
-    explicit ServerHost(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    struct Impl;
+    explicit ServerHost(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> state_;
 };
 
 }  // namespace net

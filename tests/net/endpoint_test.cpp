@@ -273,7 +273,9 @@ TEST(ServerHost, AGuestKilledWithoutAGoodbyeIsRemovedWithinTheTimeout) {
     ASSERT_TRUE(net.until([&] { return !net.serverEvents(ServerEvent::Kind::Left, id).empty(); }, 10.0));
     const auto took = std::chrono::steady_clock::now() - killed;
     const Timeouts t = shortTimeouts();
-    EXPECT_LE(took, std::chrono::milliseconds(t.peerTimeoutMs + t.pingIntervalMs + 1000));
+    // Half the timeout to all of it, after the ping interval; a little more for a busy machine.
+    EXPECT_GE(took, std::chrono::milliseconds(t.peerTimeoutMs / 2));
+    EXPECT_LE(took, std::chrono::milliseconds(t.peerTimeoutMs + t.pingIntervalMs + 300));
     EXPECT_EQ(net.serverEvents(ServerEvent::Kind::Left, id)[0].leaveReason, DisconnectReason::TimedOut);
     EXPECT_EQ(net.serverEvents(ServerEvent::Kind::Left, id)[0].name, "doomed");
     EXPECT_FALSE(other.closed()) << "the others play on";
@@ -308,6 +310,22 @@ TEST(ClientLink, TellsConnectionLostServerStoppedAndCouldNotReach) {
     ASSERT_TRUE(other.until([&] { return dropped.closed() != nullptr; }, 5.0));
     EXPECT_EQ(dropped.closed()->cause, CloseCause::ConnectionLost);
     EXPECT_EQ(dropped.closed()->text, "Connection lost");
+}
+
+TEST(ServerHost, APortInUseOrABadAddressIsToldInWords) {
+    Loopback first;
+    ServerConfig config;
+    config.bindAddress = "127.0.0.1";
+    config.port = first.port();
+    std::string error;
+    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    EXPECT_NE(error.find(std::to_string(first.port())), std::string::npos) << error;
+    config.port = 0;
+    config.maxPlayers = 0;
+    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    config.maxPlayers = kMaxPlayersLimit + 1;
+    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(ClientLink, RefusesNamesTheServerWouldRefuse) {
