@@ -397,7 +397,9 @@ bool GameServer::handleMoves(Player& p, const net::MoveCommands& moves, double n
         if ((c.keys & net::kMoveRespawn) != 0) p.body.position = kRespawnPoint;
         p.yaw = c.yawDegrees;
         p.pitch = c.pitchDegrees;
-        PlayerMove(p.body, MoveFromWire(c, p.screenOpen), moveWorld);
+        // A screen holding the controls only takes from what the keys may do: the guest's own word is
+        // enough, and it is what the guest's own prediction moved by.
+        PlayerMove(p.body, MoveFromWire(c), moveWorld);
         p.movedSinceCorrection = true;
     }
     return allValid ? true : refuse(p, "moves faster than the clock");
@@ -442,7 +444,9 @@ bool GameServer::handleBreak(Player& p, const net::BreakBlock& edit) {
 bool GameServer::handlePlace(Player& p, const net::PlaceBlock& edit) {
     net::EditRefusal refusal = net::EditRefusal::None;
     const vec3 centre = CellCentre(edit.cell);
-    const UserInventorySlot& slot = p.items.inventory.slots[p.selectedSlot];
+    const int slotIndex = edit.slot < INVENTORY_HOTBAR_SLOTS ? edit.slot : -1;
+    const UserInventorySlot empty;
+    const UserInventorySlot& slot = slotIndex >= 0 ? p.items.inventory.slots[slotIndex] : empty;
     bool beside = false;
     for (const vec3& offset : face_block_offsets)
         if (world.GetBlockTypeAt(centre + offset * 2.0f) != AIR) beside = true;
@@ -463,7 +467,7 @@ bool GameServer::handlePlace(Player& p, const net::PlaceBlock& edit) {
         std::vector<const PlayerState*> bodies;
         for (const auto& other : players_) bodies.push_back(&other->body);
         EditReport report;
-        if (ApplyPlace(parts, p.items.inventory, p.selectedSlot, edit.item, centre, bodies, &report)) {
+        if (ApplyPlace(parts, p.items.inventory, slotIndex, edit.item, centre, bodies, &report)) {
             tellEdits(report, p.id);
             // Taken back at once: it would have enclosed a player.
             if (report.edits.size() > 1)
@@ -490,7 +494,8 @@ bool GameServer::handleClick(Player& p, const net::SlotClick& click) {
     const bool furnaceArea = c.area == SlotArea::FurnaceFuel || c.area == SlotArea::FurnaceInput ||
                              c.area == SlotArea::FurnaceOutput;
     if (furnaceArea) {
-        if (!p.furnaceOpen || click.index != 0) return refuse(p, "no furnace open");
+        if (!p.furnaceOpen || click.index != 0 || !(CellOf(p.furnaceCell) == click.furnace))
+            return refuse(p, "no furnace open");
         c.furnace = p.furnaceCell;
     } else if (c.area == SlotArea::CraftResult && click.index != 0) {
         return refuse(p, "slot out of range");

@@ -26,7 +26,7 @@ public:
         c.seconds = std::clamp(c.seconds, 0.0f, net::kMaxCommandFrameSeconds);
         command_ = c;
         const bool respawn = std::exchange(game_.respawnNext_, false);
-        game_.history_.push_back(Sent{game_.nextSequence_++, MoveToWire(c, respawn), c.blocked});
+        game_.history_.push_back(Sent{game_.nextSequence_++, MoveToWire(c, respawn)});
         ++game_.unsent_;
         while (game_.history_.size() > kMaxHistory) {
             game_.history_.pop_front();
@@ -45,7 +45,12 @@ public:
         if (command.slot != game_.selected_) game_.select(command.slot);
         const uint32_t sequence = game_.nextEdit_++;
         game_.editsSent_[sequence] = game_.clock_;
-        game_.send(net::PlaceBlock{sequence, CellOf(command.point), command.item});
+        net::PlaceBlock place;
+        place.sequence = sequence;
+        place.cell = CellOf(command.point);
+        place.slot = static_cast<uint8_t>(command.slot);
+        place.item = command.item;
+        game_.send(place);
     }
     void finishMove(const MoveCommand&) override {
         if (game_.world_) FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));
@@ -251,7 +256,7 @@ void GuestGame::correct(const net::PlayerCorrection& correction) {
     const MoveWorld moveWorld = MoveWorld::Of(*world_);
     for (const Sent& sent : history_) {
         if ((sent.command.keys & net::kMoveRespawn) != 0) body_.position = kRespawnPoint;
-        PlayerMove(body_, MoveFromWire(sent.command, sent.blocked), moveWorld);
+        PlayerMove(body_, MoveFromWire(sent.command), moveWorld);
     }
     const vec3 d = body_.position - predicted.position;
     if (std::fabs(d.x) > 1e-4f || std::fabs(d.y) > 1e-4f || std::fabs(d.z) > 1e-4f) ++corrections_;
@@ -291,8 +296,10 @@ void GuestGame::respawn(vec3 point) {
 
 void GuestGame::click(const SlotClick& c) {
     ApplySlotClick(items_, furnaces_, c);
+    const bool furnaceArea =
+        c.area == SlotArea::FurnaceFuel || c.area == SlotArea::FurnaceInput || c.area == SlotArea::FurnaceOutput;
     send(net::SlotClick{AreaToWire(c.area), static_cast<uint8_t>(std::clamp(c.index, 0, 255)),
-                        static_cast<uint8_t>(c.whole ? 0 : 1)});
+                        static_cast<uint8_t>(c.whole ? 0 : 1), furnaceArea ? CellOf(c.furnace) : net::CellPos{}});
 }
 
 void GuestGame::select(int slot) {

@@ -123,7 +123,6 @@ private:
     struct Sent {
         uint32_t sequence;
         net::MoveCommand command;
-        bool blocked;
     };
 
     void createWorld();

@@ -76,14 +76,16 @@ net::MoveCommand MoveToWire(const MoveCommand& c, bool respawn) {
     if (c.sprint) w.keys |= net::kMoveSprint;
     if (c.crouch) w.keys |= net::kMoveCrouch;
     if (respawn) w.keys |= net::kMoveRespawn;
+    if (c.blocked) w.keys |= net::kMoveBlocked;
     w.yawDegrees = c.yawDegrees;
     w.pitchDegrees = c.pitchDegrees;
     w.frameSeconds = c.seconds;
     return w;
 }
 
-MoveCommand MoveFromWire(const net::MoveCommand& w, bool blocked) {
+MoveCommand MoveFromWire(const net::MoveCommand& w) {
     MoveCommand c;
+    const bool blocked = (w.keys & net::kMoveBlocked) != 0;
     c.forward = (w.keys & net::kMoveForward) != 0;
     c.back = (w.keys & net::kMoveBack) != 0;
     c.left = (w.keys & net::kMoveLeft) != 0;

@@ -8,8 +8,8 @@
 //    holds it.
 //  - A body travels as a net::PlayerSnapshot with its view; ApplySnapshot sets every field the
 //    movement rule keeps, the box's height from the crouch.
-//  - A movement command travels as key bits, view and frame time; MoveFromWire gives the command
-//    the movement rule takes, blocked while the player has a screen open.
+//  - A movement command travels as key bits (a screen holding the controls among them), view and
+//    frame time; MoveFromWire gives the command the movement rule takes.
 //  - Slots travel as net::InventoryContents; a click as area, index and button (0 when the grab
 //    button was held: whole stacks).
 //  - Pure functions.
@@ -31,7 +31,7 @@ net::PlayerSnapshot SnapshotOf(const PlayerState& body, float yawDegrees, float 
 void ApplySnapshot(const net::PlayerSnapshot& snapshot, PlayerState& body);
 
 net::MoveCommand MoveToWire(const MoveCommand& command, bool respawn);
-MoveCommand MoveFromWire(const net::MoveCommand& command, bool blocked);
+MoveCommand MoveFromWire(const net::MoveCommand& command);
 
 net::InventoryContents ContentsOf(const PlayerItems& items, int selectedSlot);
 void ApplyContents(const net::InventoryContents& contents, PlayerItems& items);

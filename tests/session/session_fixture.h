@@ -71,7 +71,13 @@ struct Guest {
 
 class Session {
 public:
-    explicit Session(net::ServerConfig config = {}, ServerOptions options = {}) : server_(HeadlessWorld(), kSeed, CHUNK_DEFAULT, "Test world", WithSpawn(options)) {
+    // With a host name, the server has a local player of that name (the host in its window).
+    explicit Session(net::ServerConfig config = {}, ServerOptions options = {}, const std::string& hostName = "")
+        : server_(HeadlessWorld(), kSeed, CHUNK_DEFAULT, "Test world", WithSpawn(options)) {
+        if (!hostName.empty()) {
+            server_.addLocalPlayer(hostName);
+            server_.localBody().position = WithSpawn(options).spawn;
+        }
         config.bindAddress = "127.0.0.1";
         config.port = 0;
         if (config.timeouts.peerTimeoutMs == net::Timeouts{}.peerTimeoutMs) config.timeouts = ShortTimeouts();
