@@ -8,9 +8,12 @@
 std::ofstream FileLogger::loggerFile;
 
 namespace {
-const char* kLatestPath = "vorrel/logs/latest.txt";
+// The game's own log unless a program of its own names another.
+std::string latestPath = "vorrel/logs/latest.txt";
+std::string archivePrefix = "vorrel/logs/log_";
+std::FILE* echoTo = nullptr;
 
-std::string archivePath(int n) { return "vorrel/logs/log_" + std::to_string(n) + ".txt"; }
+std::string archivePath(int n) { return archivePrefix + std::to_string(n) + ".txt"; }
 
 bool canOpenForReading(const std::string& path) {
     std::ifstream probe(path);
@@ -18,7 +21,7 @@ bool canOpenForReading(const std::string& path) {
 }
 }  // namespace
 
-bool FileLogger::isLatestExists() { return canOpenForReading(kLatestPath); }
+bool FileLogger::isLatestExists() { return canOpenForReading(latestPath); }
 
 bool FileLogger::isLogExists(int n) { return canOpenForReading(archivePath(n)); }
 
@@ -28,9 +31,9 @@ void FileLogger::openLogger() {
         // stops at the largest int rather than overflowing: the last archive is then replaced.
         int n = 0;
         while (n < 2147483647 && isLogExists(n)) ++n;
-        std::rename(kLatestPath, archivePath(n).c_str());
+        std::rename(latestPath.c_str(), archivePath(n).c_str());
     }
-    loggerFile.open(kLatestPath, std::ios::out | std::ios::app);
+    loggerFile.open(latestPath, std::ios::out | std::ios::app);
     if (!loggerFile.is_open()) return;
     loggerFile << "====* [Vorrel Logs Start] *====" << '\n';
     loggerFile.flush();
@@ -41,13 +44,25 @@ void FileLogger::openLogger() {
     loggerFile << line.str();
 }
 
+void FileLogger::openLogger(const std::string& name, std::FILE* echo) {
+    latestPath = "vorrel/logs/" + name + "-latest.txt";
+    archivePrefix = "vorrel/logs/" + name + "-log_";
+    echoTo = echo;
+    openLogger();
+}
+
 void FileLogger::logToFile(std::string message) {
     const LogTime t = currentLogTime();
-    if (!loggerFile.is_open()) return;
     std::ostringstream line;
     line << "[" << t.day << "-" << t.month << "-" << t.year << " at " << t.hour << ":" << t.minute << ":" << t.second
          << "]: " << message << '\n';
+    if (echoTo != nullptr) {
+        std::fputs(line.str().c_str(), echoTo);
+        std::fflush(echoTo);
+    }
+    if (!loggerFile.is_open()) return;
     loggerFile << line.str();
+    if (echoTo != nullptr) loggerFile.flush();
 }
 
 void FileLogger::closeLogger() {

@@ -1,6 +1,7 @@
 #include "session/guest_game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,14 @@
 #include "world/chunk_digest.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+
+namespace {
+// An edit's round trip is measured on the steady clock as it is sent and answered, whatever time
+// the frame was given.
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 // The guest's commands: its own body moves here at once; the server hears of everything.
 class GuestGame::Actions : public PlayerActions {
@@ -37,14 +46,14 @@ public:
     void breakBlock(const BreakCommand& command) override {
         game_.sendMoves(game_.lastSend_);
         const uint32_t sequence = game_.nextEdit_++;
-        game_.editsSent_[sequence] = game_.clock_;
+        game_.editsSent_[sequence] = WallSeconds();
         game_.send(net::BreakBlock{sequence, CellOf(command.point)});
     }
     void placeBlock(const PlaceCommand& command) override {
         game_.sendMoves(game_.lastSend_);
         if (command.slot != game_.selected_) game_.select(command.slot);
         const uint32_t sequence = game_.nextEdit_++;
-        game_.editsSent_[sequence] = game_.clock_;
+        game_.editsSent_[sequence] = WallSeconds();
         net::PlaceBlock place;
         place.sequence = sequence;
         place.cell = CellOf(command.point);
@@ -161,7 +170,7 @@ void GuestGame::apply(const net::ServerMessage& message, double now) {
             } else if constexpr (std::is_same_v<T, net::EditResult>) {
                 const auto sent = editsSent_.find(m.sequence);
                 if (sent == editsSent_.end()) return;
-                answers_.push_back(EditAnswer{m.sequence, m.accepted, m.refusal, sent->second, now});
+                answers_.push_back(EditAnswer{m.sequence, m.accepted, m.refusal, sent->second, WallSeconds()});
                 editsSent_.erase(sent);
             } else if constexpr (std::is_same_v<T, net::PlayerCorrection>) {
                 correct(m);

@@ -66,7 +66,7 @@ public:
         uint32_t sequence = 0;
         bool accepted = false;
         net::EditRefusal refusal = net::EditRefusal::None;
-        double sentAt = 0.0, answeredAt = 0.0;
+        double sentAt = 0.0, answeredAt = 0.0;  // steady seconds
     };
 
     GuestGame();
@@ -162,7 +162,7 @@ private:
     int pickups_ = 0;
     uint64_t corrections_ = 0;
     uint64_t chunksAskedAgain_ = 0;
-    double clock_ = 0.0;  // the latest time given, for the edits' send times
+    double clock_ = 0.0;  // the latest time given
     bool closed_ = false;
     std::string closeText_;
     std::vector<net::ClientMessage> outgoing_;

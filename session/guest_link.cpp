@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "net/codec.h"
+
 std::unique_ptr<GuestLink> GuestLink::connect(const net::ClientConfig& config, GuestGame::Options options,
                                               std::string& error) {
     std::unique_ptr<net::ClientLink> link = net::ClientLink::connect(config, error);
@@ -22,11 +24,15 @@ void GuestLink::service(double now, uint32_t waitMs) {
         switch (e.kind) {
         case net::ClientEvent::Kind::PasswordRequired: passwordRequired_ = true; break;
         case net::ClientEvent::Kind::Joined:
+            bytesReceived_ += (net::encodeServerMessage(e.message, scratch_) ? scratch_.size() : 0) + kTransportBytesPerMessage;
             joined_ = true;
             passwordRequired_ = false;
             game_.joined(std::get<net::JoinAccepted>(e.message), now);
             break;
-        case net::ClientEvent::Kind::Message: game_.receive(e.message, now); break;
+        case net::ClientEvent::Kind::Message:
+            bytesReceived_ += (net::encodeServerMessage(e.message, scratch_) ? scratch_.size() : 0) + kTransportBytesPerMessage;
+            game_.receive(e.message, now);
+            break;
         case net::ClientEvent::Kind::Closed:
             closed_ = true;
             closeCause_ = e.cause;

@@ -41,6 +41,10 @@ public:
     net::CloseCause closeCause() const { return closeCause_; }
     GuestGame& game() { return game_; }
     net::ClientLink& link() { return *link_; }
+    // What came from the server so far: the messages' bytes, and kTransportBytesPerMessage more for
+    // each, at least what the transport's headers (UDP, IP, ENet) cost it.
+    uint64_t bytesReceived() const { return bytesReceived_; }
+    static constexpr uint64_t kTransportBytesPerMessage = 40;
 
 private:
     GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options);
@@ -53,4 +57,6 @@ private:
     bool closed_ = false;
     std::string closeText_;
     net::CloseCause closeCause_ = net::CloseCause::Left;
+    uint64_t bytesReceived_ = 0;
+    std::vector<uint8_t> scratch_;
 };
