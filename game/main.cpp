@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "game/day_night.h"
 #include "game/frame_rules.h"
 #include "game/frame_times.h"
+#include "game/join_flow.h"
 #include "game/game_session.h"
 #include "game/quit_signal.h"
 #include "game/session_records.h"
@@ -93,12 +96,21 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // The software rasterizer allocates and frees tens of megabytes of per-frame scratch memory; with
     // glibc's default trimming the heap top goes back to the kernel at the end of every frame and is
     // faulted in again on the next, which costs more than the drawing itself. Keep the top around.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+    // `vorrel --join HOST[:PORT] --name NAME [--password-file FILE]` joins a server; without
+    // options the game starts as it always has.
+    std::string argumentError;
+    const std::optional<JoinRequest> joinRequest = JoinFlow::Parse(argc, argv, argumentError);
+    if (!argumentError.empty()) {
+        std::fprintf(stderr, "vorrel: %s\nUsage: vorrel [--join HOST[:PORT] --name NAME [--password-file FILE]]\n",
+                     argumentError.c_str());
+        return 2;
+    }
     FileLogger::openLogger();
     InstallQuitSignals();
     // The keyboard, mouse and pointer as the window reports them: one state the loop owns for
@@ -184,7 +196,22 @@ int main() {
     KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
-    const auto menuPass = [&mainMenu, &sky, &settings, &notices]() -> std::unique_ptr<GameSession> {
+    std::unique_ptr<JoinFlow> join;
+    if (joinRequest) join = std::make_unique<JoinFlow>(*joinRequest);
+    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &join]() -> std::unique_ptr<GameSession> {
+        if (join) {
+            // A join shows its own window until the world is there (or the player gives up).
+            std::unique_ptr<GameSession> session = join->pass(&VorrelContent::shaders[0]);
+            if (join->done()) {
+                if (!join->failure().empty()) {
+                    FileLogger::logToFile("Join failed: " + join->failure());
+                    notices.push(join->failure());
+                }
+                join.reset();
+            }
+            if (session) ApplySettings(settings, nullptr, session.get());
+            return session;
+        }
         int gameState = 0;
         mainMenu->Render(&gameState, sky);
         if (gameState != 1) return nullptr;
@@ -255,8 +282,15 @@ int main() {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
+        // What the server or the guests sent, every pass, whether the game runs or not.
+        if (GameSession* session = rules.session()) session->receive(steadySeconds());
+        if (join) join->service(steadySeconds());
         // Simulation and draw: the menu's pass, or the game frame.
         rules.runActiveStage(runs, menuPass);
+        if (GameSession* session = rules.session()) {
+            session->send(steadySeconds());
+            for (const std::string& line : session->takeLog()) FileLogger::logToFile(line);
+        }
         if (GameSession* session = rules.session(); session != nullptr && session->saved) {
             SavedGame& saved = *session->saved;
             const auto contents = [session] { return session->saveContents(); };
@@ -268,6 +302,18 @@ int main() {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
+        }
+        // A guest whose server went away goes back to the main menu and says why.
+        if (GameSession* session = rules.session(); session != nullptr && !session->connectionLost().empty()) {
+            const std::string why = session->connectionLost();
+            FileLogger::logToFile("Left the server: " + why);
+            notices.push(why);
+            rules.endSession();
+            settingsWindow = SettingsWindowState{};
+            mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+            mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
+            mainMenu->AttachNotices(&notices);
+            menuReleased = false;
         }
         if (GameSession* session = rules.session()) {
             const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);

@@ -1,0 +1,99 @@
+#include "game/join_flow.h"
+
+#include <cstring>
+
+#include "game/game_session.h"
+#include "net/join_key.h"
+#include "net/text_rules.h"
+
+std::optional<JoinRequest> JoinFlow::Parse(int argc, char** argv, std::string& error) {
+    if (argc <= 1) return std::nullopt;
+    JoinRequest request;
+    bool join = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            error = arg == "--join" || arg == "--name" || arg == "--password-file" ? arg + " needs a value"
+                                                                                  : "unknown argument '" + arg + "'";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--join") {
+            if (!net::parseHostPort(value, request.server, error)) return std::nullopt;
+            join = true;
+        } else if (arg == "--name") {
+            request.name = value;
+        } else if (arg == "--password-file") {
+            request.passwordFile = value;
+        } else {
+            error = "unknown argument '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (!join) {
+        error = "--name and --password-file go with --join HOST[:PORT]";
+        return std::nullopt;
+    }
+    if (!net::isValidName(request.name)) {
+        error = "--name takes a name of 1 to 16 printable characters, with no space at either end";
+        return std::nullopt;
+    }
+    return request;
+}
+
+JoinFlow::JoinFlow(const JoinRequest& request) {
+    window_.target = net::hostPortText(request.server);
+    window_.stage = "Connecting";
+    net::ClientConfig config;
+    config.server = request.server;
+    config.name = request.name;
+    if (!request.passwordFile.empty()) {
+        std::string password, error;
+        if (!net::readPasswordFile(request.passwordFile, password, error)) {
+            fail("Cannot read the password file: " + error);
+            return;
+        }
+        config.password = password;
+    }
+    std::string error;
+    link_ = GuestLink::connect(config, GuestGame::Options{}, error);
+    if (!link_) fail(error);
+}
+
+JoinFlow::~JoinFlow() = default;
+
+void JoinFlow::fail(const std::string& words) {
+    window_.failure = words.empty() ? "Connection lost" : words;
+    window_.askPassword = false;
+    link_.reset();
+}
+
+void JoinFlow::service(double now) {
+    if (link_) link_->service(now);
+}
+
+std::unique_ptr<GameSession> JoinFlow::pass(OpenGLShader* shader) {
+    if (link_) {
+        if (link_->closed()) {
+            fail(link_->closeText());
+        } else if (link_->playing()) {
+            done_ = true;
+            return std::make_unique<GameSession>(std::move(link_), shader);
+        } else {
+            window_.askPassword = link_->passwordRequired();
+            window_.stage = link_->joined() ? "Receiving the world" : window_.askPassword ? "The server asks for a password"
+                                                                                            : "Connecting";
+        }
+    }
+    const JoinWindowAnswer answer = DrawJoinWindow(window_);
+    if (answer.sendPassword && link_) {
+        std::string error;
+        if (!link_->answerPassword(answer.password, error)) fail(error);
+    }
+    if (answer.giveUp) {
+        if (link_) link_->leave();
+        link_.reset();
+        done_ = true;
+    }
+    return nullptr;
+}
