@@ -35,7 +35,7 @@ namespace {
 
 constexpr double kTickSeconds = 1.0 / 30.0;  // a bot's frame
 constexpr double kServiceSeconds = 0.005;     // how often the links hear what came
-constexpr float kWander = 160.0f;  // the bots keep within this of the world's centre
+constexpr float kWander = 160.0f;  // the bots keep within this of the world's centre (or its edge)
 
 [[noreturn]] void usageError(const std::string& message) {
     std::fprintf(stderr,
@@ -125,7 +125,8 @@ void act(Bot& bot, double now, bool still) {
         bot.keys.jump = bot.chance(0.3);
         bot.keys.left = bot.chance(0.1);
         const vec3 feet = game.body().position;
-        if (std::fabs(feet.x) > kWander || std::fabs(feet.z) > kWander)
+        const float wander = std::min(kWander, static_cast<float>(game.accepted().worldSize / 2 * 32) - 8.0f);
+        if (std::fabs(feet.x) > wander || std::fabs(feet.z) > wander)
             bot.yaw = std::atan2(-feet.z, -feet.x) * 57.29578f;
         else
             bot.yaw = std::fmod(bot.yaw + bot.uniform(-90.0f, 90.0f), 360.0f);
