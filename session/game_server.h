@@ -101,6 +101,8 @@ public:
     // The world's players kept by name, as loaded, before anyone joins.
     void loadPlayerRecords(const SavedGame::Records& players);
     void setDayClock(DayClock clock) { dayClock_ = std::move(clock); }
+    // Where players never seen before start (ServerOptions::spawn).
+    void setSpawn(vec3 spawn) { options_.spawn = spawn; }
 
     net::ClientId addLocalPlayer(const std::string& name);
     JoinResult join(net::ClientId id, const std::string& name, double nowSeconds);
