@@ -1,8 +1,11 @@
 #include "game/join_flow.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "game/game_session.h"
+#include "log/file_logger.h"
 #include "net/join_key.h"
 #include "net/text_rules.h"
 
@@ -41,7 +44,13 @@ std::optional<JoinRequest> JoinFlow::Parse(int argc, char** argv, std::string& e
     return request;
 }
 
-JoinFlow::JoinFlow(const JoinRequest& request) {
+namespace {
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+JoinFlow::JoinFlow(const JoinRequest& request) : name_(request.name), startedAt_(steadySeconds()) {
     window_.target = net::hostPortText(request.server);
     window_.stage = "Connecting";
     net::ClientConfig config;
@@ -78,6 +87,11 @@ std::unique_ptr<GameSession> JoinFlow::pass(OpenGLShader* shader) {
             fail(link_->closeText());
         } else if (link_->playing()) {
             done_ = true;
+            char line[160];
+            std::snprintf(line, sizeof line, "Joined %s as %s: playing %.0f ms after connecting (%u changed chunks)",
+                          window_.target.c_str(), name_.c_str(), (steadySeconds() - startedAt_) * 1000.0,
+                          link_->game().accepted().changedChunks);
+            FileLogger::logToFile(line);
             return std::make_unique<GameSession>(std::move(link_), shader);
         } else {
             window_.askPassword = link_->passwordRequired();

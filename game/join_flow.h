@@ -46,5 +46,7 @@ private:
 
     std::unique_ptr<GuestLink> link_;
     JoinWindowState window_;
+    std::string name_;
+    double startedAt_ = 0.0;
     bool done_ = false;
 };

@@ -24,13 +24,13 @@ void GuestLink::service(double now, uint32_t waitMs) {
         switch (e.kind) {
         case net::ClientEvent::Kind::PasswordRequired: passwordRequired_ = true; break;
         case net::ClientEvent::Kind::Joined:
-            bytesReceived_ += (net::encodeServerMessage(e.message, scratch_) ? scratch_.size() : 0) + kTransportBytesPerMessage;
+            bytesReceived_ += (net::encodeServerMessage(e.message, scratch_) ? scratch_.size() : 0);
             joined_ = true;
             passwordRequired_ = false;
             game_.joined(std::get<net::JoinAccepted>(e.message), now);
             break;
         case net::ClientEvent::Kind::Message:
-            bytesReceived_ += (net::encodeServerMessage(e.message, scratch_) ? scratch_.size() : 0) + kTransportBytesPerMessage;
+            bytesReceived_ += (net::encodeServerMessage(e.message, scratch_) ? scratch_.size() : 0);
             game_.receive(e.message, now);
             break;
         case net::ClientEvent::Kind::Closed:

@@ -41,10 +41,9 @@ public:
     net::CloseCause closeCause() const { return closeCause_; }
     GuestGame& game() { return game_; }
     net::ClientLink& link() { return *link_; }
-    // What came from the server so far: the messages' bytes, and kTransportBytesPerMessage more for
-    // each, at least what the transport's headers (UDP, IP, ENet) cost it.
+    // The bytes of the messages that came from the server so far (the transport's own headers
+    // not counted).
     uint64_t bytesReceived() const { return bytesReceived_; }
-    static constexpr uint64_t kTransportBytesPerMessage = 40;
 
 private:
     GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options);

@@ -8,8 +8,9 @@
 // (an edit is applied when the bot sees the server's answer for it, accepted or refused; the
 // round trip is from sending to that answer) and exits 0 when every bot joined and none left
 // early. Measurements go to standard error: how long each join took until the bot was playing,
-// and each bot's download. With VORREL_BOTS_STILL set (to anything), the bots stand still and
-// edit nothing: the download of players nobody moves near.
+// and the bytes of the messages each bot received a second. For the measurements
+// (scripts/server-load): with VORREL_BOTS_STILL set (to anything) the bots stand still and edit
+// nothing; VORREL_BOTS_FIRST=K names them from botK on, so that two runs can join one server.
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
@@ -192,11 +193,14 @@ int main(int argc, char** argv) {
     std::string error;
     if (!net::parseHostPort(connect, where, error)) usageError(error);
     const bool still = std::getenv("VORREL_BOTS_STILL") != nullptr;
+    long long first = 1;
+    if (const char* from = std::getenv("VORREL_BOTS_FIRST"); from != nullptr && !parseLong(from, 1, 1000000, first))
+        usageError("VORREL_BOTS_FIRST takes a whole number from 1");
 
     std::vector<Bot> bots(static_cast<size_t>(count));
     for (size_t i = 0; i < bots.size(); ++i) {
         Bot& bot = bots[i];
-        bot.name = "bot" + std::to_string(i + 1);
+        bot.name = "bot" + std::to_string(static_cast<long long>(i) + first);
         bot.random.seed(static_cast<uint32_t>(seed) * 7919u + static_cast<uint32_t>(i));
         net::ClientConfig config;
         config.server = where;
@@ -292,9 +296,8 @@ int main(int argc, char** argv) {
             if (bot.link && !bot.leftEarly) bot.link->service(steadySeconds(), 1);
     std::fprintf(stderr, "bots: join until playing p50 %.0f ms, most %.0f ms\n", percentile(joinMs, 0.5),
                  joinMs.empty() ? 0.0 : *std::max_element(joinMs.begin(), joinMs.end()));
-    std::fprintf(stderr, "bots: download per bot (messages and %llu bytes a message for the headers) p50 %.0f B/s, most %.0f B/s\n",
-                 static_cast<unsigned long long>(GuestLink::kTransportBytesPerMessage), percentile(download, 0.5),
-                 download.empty() ? 0.0 : *std::max_element(download.begin(), download.end()));
+    std::fprintf(stderr, "bots: messages received per bot p50 %.0f B/s, most %.0f B/s (the transport's headers not counted)\n",
+                 percentile(download, 0.5), download.empty() ? 0.0 : *std::max_element(download.begin(), download.end()));
     std::printf("bots: %d joined, %d left early, %d edits sent, %d applied, %d chat lines, p50 %.1f ms p99 %.1f ms\n",
                 joined, leftEarly, editsSent, applied, chatLines, percentile(roundTrips, 0.5), percentile(roundTrips, 0.99));
     return joined == static_cast<int>(bots.size()) && leftEarly == 0 ? 0 : 1;
