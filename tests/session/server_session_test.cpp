@@ -123,6 +123,13 @@ TEST(ServerSession, InterleavedEditsOfSeveralPlayersLeaveEveryWorldEqualToTheSer
     EXPECT_EQ(WorldCellsDigest(s.guests.back()->game().world()), WorldCellsDigest(s.server().world));
     // Everyone sees the others move, and everyone was told of each join.
     EXPECT_TRUE(s.until([&] { return s.guests.back()->game().others().size() == 5; }));
+
+    // A copy that drifted (a cell changed behind the server's back) is set right by the digests.
+    GuestGame& drifted = s.guests.front()->game();
+    drifted.world().chunks[5].blocks[40 * 256 + 3].skyLight = 2;
+    ASSERT_NE(WorldCellsDigest(drifted.world()), WorldCellsDigest(s.server().world));
+    ASSERT_TRUE(s.until([&] { return WorldCellsDigest(drifted.world()) == WorldCellsDigest(s.server().world); }, 10.0));
+    EXPECT_EQ(drifted.chunksAskedAgain(), 1u);
 }
 
 TEST(ServerSession, WhatAGuestMayNotDoIsRefusedAndTheWorldStaysAsItWas) {

@@ -166,6 +166,7 @@ public:
 
 private:
     static ServerOptions WithSpawn(ServerOptions options) {
+        options.digestSeconds = 0.25;  // a drifted copy is found soon
         World probe = HeadlessWorld();
         options.spawn = vec3(1.0f, GroundAt(probe, 1.0f, 1.0f), 1.0f);
         return options;
