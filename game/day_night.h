@@ -6,6 +6,11 @@
 #include <ctime>
 
 float getSkyFactor(unsigned long long period);
+// The seconds of the day the clock above stands at: the whole calendar seconds since its first call.
+double skyClockSeconds();
+// The factor of a day that stands `seconds` into it (a server's clock, told to its guests), by the
+// same cosine.
+float skyFactorAt(double seconds, unsigned long long period);
 
 // Tests drive the calendar clock: while set, getSkyFactor reads this function instead of time().
 // resetSkyClock forgets the start time so the next call starts a new day.

@@ -122,7 +122,7 @@ void FrameRules::simulate(GameSession& session, const FrameInput& input) {
 
 void FrameRules::draw(GameSession& session) {
     session.player.updateView();
-    const float sky = getSkyFactor(600);
+    const float sky = session.skyFactor();
     session.itemsDrawing.draw(session.droppedItems, session.world, sky, session.eye.position);
     session.world.DebugShow(worldCamera(session, sky));
     session.ui.draw();
@@ -146,7 +146,7 @@ void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
     session.ui.update();
-    const float sky = getSkyFactor(600);
+    const float sky = session.skyFactor();
     session.itemsDrawing.draw(session.droppedItems, session.world, sky, session.eye.position);
     session.world.DebugShow(worldCamera(session, sky));
     session.ui.draw();

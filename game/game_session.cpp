@@ -1,8 +1,10 @@
 #include "game/game_session.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/math.h"
+#include "game/day_night.h"
 #include "game/session_records.h"
 
 namespace {
@@ -35,6 +37,8 @@ GameSession::GameSession(World&& newWorld, int64_t newSeed, ChunkType newType, O
       ui(inventory, craft, grab, furnaces, ClicksOf(server.get(), nullptr)) {
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
+    // Guests see the host's day.
+    server->setDayClock([] { return skyClockSeconds(); });
 }
 
 GameSession::GameSession(std::unique_ptr<GuestLink> link, OpenGLShader* shader)
@@ -69,6 +73,7 @@ GameSession::~GameSession() {
 
 bool GameSession::startHosting(const net::ServerConfig& config, std::string& error) {
     if (!server || hosting_) return false;
+    if (saved) server->worldName = saved->info().name;
     hosting_ = ServerLink::open(*server, config, error);
     return hosting_ != nullptr;
 }
@@ -137,6 +142,12 @@ void GameSession::noteScreens() {
     screenNoted_ = open;
     furnaceOpenNoted_ = furnaceOpen;
     furnaceNoted_ = furnaceCell;
+}
+
+float GameSession::skyFactor() const {
+    if (!guest_) return getSkyFactor(600);
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return skyFactorAt(guest_->game().dayClockSeconds(now), 600);
 }
 
 std::string GameSession::connectionLost() const {

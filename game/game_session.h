@@ -83,6 +83,8 @@ public:
     // The screen the player has open, as the server must know it (a guest's commands are blocked
     // while one is); called once a frame.
     void noteScreens();
+    // The day's brightness: the game's own clock, or a guest's server's.
+    float skyFactor() const;
     // A guest's connection ended (the server went away, a kick): the words to show; empty otherwise.
     std::string connectionLost() const;
     // Lines for the log: joins, leaves, chat, refusals.

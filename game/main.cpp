@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
         // Without pausing, the game runs on unfocused; the free pointer passing over the window then
         // is no turn of the player's head.
         const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
-        sky = getSkyFactor(600);
+        sky = rules.session() ? rules.session()->skyFactor() : getSkyFactor(600);
         const SkyColour colour = skyColourFor(sky);
         // The menu's kept background covers the whole frame, the sky included.
         if (!runs || rules.getGameState() != 0 || !mainMenu->BackgroundKept(sky))
