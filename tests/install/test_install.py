@@ -107,7 +107,7 @@ class Installed(unittest.TestCase):
 
     def test_installed_layout(self):
         for path in [os.path.join(BINDIR, "vorrel"), os.path.join(BINDIR, "vorrel-worldgen"),
-                     os.path.join(LIBEXECDIR, "vorrel", "vorrel")]:
+                     os.path.join(BINDIR, "vorrel-server"), os.path.join(LIBEXECDIR, "vorrel", "vorrel")]:
             self.assertTrue(os.access(os.path.join(self.prefix, path), os.X_OK), path)
         for path in ["vorrel/textures/grass.png", "vorrel/textures/icons/icon.ico", "vorrel/fonts/dp.otf",
                      "vorrel/shaders", "vorrel/sounds", "vorrel/music", "vorrel/models/mapping.obj", "solvane/shaders"]:
@@ -130,6 +130,15 @@ class Installed(unittest.TestCase):
         self.assertEqual(entry["Icon"], "vorrel")
         with open(metainfo) as f:
             self.assertIn('<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID, f.read())
+
+    def test_installed_server_runs_and_links_no_window_gl_or_sound(self):
+        server = os.path.join(self.prefix, BINDIR, "vorrel-server")
+        result = subprocess.run([server, "--help"], capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("--password-file", result.stdout)
+        linked = subprocess.run(["ldd", server], capture_output=True, text=True, timeout=120, check=True).stdout
+        for library in ("libGL", "libEGL", "libglfw", "libepoxy", "libopenal", "libX11", "libsndfile"):
+            self.assertNotIn(library, linked)
 
     def test_installed_world_tool_makes_the_built_tools_worlds(self):
         args = ["--type", "1", "--seed", "7", "--size", "2"]
