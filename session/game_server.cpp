@@ -190,6 +190,13 @@ void GameServer::localChat(const std::string& text) {
     broadcast(net::ChatLine{me.id, me.name, line});
 }
 
+void GameServer::serverChat(const std::string& text) {
+    const std::string line = net::cleanText(text, net::kMaxSystemTextBytes);
+    if (line.empty()) return;
+    log_.push_back("[server] " + line);
+    broadcast(net::ChatLine{0, "", line});
+}
+
 std::vector<uint8_t> GameServer::recordOf(const Player& p) const {
     return EncodeNamedPlayer(PlayerRecordOf(p.body, p.yaw, p.pitch, p.selectedSlot),
                              InventoryRecordOf(p.items.inventory, p.items.craft, p.items.grab));

@@ -120,6 +120,8 @@ public:
     void localClick(const SlotClick& click);
     void localSelect(int slot);
     void localChat(const std::string& text);
+    // A line of the server's own, to every player (a dedicated server's console).
+    void serverChat(const std::string& text);
     PlayerState& localBody();
     PlayerItems& localItems();
 

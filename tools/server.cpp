@@ -4,7 +4,9 @@
 //   vorrel-server [--worlds DIR] (--world NAME | --create TYPE --seed N --size N [--name NAME])
 //                 [--port N] [--password-file FILE] [--max-players N]
 //   vorrel-server --help
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,7 +50,9 @@ const char* kUsage =
     "  --help                this text\n"
     "\n"
     "It logs to vorrel/logs/server-latest.txt and to standard output. SIGTERM or SIGINT saves the\n"
-    "world, tells every player and ends with status 0.\n";
+    "world, tells every player and ends with status 0.\n"
+    "\n"
+    "Lines on standard input are commands: kick NAME [REASON], say TEXT, list, stop.\n";
 
 constexpr double kTickSeconds = 1.0 / 30.0;
 constexpr double kStatsSeconds = 60.0;
@@ -157,6 +161,60 @@ double percentile(std::vector<double> values, double share) {
 
 void log(const std::string& line) { FileLogger::logToFile(line); }
 
+// The console: whole lines read from standard input as they come, without waiting.
+class Console {
+public:
+    // The next whole line, if one has come; false once standard input has ended.
+    bool next(std::string& line) {
+        for (;;) {
+            const size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return true;
+            }
+            if (ended_) return false;
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            if (poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP)) == 0) return false;
+            char chunk[512];
+            const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0) {
+                ended_ = true;
+                return false;
+            }
+            buffer_.append(chunk, static_cast<size_t>(got));
+            if (buffer_.size() > 4096 && buffer_.find('\n') == std::string::npos) buffer_.clear();
+        }
+    }
+
+private:
+    std::string buffer_;
+    bool ended_ = false;
+};
+
+// One console command; false for "stop".
+bool command(const std::string& line, GameServer& server, ServerLink& link) {
+    const size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (word == "stop") return false;
+    if (word == "kick") {
+        const size_t gap = rest.find(' ');
+        const std::string name = rest.substr(0, gap);
+        const std::string reason = gap == std::string::npos ? "Kicked by the host" : rest.substr(gap + 1);
+        if (!link.kick(name, reason)) log("No player called " + name);
+    } else if (word == "say") {
+        server.serverChat(rest);
+    } else if (word == "list") {
+        std::string names;
+        for (net::ClientId id : server.players()) names += (names.empty() ? "" : ", ") + *server.nameOf(id);
+        log("Players (" + std::to_string(server.players().size()) + "): " + (names.empty() ? "none" : names));
+    } else if (!word.empty()) {
+        log("Commands: kick NAME [REASON], say TEXT, list, stop");
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,11 +285,15 @@ int main(int argc, char** argv) {
     log("Hosting \"" + saved.info().name + "\" (" + saved.folder() + ") on UDP port " + std::to_string(link->port()) +
         " for up to " + std::to_string(options.maxPlayers) + " players");
 
+    Console console;
+    bool stopAsked = false;
     std::vector<double> stepMs;
     double lastStats = steadySeconds();
     double lastTick = steadySeconds();
     double nextTick = lastTick;
-    while (stopSignal.load() == 0) {
+    while (stopSignal.load() == 0 && !stopAsked) {
+        for (std::string line; console.next(line);)
+            if (!command(line, server, *link)) stopAsked = true;
         const double before = steadySeconds();
         const double wait = std::max(0.0, nextTick - before);
         link->receive(before, static_cast<uint32_t>(wait * 1000.0));
@@ -260,7 +322,9 @@ int main(int argc, char** argv) {
             lastStats = now;
         }
     }
-    log(std::string("Stopping (") + (stopSignal.load() == SIGINT ? "SIGINT" : "SIGTERM") + "): saving the world");
+    const int signal = stopSignal.load();
+    log(std::string("Stopping (") + (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "stop") +
+        "): saving the world");
     link->close(net::DisconnectReason::ServerStopping, "The server is stopping");
     for (const std::string& line : link->takeLog()) log(line);
     const bool savedAll = saved.SaveAndWait(server.world, server.saveContents(), std::time(nullptr));

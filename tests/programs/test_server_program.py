@@ -2,8 +2,8 @@
 """vorrel-server and vorrel-bots as programs, on the loopback, with no display: --help; a new
 world hosted, two bots that join, play and leave with the final line in its exact form; the
 server's lines on standard output as they happen and in its own log in the game's format;
-SIGTERM saves and ends with status 0; the saved world hosted again by its name, SIGINT the same;
-refused options in words."""
+SIGTERM saves and ends with status 0; the console's lines; the saved world hosted again by its name,
+SIGINT and "stop" the same; refused options in words."""
 import os
 import re
 import signal
@@ -28,7 +28,7 @@ def free_port():
 
 class Server:
     def __init__(self, folder, *args):
-        self.process = subprocess.Popen([SERVER, *args], cwd=folder, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([SERVER, *args], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True)
         self.lines = []
 
@@ -43,6 +43,10 @@ class Server:
             if re.search(pattern, line):
                 return line
         raise AssertionError(f"no line matching {pattern!r}; got:\n" + "\n".join(self.lines))
+
+    def command(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
 
     def stop(self, sig):
         self.process.send_signal(sig)
@@ -80,6 +84,11 @@ class ServerProgram(unittest.TestCase):
             self.assertRegex(bots.stdout.strip(), r"^bots: 2 joined, 0 left early, (\d+) edits sent, \1 applied, "
                                                   r"\d+ chat lines, p50 [\d.]+ ms p99 [\d.]+ ms$")
             server.wait_for(r"bot2 left \(")
+            # The console: a line of the server's own to every player, and who is there.
+            server.command("say back in five")
+            server.wait_for(r"\[server\] back in five")
+            server.command("list")
+            server.wait_for(r"Players \(0\): none")
             self.assertEqual(server.stop(signal.SIGTERM), 0, "\n".join(server.lines))
             out = "\n".join(server.lines)
             for words in ("bot1 joined", "bot2 joined", "bot1 left (", "Stopping (SIGTERM)", "World saved"):
@@ -99,6 +108,13 @@ class ServerProgram(unittest.TestCase):
             again.wait_for(r'Hosting "Meadow" \(vorrel/worlds/%s\)' % re.escape(worlds[0]))
             self.assertEqual(again.stop(signal.SIGINT), 0, "\n".join(again.lines))
             self.assertIn("Stopping (SIGINT)", "\n".join(again.lines))
+            # "stop" on the console stops it the same way.
+            third = Server(folder, "--world", "Meadow", "--port", str(port))
+            third.wait_for("Hosting")
+            third.command("stop")
+            rest, _ = third.process.communicate(timeout=DEADLINE)
+            self.assertEqual(third.process.returncode, 0, rest)
+            self.assertIn("Stopping (stop)", rest)
             missing = subprocess.run([SERVER, "--world", "Nowhere", "--port", str(port)], cwd=folder,
                                      capture_output=True, text=True, timeout=DEADLINE)
             self.assertEqual(missing.returncode, 1)
