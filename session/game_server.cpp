@@ -96,8 +96,9 @@ class GameServer::LocalActions : public PlayerActions {
 public:
     LocalActions(GameServer& server, Player& player) : server_(server), player_(player) {}
     void beginMove(const MoveCommand& command) override {
-        player_.yaw = command.yawDegrees;
-        player_.pitch = command.pitchDegrees;
+        // As the others are told it: within a turn (a loaded game's camera may stand past one).
+        player_.yaw = std::fmod(command.yawDegrees, 360.0f);
+        player_.pitch = std::clamp(command.pitchDegrees, -90.0f, 90.0f);
         plan_ = BeginPlayerMove(player_.body, command, MoveWorld::Of(server_.world));
     }
     void breakBlock(const BreakCommand& command) override {
@@ -237,8 +238,9 @@ GameServer::JoinResult GameServer::join(net::ClientId id, const std::string& nam
         RecordIssues issues;
         if (DecodeNamedPlayer(blob, WorldBounds::OfSize(world.size), body, items, issues)) {
             ApplyPlayerRecord(body, player->body);
-            player->yaw = body.yawDegrees;
-            player->pitch = body.pitchDegrees;
+            // Within a turn and short of straight up or down, as a view travels.
+            player->yaw = std::fmod(body.yawDegrees, 360.0f);
+            player->pitch = std::clamp(body.pitchDegrees, -89.0f, 89.0f);
             player->selectedSlot = body.selectedSlot;
             ApplyInventoryRecord(items, player->items.inventory, player->items.craft, player->items.grab);
         }
@@ -254,7 +256,7 @@ GameServer::JoinResult GameServer::join(net::ClientId id, const std::string& nam
     a.worldSize = world.size;
     a.worldName = net::cleanText(worldName, net::kMaxWorldNameBytes);
     a.maxPlayers = static_cast<uint16_t>(std::clamp(options_.maxPlayers, 1, net::kMaxPlayersLimit));
-    a.player = SnapshotOf(p.body, std::fmod(p.yaw, 360.0f), std::clamp(p.pitch, -89.0f, 89.0f));
+    a.player = SnapshotOf(p.body, p.yaw, p.pitch);
     a.inventory = ContentsOf(p.items, p.selectedSlot);
     a.dayClockSeconds = dayClock_ ? std::max(0.0, dayClock_()) : 0.0;
     const std::vector<int> changed = changedChunks();

@@ -28,11 +28,17 @@ class GuestGame::Actions : public PlayerActions {
 public:
     explicit Actions(GuestGame& game) : game_(game) {}
     void beginMove(const MoveCommand& command) override {
+        // Frames shorter than kMinCommandSeconds (a very fast machine) add up into one command,
+        // moved here as the server moves it: the message rate stays what a server takes.
+        waiting_ += std::max(0.0f, command.seconds);
+        moving_ = waiting_ >= kMinCommandSeconds;
+        if (!moving_) return;
         MoveCommand c = command;
         // The wire carries a view within one turn; the body here moves along the very view sent.
         c.yawDegrees = std::fmod(c.yawDegrees, 360.0f);
         c.pitchDegrees = std::clamp(c.pitchDegrees, -90.0f, 90.0f);
-        c.seconds = std::clamp(c.seconds, 0.0f, net::kMaxCommandFrameSeconds);
+        c.seconds = std::min(waiting_, net::kMaxCommandFrameSeconds);
+        waiting_ = 0.0f;
         command_ = c;
         const bool respawn = std::exchange(game_.respawnNext_, false);
         game_.history_.push_back(Sent{game_.nextSequence_++, MoveToWire(c, respawn)});
@@ -62,13 +68,15 @@ public:
         game_.send(place);
     }
     void finishMove(const MoveCommand&) override {
-        if (game_.world_) FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));
+        if (moving_ && game_.world_) FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));
     }
 
 private:
     GuestGame& game_;
     MoveCommand command_;
     MovePlan plan_;
+    float waiting_ = 0.0f;  // frame time not yet in a command
+    bool moving_ = false;
 };
 
 GuestGame::GuestGame() : GuestGame(Options()) {}

@@ -19,7 +19,8 @@
 //  - actions() is where the guest's controller sends its commands: each frame's movement command
 //    moves the body here at once (prediction) and goes to the server in batches of at most
 //    kSendSeconds, each repeating the last few so a lost datagram loses no input; break and place
-//    go as BreakBlock / PlaceBlock for the cell, after the moves that came before them. A
+//    go as BreakBlock / PlaceBlock for the cell, after the moves that came before them. Frames
+//    shorter than kMinCommandSeconds add up into one command (at most 250 a second). A
 //    PlayerCorrection puts the body where the server has it after the commands it names and plays
 //    the later commands again.
 //  - A chunk whose digest the server sends differs from this world's is asked for again
@@ -49,6 +50,7 @@ class World;
 class GuestGame {
 public:
     static constexpr double kSendSeconds = 1.0 / 30.0;
+    static constexpr float kMinCommandSeconds = 1.0f / 250.0f;
     static constexpr int kRepeatedCommands = 3;
     static constexpr size_t kMaxHistory = 1024;
 
