@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "ui/menu_window.h"
+
 namespace {
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -42,6 +44,7 @@ void LoadWorldWindow::refresh() {
 
 std::string LoadWorldWindow::draw(bool loading, float fraction, const std::string& caption, std::string& message) {
     std::string chosen;
+    PlaceMenuWindow();
     ImGui::Begin("Load World", nullptr, kFixedWindow);
     if (worlds_.empty()) ImGui::TextUnformatted("No saved worlds yet.");
     ImGui::BeginChild("##worlds", ImVec2(0.0f, -60.0f), true);

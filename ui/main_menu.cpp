@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
+#include "ui/menu_window.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
 #include "ui/typed_integer.h"
@@ -214,13 +215,10 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
 
-    // Applies to the first window begun this frame only.
-    const ImVec2 workPos = ImGui::GetMainViewport()->WorkPos;
-    ImGui::SetNextWindowPos(ImVec2(0.5f * workPos.x + 440.0f, 0.5f * workPos.y + 170.0f), ImGuiCond_Always,
-                            ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
-
+    // Each window places itself right before it begins: the settings window and the notices may
+    // come first in a frame.
     if (!world_creation_menu && !loadWindow.isOpen()) {
+        PlaceMenuWindow();
         ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
@@ -246,6 +244,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     if (notices_ != nullptr) DrawNotices(*notices_);
 
     if (world_creation_menu) {
+        PlaceMenuWindow();
         ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);
         ImGui::Text("Whooaaa new world?");
         integerField("Seed", seedText, seed_value, 1, 100);
