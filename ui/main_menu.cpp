@@ -11,6 +11,7 @@
 #include "content/vorrel_content.h"
 #include "engine/available_memory.h"
 #include "engine/imgui_bridge.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
@@ -28,6 +29,7 @@ int32_t world_size = 16;
 
 namespace {
 constexpr float kItemWidth = 150.0f;
+constexpr int kEscapeKey = 27;
 const ImVec2 kButtonSize(kItemWidth, 30.0f);
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -196,9 +198,30 @@ void CMainMenu::renderLoadWindow() {
         loadingStore = std::move(store);
 }
 
+void CMainMenu::closeWindowOnEscape() {
+    int count = 0;
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    bool escape = false;
+    for (int i = 0; i < count; ++i) escape = escape || (!presses[i].mouse && presses[i].virtualKey == kEscapeKey);
+    if (!escape) return;
+    if (settings_ != nullptr && settingsWindow_->open) {
+        // While it waits for a key, Escape cancels the change and the window stays.
+        if (!settingsWindow_->waitingForKey()) settingsWindow_->open = false;
+    } else if (creationOpen) {
+        creationOpen = false;
+        creation.Cancel();
+    } else if (loadWindow.isOpen()) {
+        loadWindow.close();
+        if (loadingStore) creation.Cancel();
+        loadingStore.reset();
+        loadingChunks.reset();
+    }
+}
+
 void CMainMenu::Render(int* gameState, float skyFactor) {
     bool& world_creation_menu = creationOpen;
     int32_t& current_world_type = worldType;
+    closeWindowOnEscape();
 
     // Background: a fixed camera over the menu world.
     GLNative::clearDepthBufffer();
