@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "engine/imgui_bridge.h"
 #include "ui/menu_window.h"
 
 namespace {
@@ -76,6 +77,7 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
         const WorldChanges& changes = changes_[static_cast<size_t>(i)];
         Offered& offer = offered_[static_cast<size_t>(i)];
         ImGui::PushID(i);
+        NativeImGuiWantGlyphs(w.info.name);
         ImGui::TextUnformatted(w.info.name.c_str());
         if (w.problem.empty()) {
             ImGui::TextDisabled("%s", DescribeWorld(w.info).c_str());
@@ -87,6 +89,7 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
         }
         ImGui::BeginDisabled(loading);
         if (renaming_ == i) {
+            NativeImGuiWantGlyphs(nameText_);  // what is typed, as it is typed
             ImGui::SetNextItemWidth(200.0f);
             const bool entered = ImGui::InputText("##name", nameText_, sizeof nameText_, ImGuiInputTextFlags_EnterReturnsTrue);
             ImGui::SameLine();

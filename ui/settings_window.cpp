@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/imgui_bridge.h"
 #include "engine/input.h"
 #include "ui/key_bindings.h"
 
@@ -47,6 +48,7 @@ void keyRows(Settings& settings, SettingsWindowState& state) {
         ImGui::SameLine(120.0f);
         const bool waiting = state.waiting == action;
         const std::string label = waiting ? "press a key or button..." : BindingName(binding, action);
+        NativeImGuiWantGlyphs(label);  // the layout's name of the key, in its own script
         if (ImGui::Button(label.c_str(), ImVec2(220.0f, 0.0f)) && !waiting) state.waiting = action;
         ImGui::PopID();
     }

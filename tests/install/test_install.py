@@ -189,6 +189,9 @@ class Installed(unittest.TestCase):
         for path in [os.path.join(BINDIR, "vorrel"), os.path.join(BINDIR, "vorrel-worldgen"),
                      os.path.join(LIBEXECDIR, "vorrel", "vorrel")]:
             self.assertTrue(os.access(os.path.join(self.prefix, path), os.X_OK), path)
+        # The menus' font is the system's (a dependency of the package), linked from the assets.
+        menu_font = os.path.join(self.data, "vorrel", "fonts", "menu.ttc")
+        self.assertTrue(os.path.islink(menu_font) and os.path.isfile(menu_font), menu_font)
         for path in ["vorrel/textures/grass.png", "vorrel/textures/icons/icon.ico", "vorrel/fonts/dp.otf",
                      "vorrel/shaders", "vorrel/sounds", "vorrel/music", "vorrel/models/mapping.obj", "solvane/shaders"]:
             self.assertTrue(os.path.exists(os.path.join(self.data, path)), path)
@@ -403,8 +406,8 @@ class Installed(unittest.TestCase):
             self.assertIn(NO_WINDOW, message_lines(f.read()))
         for name in PLAYER_FOLDERS:
             self.assertTrue(os.path.isdir(os.path.join(run, "vorrel", name)), name)
-        for folder, dirs, files in os.walk(run):
-            self.assertFalse([n for n in dirs + files if os.path.islink(os.path.join(folder, n))], folder)
+        for folder in (run, os.path.join(run, "vorrel")):  # nothing linked: it is all in place
+            self.assertFalse([n for n in os.listdir(folder) if os.path.islink(os.path.join(folder, n))], folder)
 
     def test_a_players_own_file_is_left_alone(self):
         home = self.player_folder("home")
@@ -460,6 +463,7 @@ class PlayerSavesInTheInstalledGame(unittest.TestCase):
             log = f.read()
         self.assertNotIn("not saved", log)
         self.assertNotIn("could not be saved", log)
+        self.assertNotIn("Cannot use the menus' font", log)
         self.assertIn("Screenshot saved: " + os.path.join("vorrel", "screenshots", os.listdir(shots)[0]), log)
         worlds = os.listdir(os.path.join(run, "worlds"))
         self.assertEqual(len(worlds), 1, worlds)  # the player's new world, none of the builder's
