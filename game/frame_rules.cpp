@@ -20,7 +20,7 @@ ViewCamera worldCamera(GameSession& session, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
+FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer) : window(window), drawer(drawer) {}
 
 FrameRules::~FrameRules() = default;
 
@@ -84,7 +84,7 @@ void FrameRules::gameFrame(GameSession& session) {
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position);
-    session.world.DebugShow(worldCamera(session, sky));
+    if (drawer != nullptr) session.world.DebugShow(worldCamera(session, sky), *drawer);
     session.furnaces.globalUpdate();
     userInterface.draw();
 }
@@ -107,7 +107,7 @@ void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::setWheelDelta(0.0f);
     const float sky = getSkyFactor(600);
     session.droppedItems.draw(session.world, sky, session.eye.position, false);
-    session.world.DebugShow(worldCamera(session, sky));
+    if (drawer != nullptr) session.world.DebugShow(worldCamera(session, sky), *drawer);
     session.ui.draw();
 }
 
