@@ -83,7 +83,7 @@ void main() { colour = texture(uTexture, vec3(fract(vUv), 0.0)); })";
         texture_.upload(16, 16, 1, texels);
     }
     void draw(int count) {
-        GLNative::setDefaultDrawState();  // the HUD may have left the depth test off
+        GLNative::setDefaultDrawState();
         shader_.bind();
         GLNative::setActiveTexture(0);
         texture_.bind();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,11 +15,18 @@
 #include <epoxy/gl.h>
 
 #include "content/vorrel_content.h"
+#include "engine/gl_pipeline.h"
+#include "engine/offscreen.h"
+#include "engine/shader.h"
 #include "engine/still_frame.h"
 #include "fixtures/frame_scene.h"
 #include "fixtures/reference_draw.h"
 #include "gl/gl_fixture.h"
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "player/dropped_item.h"
 #include "render/world_renderer.h"
+#include "ui/user_interface.h"
 #include "world/faces.h"
 
 namespace {
@@ -245,4 +254,131 @@ TEST_F(RenderTest, AKeptStillFrameEqualsAFreshDrawing) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_TRUE(context_->resize(64, 64));
+}
+
+namespace {
+// Leaves GL and every shared program's uniforms as unlike a frame's as it can: another program,
+// vertex array and texture bound on every unit, unit 3 active, blending off with another function,
+// the depth test passing everything without writes, front faces culled, and the basic, ui and text
+// shaders' uniforms (samplers, matrices, colour, light override, fade) spoiled.
+class StateSpoiler {
+public:
+    StateSpoiler() {
+        junk_.loadFromSource("#version 330 core\nlayout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n",
+                             "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+        const unsigned char magenta[4] = {255, 0, 255, 255};
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+        glGenVertexArrays(1, &vertexArray_);
+    }
+    ~StateSpoiler() {
+        glDeleteTextures(1, &texture_);
+        glDeleteVertexArrays(1, &vertexArray_);
+    }
+    void operator()() const {
+        const ShaderUniforms& u = *VorrelContent::shaderUniforms;
+        const mat4 skewed = Math::scale(Math::identity(), vec3(0.5f, 2.0f, 0.25f));
+        const OpenGLShader& basic = VorrelContent::shaders[0];
+        basic.bind();
+        basic.setInt(u.basicTexture, 3);
+        basic.setInt(u.basicSecondTexture, 3);
+        basic.setInt(u.basicUsingSecondTexture, 1);
+        basic.setMat4(u.basicModel, skewed);
+        basic.setMat4(u.basicView, skewed);
+        basic.setMat4(u.basicProjection, skewed);
+        basic.setVec3(u.basicColor, vec3(1.0f, 0.0f, 0.0f));
+        basic.setFloat(u.basicLightOverride, 0.3f);
+        basic.setFloat(u.basicSkyFactor, 0.1f);
+        basic.setVec4(u.basicFade, vec4(0.0f, 0.0f, 1.0f, 2.0f));
+        for (int shader : {1, 2}) {
+            const OpenGLShader& overlay = VorrelContent::shaders[shader];
+            overlay.bind();
+            overlay.setInt(overlay.getUnfiformLocation("t"), 3);
+            overlay.setMat4(shader == 1 ? u.uiProjection : u.tuiProjection, skewed);
+            overlay.setVec4(shader == 1 ? u.uiColor : u.tuiColor, vec4(1.0f, 0.0f, 0.0f, 0.5f));
+        }
+        junk_.bind();
+        glBindVertexArray(vertexArray_);
+        for (int unit = 0; unit < 4; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, texture_);
+        }
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    }
+
+private:
+    OpenGLShader junk_;
+    GLuint texture_ = 0, vertexArray_ = 0;
+};
+
+// Clears the frame and draws nothing: the frame before the passes.
+struct NoWorld : WorldDrawer {
+    void drawWorld(World&, const ViewCamera&) override {}
+    void drawChunk(WorldChunk&, const ViewCamera&) override {}
+    void forgetChunk(const WorldChunk*) override {}
+};
+}  // namespace
+
+// Every pass sets the state it needs and puts back what it changed: the world, the dropped items
+// and the HUD with the inventory screen open (icons, tiles, counts in text) give the same image
+// with the state spoiled before each pass, and after the same passes ran in the reverse order just
+// before (the frame cleared in between), as when they run on the window's own state. (Swapping the
+// world and the items within one frame changes pixels by itself: the items' translucent edges
+// blend over what is drawn before them.)
+TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
+    const FramePose& pose = scene_->pose("spawn");
+    const ViewCamera camera = FrameScene::camera(pose);
+    World& world = scene_->gameWorld();
+    DroppedItemHander items;
+    const vec3 ahead = glm::normalize(pose.target - pose.eye);
+    for (int i = 0; i < 3; ++i) items.push(pose.eye + ahead * (5.0f + 2.0f * i) + vec3(i - 1.0f, -1.0f, 0.0f), 2 + 3 * i);
+    UserInventory inventory;
+    inventory.slots[0].id = 2;
+    inventory.slots[0].count = 17;
+    inventory.slots[12].id = 8;
+    inventory.slots[12].count = 3;
+    FurnaceHandler furnaces;
+    UserInterface hud(inventory, furnaces);
+    hud.setInventoryState(true);
+    const StateSpoiler spoil;
+    NoWorld clearOnly;
+
+    const auto worldPass = [&] { world.DebugShow(camera, *renderer_); };
+    const auto itemsPass = [&] { items.draw(world, camera, false); };
+    const auto hudPass = [&] { hud.draw(); };
+    const auto frame = [&](const std::vector<std::function<void()>>& passes, bool spoiled) {
+        scene_->draw(pose, clearOnly);
+        for (const auto& pass : passes) {
+            if (spoiled) spoil();
+            pass();
+        }
+        if (spoiled) spoil();
+        return scene_->pixels();
+    };
+    const std::vector<std::function<void()>> game = {itemsPass, worldPass, hudPass};
+    // Each time against the frame as the game draws it, drawn just before on the window's state.
+    const auto differsFromClean = [&](const std::vector<std::function<void()>>& before, bool spoiled) {
+        scene_->draw(pose, clearOnly);
+        GLNative::setDefaultDrawState();
+        const std::vector<unsigned char> clean = frame(game, false);
+        if (!before.empty()) frame(before, spoiled);
+        return differingPixels(clean, frame(game, spoiled));
+    };
+    scene_->draw(pose, clearOnly);
+    GLNative::setDefaultDrawState();
+    EXPECT_GT(differingPixels(frame(game, false), frame({worldPass}, false)), 5000) << "the items and the HUD do not show";
+    EXPECT_EQ(differsFromClean({}, true), 0) << "spoiled state before each pass";
+    EXPECT_EQ(differsFromClean({hudPass, worldPass, itemsPass}, false), 0) << "after the passes in another order";
+    EXPECT_EQ(differsFromClean({hudPass, itemsPass, worldPass}, true), 0) << "after another order, spoiled state";
+    GLNative::setDefaultDrawState();
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+    glBindVertexArray(0);
 }
