@@ -16,7 +16,8 @@ ModelVertex UnpackVertex(const PackedVertex& v, const vec3& origin) {
     ModelVertex out;
     out.position = PackedPosition(v, origin);
     out.texture = vec2(static_cast<float>(v.bits & 1u), static_cast<float>((v.bits >> 1) & 1u));
-    out.normal = face_block_offsets[PackedDirection(v)];
+    const int direction = PackedDirection(v);  // 0..5 from the mesher; anything else has no normal
+    out.normal = direction < 6 ? face_block_offsets[direction] : vec3(0.0f);
     out.light = vec2(static_cast<float>((v.bits >> 9) & 15u) / 15.0f, static_cast<float>((v.bits >> 13) & 15u) / 15.0f);
     return out;
 }
