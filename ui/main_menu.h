@@ -57,6 +57,7 @@
 
 class Notices;
 class World;
+class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
 
@@ -98,6 +99,8 @@ public:
         settingsChanged_ = std::move(changed);
     }
     void AttachNotices(const Notices* notices) { notices_ = notices; }
+    // What draws the background world (the frame loop's renderer, not owned); none: no background.
+    void AttachWorldDrawer(WorldDrawer* drawer) { drawer_ = drawer; }
 
 private:
     void renderLoadWindow();
@@ -113,6 +116,7 @@ private:
     std::shared_ptr<SavedChunks> loadedChunks;
     std::string loadMessage;
     Settings* settings_ = nullptr;
+    WorldDrawer* drawer_ = nullptr;
     std::function<void()> settingsChanged_;
     SettingsWindowState* settingsWindow_ = nullptr;
     const Notices* notices_ = nullptr;
