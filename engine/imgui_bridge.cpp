@@ -75,7 +75,13 @@ void uploadFontsAgain(bool uploaded) {
 #endif
 }
 
-bool atlasUploaded() { return ImGui::GetIO().Fonts->TexID != ImTextureID{}; }
+bool atlasUploaded() {
+#if IMGUI_VERSION_NUM < 19200
+    return ImGui::GetIO().Fonts->TexID != ImTextureID{};
+#else
+    return false;
+#endif
+}
 }  // namespace
 
 void initEngineImGui(GLFWwindow* window) {

@@ -44,11 +44,11 @@ WorldChanges WorldChangesFor(const std::string& folder) {
     changes.rename = folderWritable && (access(database.c_str(), F_OK) != 0 || writable(database));
     changes.remove = folderWritable && writable(parent);
     if (!changes.rename && !changes.remove)
-        changes.why = "Read-only: cannot be renamed or deleted (its folder cannot be written)";
+        changes.why = "Read-only folder: cannot be renamed or deleted";
     else if (!changes.rename)
-        changes.why = "Read-only: cannot be renamed (its files cannot be written)";
+        changes.why = "Read-only files: cannot be renamed";
     else if (!changes.remove)
-        changes.why = "Cannot be deleted: the worlds folder cannot be written";
+        changes.why = "Read-only worlds folder: cannot be deleted";
     return changes;
 }
 
@@ -145,7 +145,9 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
             if (!changes.why.empty()) {
                 if (!first) ImGui::SameLine();
                 ImGui::AlignTextToFramePadding();
-                ImGui::TextDisabled("%s", changes.why.c_str());
+                ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                ImGui::TextWrapped("%s", changes.why.c_str());
+                ImGui::PopStyleColor();
             }
         }
         ImGui::EndDisabled();

@@ -127,7 +127,7 @@ TEST(LoadWorldWindowTest, AWorldThatCannotBeWrittenHasNoRenameOrDeleteAndSaysWhy
     const WorldChanges changes = WorldChangesFor(locked);
     EXPECT_FALSE(changes.rename);
     EXPECT_FALSE(changes.remove);
-    EXPECT_EQ(changes.why, "Read-only: cannot be renamed or deleted (its folder cannot be written)");
+    EXPECT_EQ(changes.why, "Read-only folder: cannot be renamed or deleted");
 
     HeadlessGui gui;
     LoadWorldWindow window(worlds);
