@@ -35,7 +35,7 @@ ViewCamera worldCamera(GameSession& session, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
+FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer) : window(window), drawer(drawer) {}
 
 FrameRules::~FrameRules() = default;
 
@@ -122,9 +122,9 @@ void FrameRules::simulate(GameSession& session, const FrameInput& input) {
 
 void FrameRules::draw(GameSession& session) {
     session.player.updateView();
-    const float sky = session.skyFactor();
-    session.itemsDrawing.draw(session.droppedItems, session.world, sky, session.eye.position);
-    session.world.DebugShow(worldCamera(session, sky));
+    const ViewCamera camera = worldCamera(session, session.skyFactor());
+    session.itemsDrawing.draw(session.droppedItems, session.world, camera);
+    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
     session.ui.draw();
 }
 
@@ -146,9 +146,9 @@ void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
     session.ui.update();
-    const float sky = session.skyFactor();
-    session.itemsDrawing.draw(session.droppedItems, session.world, sky, session.eye.position);
-    session.world.DebugShow(worldCamera(session, sky));
+    const ViewCamera camera = worldCamera(session, session.skyFactor());
+    session.itemsDrawing.draw(session.droppedItems, session.world, camera);
+    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
     session.ui.draw();
 }
 

@@ -26,7 +26,8 @@
 //    dropped items (a pickup sounds); furnaces (GameSession::stepWorld); the overlay's logic
 //    (UserInterface::update); a guest tells the server which screen is open.
 //    draw: the camera's matrices, dropped items, the world (as far as the session's draw
-//    distance), the overlay. The loop presents the frame (the swap) after the game layer.
+//    distance, with the loop's drawer), the overlay. The loop presents the frame (the swap)
+//    after the game layer.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
 //    reach the furnace's own key check.
@@ -47,6 +48,7 @@
 
 class GameSession;
 class Win32_Window;
+class WorldDrawer;
 
 enum class CursorMode { Keep, Locked, Free };
 
@@ -56,8 +58,9 @@ public:
     // world (null otherwise).
     using MenuPass = std::function<std::unique_ptr<GameSession>()>;
 
-    // `window` is where the pointer is read; null in tests (the input tables hold it).
-    explicit FrameRules(const Win32_Window* window);
+    // `window` is where the pointer is read; null in tests (the input tables hold it). `drawer` draws
+    // the world (the frame loop's renderer); none in tests without a display.
+    explicit FrameRules(const Win32_Window* window, WorldDrawer* drawer = nullptr);
     ~FrameRules();
     FrameRules(const FrameRules&) = delete;
     FrameRules& operator=(const FrameRules&) = delete;
@@ -97,6 +100,7 @@ private:
     void frozenFrame(GameSession& session);
 
     const Win32_Window* window;
+    WorldDrawer* drawer;  // not owned
     std::unique_ptr<GameSession> session_;  // game state 1 while there is one, else 0 (the menu)
     bool rememberedInventory = false;
     bool previousActive = false;

@@ -6,6 +6,7 @@
 #include "engine/math.h"
 #include "game/day_night.h"
 #include "game/session_records.h"
+#include "world/world_start.h"
 
 namespace {
 std::unique_ptr<GameServer> OwnGame(World&& world, int64_t seed, ChunkType type, const std::string& playerName) {
@@ -35,9 +36,15 @@ GameSession::GameSession(World&& newWorld, int64_t newSeed, ChunkType newType, O
       actions(server->localActions()),
       player(shader, PlayerParts{world, inventory, furnaces, eye, body, actions}),
       ui(inventory, craft, grab, furnaces, ClicksOf(server.get(), nullptr)) {
+    // Above the world's centre, or above the nearest ground when the centre has none (islands).
+    const vec2 column = StartColumn(world, vec2(body.bodySize.x, body.bodySize.z));
+    body.position.x = column.x;
+    body.position.z = column.y;
+    start = body.position;
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
-    // Guests see the host's day.
+    // Guests start where the host did and see the host's day.
+    server->setSpawn(start);
     server->setDayClock([] { return skyClockSeconds(); });
 }
 
@@ -55,6 +62,7 @@ GameSession::GameSession(std::unique_ptr<GuestLink> link, OpenGLShader* shader)
       actions(guest_->game().actions()),
       player(shader, PlayerParts{world, inventory, furnaces, eye, body, actions}),
       ui(inventory, craft, grab, furnaces, ClicksOf(nullptr, &guest_->game())) {
+    start = body.position;
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
     // A returning guest looks where it looked when it left.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/vorrel_content.h"
+#include "engine/gl_pass.h"
 #include "engine/texture.h"
 #include "player/dropped_item.h"
 
@@ -18,17 +19,26 @@ constexpr float QUAD_VERTICES[20] = {
 
 DroppedItemsDrawing::DroppedItemsDrawing() : rectangle_(QUAD_VERTICES, static_cast<int>(sizeof(QUAD_VERTICES))) {}
 
-void DroppedItemsDrawing::draw(const DroppedItemHander& items, const World& world, float skyFactor, vec3 eye) {
-    // Content is loaded once the window exists; headless runs have nothing to draw with.
-    if (VorrelContent::shaders == nullptr || VorrelContent::shaderUniforms == nullptr ||
-        VorrelContent::sideTextures == nullptr)
-        return;
+void DroppedItemsDrawing::draw(const DroppedItemHander& items, const World& world, const ViewCamera& camera) {
+    const bool content = VorrelContent::shaders != nullptr && VorrelContent::shaderUniforms != nullptr;
+    const GLPass pass;
+    if (!content || items.droppedItems.empty()) return;
+    // Everything the items' drawing reads of the basic shader, whatever another pass left in it.
     const OpenGLShader& shader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
+    shader.bind();
+    shader.setInt(uniforms.basicTexture, 0);
+    shader.setInt(uniforms.basicSecondTexture, 1);
+    shader.setMat4(uniforms.basicView, camera.view);
+    shader.setMat4(uniforms.basicProjection, camera.projection);
+    shader.setFloat(uniforms.basicSkyFactor, camera.skyFactor);
+    shader.setVec4(uniforms.basicFade, vec4(0.0f));
+    // Content is loaded once the window exists; headless runs have nothing to draw with.
+    if (VorrelContent::sideTextures == nullptr) return;
     for (const DroppedItem& item : items.droppedItems) {
         if (item.getId() == -1) continue;
         const vec3 position = item.getPosition();
-        vec3 facing = Math::normalize(eye - position);
+        vec3 facing = Math::normalize(camera.eye - position);
         facing.y = 0.0f;
         facing = Math::normalize(facing);
         float yaw = atan2f(facing.x, facing.z);
@@ -39,14 +49,12 @@ void DroppedItemsDrawing::draw(const DroppedItemHander& items, const World& worl
         shader.setMat4(uniforms.basicModel, model);
         shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
         shader.setInt(uniforms.basicUsingSecondTexture, 0);
-        shader.setFloat(uniforms.basicLightOverride, item.getLightOverride(world, skyFactor));
+        shader.setFloat(uniforms.basicLightOverride, item.getLightOverride(world, camera.skyFactor));
 
         GLNative::setActiveTexture(1);
         GLNative::bindTexture(0);
         GLNative::setActiveTexture(0);
         VorrelContent::sideTextures[item.getId()].bind();
         GLImmediateRender::drawElements(rectangle_.getNativeBuffers(), 6);
-        // Chunks expect the override off.
-        shader.setFloat(uniforms.basicLightOverride, -1.0f);
     }
 }

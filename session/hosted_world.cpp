@@ -10,8 +10,18 @@
 #include "session/world_records.h"
 #include "world/world_creation.h"
 #include "world/world_size_rule.h"
+#include "world/world_start.h"
 
 namespace {
+// New players start where a game of one's own starts its player: above the centre, or above the
+// nearest ground when nothing stands under it (islands).
+ServerOptions WithStart(ServerOptions options, const World& world) {
+    const PlayerState body;
+    const vec2 column = StartColumn(world, vec2(body.bodySize.x, body.bodySize.z));
+    options.spawn = vec3(column.x, body.position.y, column.y);
+    return options;
+}
+
 bool CreateHeadless(World& world, ChunkType type, int64_t seed, std::function<ChunkOverlay()> overlay) {
     CreationOptions options;
     options.meshes = false;
@@ -72,7 +82,8 @@ bool OpenHostedWorld(const std::string& worldsFolder, const std::string& nameOrI
         error = "World \"" + nameOrId + "\" could not be created";
         return false;
     }
-    hosted.server = std::make_unique<GameServer>(std::move(world), info.seed, type, info.name, options);
+    const ServerOptions started = WithStart(options, world);
+    hosted.server = std::make_unique<GameServer>(std::move(world), info.seed, type, info.name, started);
     GameServer& server = *hosted.server;
     server.markLoadedChunks(chunks->indices);
     SavedGame::Contents loaded;
@@ -123,6 +134,7 @@ bool CreateHostedWorld(const std::string& worldsFolder, ChunkType type, int64_t 
         error = notice;
         return false;
     }
-    hosted.server = std::make_unique<GameServer>(std::move(world), seed, type, hosted.saved->info().name, options);
+    const ServerOptions started = WithStart(options, world);
+    hosted.server = std::make_unique<GameServer>(std::move(world), seed, type, hosted.saved->info().name, started);
     return true;
 }

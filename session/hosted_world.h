@@ -10,7 +10,8 @@
 //    a game of one's own ("player", "inventory") is left as it is in the file.
 //  - CreateHostedWorld makes a new world there first, with the creation dialog's size rule
 //    (world/world_size_rule.h) and name rule (save/world_folder.h; empty: "World N").
-//  - The server's world keeps no meshes. Problems that did not stop the load (damaged chunks
+//  - New players start where a game of one's own starts (world/world_start.h). The server's world
+//    keeps no meshes. Problems that did not stop the load (damaged chunks
 //    regenerated, values refused) come back as lines for the log.
 //  - Every failure answers false with words in `error`.
 #include <cstdint>

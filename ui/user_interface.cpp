@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/vorrel_content.h"
+#include "engine/gl_pass.h"
 #include "engine/texture.h"
 #include "engine/input.h"
 #include "inventory/craft_recipes.h"
@@ -201,6 +202,9 @@ void UserInterface::update() {
 }
 
 void UserInterface::draw() {
+    // One pass: the depth test layers the overlay's quads over a cleared depth buffer, blending
+    // lets their transparent texels through; what it changes is put back.
+    const GLPass pass;
     GLNative::clearDepthBufffer();
     for (const Call& call : calls_) {
         switch (call.kind) {
