@@ -20,11 +20,22 @@ namespace {
 const float kCellHalfDiagonal = std::sqrt(3.0f);
 
 // A body moved enough since it was last told for the others (or its own guest) to hear of it.
+// A body standing on level ground touches it every other step (player/player_move.h): that alone is
+// no move worth telling.
 bool MovedFrom(const net::PlayerState& a, const net::PlayerState& b) {
     const vec3 d = a.position - b.position;
+    const uint8_t told = net::kPlayerStateFlagsMask & ~net::kStateOnGround;
     return std::fabs(d.x) > 0.01f || std::fabs(d.y) > 0.01f || std::fabs(d.z) > 0.01f ||
            std::fabs(a.yawDegrees - b.yawDegrees) > 0.5f || std::fabs(a.pitchDegrees - b.pitchDegrees) > 0.5f ||
-           a.flags != b.flags;
+           (a.flags & told) != (b.flags & told);
+}
+
+// The same for a guest's own body: what its prediction could get wrong. Standing still, the ground
+// contact and the fall speed it resets flicker from step to step with the body where it is.
+bool BodyMoved(const net::PlayerSnapshot& a, const net::PlayerSnapshot& b) {
+    return a.position != b.position || a.crouching != b.crouching || a.jumping != b.jumping ||
+           a.eyeHeight != b.eyeHeight || a.speed != b.speed || a.yawDegrees != b.yawDegrees ||
+           a.pitchDegrees != b.pitchDegrees;
 }
 
 net::FurnaceState FurnaceStateOf(Furnace& f, vec3 cell) {
@@ -592,11 +603,7 @@ std::vector<ItemPickup> GameServer::step(double now, float seconds) {
         lastStates_ = now;
         sendStates(now);
     }
-    if (lastDigests_ < 0.0) lastDigests_ = now;
-    if (now - lastDigests_ >= options_.digestSeconds) {
-        lastDigests_ = now;
-        sendDigests();
-    }
+    sendDigests(seconds);
     if (dayClock_ && (lastTime_ < 0.0 || now - lastTime_ >= options_.timeSeconds)) {
         lastTime_ = now;
         broadcast(net::ServerTime{std::max(0.0, dayClock_())});
@@ -625,7 +632,7 @@ void GameServer::sendStates(double now) {
         if (p->local || !p->anyCommand) continue;
         const net::PlayerSnapshot snapshot = SnapshotOf(p->body, p->yaw, p->pitch);
         const bool due = p->lastCorrection < 0.0 || now - p->lastCorrection >= options_.correctionAckSeconds;
-        if (!due && !(p->movedSinceCorrection && !(snapshot == p->corrected))) continue;
+        if (!due && !(p->movedSinceCorrection && BodyMoved(snapshot, p->corrected))) continue;
         p->movedSinceCorrection = false;
         p->lastCorrection = now;
         p->corrected = snapshot;
@@ -633,17 +640,19 @@ void GameServer::sendStates(double now) {
     }
 }
 
-void GameServer::sendDigests() {
+void GameServer::sendDigests(float seconds) {
     if (world.chunkCount == 0) return;
-    net::ChunkDigests digests;
-    const int count = std::min(options_.digestsPerMessage, world.chunkCount);
-    for (int k = 0; k < count; ++k) {
+    // A few chunks each step, at digestsPerMessage a digestSeconds, so no step takes them all.
+    const int perMessage = std::min(options_.digestsPerMessage, world.chunkCount);
+    digestCredit_ += seconds * static_cast<double>(perMessage) / options_.digestSeconds;
+    for (; digestCredit_ >= 1.0; digestCredit_ -= 1.0) {
         const int index = nextDigest_;
         nextDigest_ = (nextDigest_ + 1) % world.chunkCount;
-        digests.chunks.push_back(
+        pendingDigests_.chunks.push_back(
             net::ChunkDigest{ChunkOfIndex(index, world.size), ChunkCellsDigest(world.chunks[static_cast<size_t>(index)])});
+        if (static_cast<int>(pendingDigests_.chunks.size()) >= perMessage)
+            broadcast(std::exchange(pendingDigests_, net::ChunkDigests{}));
     }
-    broadcast(std::move(digests));
 }
 
 std::vector<GameServer::Outgoing> GameServer::takeOutgoing() { return std::exchange(outgoing_, {}); }

@@ -58,7 +58,7 @@ struct ServerOptions {
     int maxPlayers = net::kDefaultMaxPlayers;  // the local player included
     double stateSeconds = 0.05;   // others' moves and own corrections, 20 times a second
     double correctionAckSeconds = 1.0;  // a body that did not move is confirmed this often
-    double digestSeconds = 2.0;   // one message of chunk digests
+    double digestSeconds = 2.0;   // one message of chunk digests, digested a few each step
     int digestsPerMessage = 16;
     double timeSeconds = 5.0;     // the day clock
     double chunkRequestsPerSecond = 8.0;
@@ -172,7 +172,7 @@ private:
     net::ChunkData chunkData(int index) const;
     std::vector<uint8_t> recordOf(const Player& player) const;
     void sendStates(double now);
-    void sendDigests();
+    void sendDigests(float seconds);
 
     ServerOptions options_;
     std::vector<std::unique_ptr<Player>> players_;
@@ -184,8 +184,10 @@ private:
     std::vector<uint64_t> generatedVersions_;  // each chunk's mesh version as generated (or loaded)
     std::vector<bool> loaded_;                 // chunks laid over generation by a load
     DayClock dayClock_;
-    double lastStates_ = -1.0, lastDigests_ = -1.0, lastTime_ = -1.0;
+    double lastStates_ = -1.0, lastTime_ = -1.0;
     int nextDigest_ = 0;
+    double digestCredit_ = 0.0;
+    net::ChunkDigests pendingDigests_;  // digested since the last message
     uint64_t refused_ = 0;
     uint64_t editsApplied_ = 0;
     const char* lastRefusal_ = "";

@@ -300,7 +300,7 @@ void GuestGame::sendMoves(double now) {
 void GuestGame::step(double now, float seconds) {
     clock_ = std::max(clock_, now);
     if (!world_) return;
-    droppedItems_.globalUpdate(*world_, seconds, {});
+    if (options_.itemsFall) droppedItems_.globalUpdate(*world_, seconds, {});
     if (lastSend_ < 0.0 || now - lastSend_ >= kSendSeconds) sendMoves(now);
 }
 

@@ -57,6 +57,9 @@ public:
     struct Options {
         bool meshes = true;
         unsigned threads = 0;  // world creation: 0 every core, 1 this thread only
+        // The dropped items fall here as they do on the server (what a player sees); a headless
+        // player that never draws them keeps them still.
+        bool itemsFall = true;
     };
     struct OtherPlayer {
         std::string name;

@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
         GuestGame::Options options;
         options.meshes = false;
         options.threads = 1;
+        options.itemsFall = false;  // nobody sees them
         bot.link = GuestLink::connect(config, options, error);
         if (!bot.link) {
             std::fprintf(stderr, "vorrel-bots: %s: %s\n", bot.name.c_str(), error.c_str());

@@ -1,5 +1,6 @@
 #pragma once
-// A digest of a chunk's cells: every cell's type and both light levels, in cell index order.
+// A digest of a chunk's cells: every cell's type and both light levels, in cell index order, as the
+// cells lie in memory.
 // Contract: two chunks have the same digest when their cells and light are the same (and, but for
 // a 64-bit collision, only then); the meshes play no part. Pure; safe on any thread.
 #include <cstdint>
