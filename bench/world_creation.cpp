@@ -21,13 +21,13 @@ void setUp() {
 }
 
 void generateChunks(World& world, ChunkType type) {
-    perlinInit(0);
+    const NoiseTable noise(0);
     for (int i = 0; i < world.chunkCount; ++i) {
         WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
         chunk.world = &world;
         chunk.SetPosition(vec3(static_cast<float>(i % world.size - world.halfSize), 0.0f,
                                static_cast<float>(i / world.size - world.halfSize)));
-        chunk.GenerateByLocalChunk(type);
+        chunk.GenerateByLocalChunk(type, noise);
     }
 }
 

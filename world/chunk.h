@@ -28,6 +28,7 @@ enum ChunkType {
 };
 
 class World;
+struct NoiseTable;
 struct ViewCamera;
 
 class WorldChunk {
@@ -66,16 +67,18 @@ public:
     // Draws the chunk as seen by `camera` through the installed drawing code; nothing without it.
     void DebugShow(const ViewCamera& camera);
 
-    // Terrain and tree passes (world/generators.cpp). All 64 bits of `worldSeed` enter each pass's
-    // generator seed; the forms without it use the game's seed, GLOBAL_WORLD_SEED.
-    void GenerateByLocalChunk(ChunkType type, int64_t worldSeed);
-    void GenerateChunk(int64_t worldSeed);
-    void GenerateFunny(int64_t worldSeed);
+    // Terrain and tree passes (world/generators.cpp). The default and island terrains sample the
+    // noise field they are given (world/noise.h); flat terrain and trees draw only from the seed.
+    // All 64 bits of `worldSeed` enter each pass's generator seed; the forms without it use the
+    // game's seed, GLOBAL_WORLD_SEED.
+    void GenerateByLocalChunk(ChunkType type, const NoiseTable& noise, int64_t worldSeed);
+    void GenerateChunk(const NoiseTable& noise, int64_t worldSeed);
+    void GenerateFunny(const NoiseTable& noise, int64_t worldSeed);
     void GenerateFlat(int64_t worldSeed);
     void GenerateTrees(int64_t worldSeed);
-    void GenerateByLocalChunk(ChunkType type);
-    void GenerateChunk();
-    void GenerateFunny();
+    void GenerateByLocalChunk(ChunkType type, const NoiseTable& noise);
+    void GenerateChunk(const NoiseTable& noise);
+    void GenerateFunny(const NoiseTable& noise);
     void GenerateFlat();
     void GenerateTrees();
 

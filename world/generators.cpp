@@ -1,7 +1,8 @@
 // Terrain and tree passes of one chunk.
 // Each pass draws from its own MT19937-64 seeded from the chunk position and the world seed it is
-// given (the forms without one take GLOBAL_WORLD_SEED); worlds are reproducible only with exactly
-// these draws in exactly these loop orders.
+// given (the forms without one take GLOBAL_WORLD_SEED), and the default and island terrains sample
+// the noise field they are given; worlds are reproducible only with exactly these draws in exactly
+// these loop orders.
 //
 // Every form runs one pass (generate below): it decides types into a 16 KB byte grid (the draws
 // follow the column order) and writes the cells once, in index order, so the chunk's memory is
@@ -56,7 +57,7 @@ void fillColumn(TypeGrid& grid, int x, int z, int surface, Ore ore) {
     grid.surface[z * 16 + x] = static_cast<int8_t>(surface);
 }
 
-void terrainDefault(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
+void terrainDefault(const vec3& position, int64_t worldSeed, const NoiseTable& noise, TypeGrid& grid) {
     Mt19937_64 generator(terrainSeed(position, worldSeed));
     auto ore = [&generator]() -> uint8_t {
         switch (DrawBelow(generator, 151)) {
@@ -71,9 +72,9 @@ void terrainDefault(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
             const float bx = position.x * 16.0f + static_cast<float>(x);
             const float bz = position.z * 16.0f + static_cast<float>(z);
             const float s = 0.03f;
-            const float o1 = perlinNoise(s * bx, s * bz);
-            const float o2 = perlinNoise(2.0f * (s * bx), 2.0f * (s * bz));
-            const float o3 = perlinNoise(4.0f * (s * bx), 4.0f * (s * bz));
+            const float o1 = perlinNoise(noise, s * bx, s * bz);
+            const float o2 = perlinNoise(noise, 2.0f * (s * bx), 2.0f * (s * bz));
+            const float o3 = perlinNoise(noise, 4.0f * (s * bx), 4.0f * (s * bz));
             const float h = ((0.0f + o1 + 0.5f * o2 + 0.25f * o3) / 1.75f - 0.5f) * 2.0f * 18.0f;
             int surface = static_cast<int>(h) + 24;
             if (surface > 63) surface = 63;
@@ -83,14 +84,14 @@ void terrainDefault(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
     }
 }
 
-void terrainIsland(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
+void terrainIsland(const vec3& position, int64_t worldSeed, const NoiseTable& noise, TypeGrid& grid) {
     Mt19937_64 generator(terrainSeed(position, worldSeed));
     auto ore = [&generator]() -> uint8_t { return DrawBelow(generator, 51) == 50 ? GOLD_ORE : STONE; };
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
             const float bx = position.x * 16.0f + static_cast<float>(x);
             const float bz = position.z * 16.0f + static_cast<float>(z);
-            const float m = perlinNoise(0.008f * bx, 0.008f * bz);
+            const float m = perlinNoise(noise, 0.008f * bx, 0.008f * bz);
             if (m <= 0.55f) {
                 // The detail samples of an empty column are taken and discarded; sampling has no
                 // side effects, so they are skipped.
@@ -99,9 +100,9 @@ void terrainIsland(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
                 continue;
             }
             const float s = 0.05f;
-            const float nA = perlinNoise(s * bx, s * bz);
-            const float nB = perlinNoise(2.0f * (s * bx), 2.0f * (s * bz));
-            const float nC = perlinNoise(4.0f * (s * bx), 4.0f * (s * bz));
+            const float nA = perlinNoise(noise, s * bx, s * bz);
+            const float nB = perlinNoise(noise, 2.0f * (s * bx), 2.0f * (s * bz));
+            const float nC = perlinNoise(noise, 4.0f * (s * bx), 4.0f * (s * bz));
             const int a = static_cast<int>((m - 0.55f) / 0.45f * 24.0f);
             const int d = static_cast<int>(((0.0f + nA + 0.5f * nB + 0.25f * nC) / 1.75f - 0.5f) * 2.0f * 18.0f);
             int surface = a + d + 24;
@@ -122,10 +123,11 @@ void terrainFlat(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
     std::memset(grid.surface, 24, sizeof grid.surface);
 }
 
-bool terrain(const vec3& position, ChunkType type, int64_t worldSeed, TypeGrid& grid) {
+// `noise` may be null for the flat terrain, which samples none.
+bool terrain(const vec3& position, ChunkType type, int64_t worldSeed, const NoiseTable* noise, TypeGrid& grid) {
     switch (type) {
-        case CHUNK_DEFAULT: terrainDefault(position, worldSeed, grid); return true;
-        case CHUNK_ISLAND: terrainIsland(position, worldSeed, grid); return true;
+        case CHUNK_DEFAULT: terrainDefault(position, worldSeed, *noise, grid); return true;
+        case CHUNK_ISLAND: terrainIsland(position, worldSeed, *noise, grid); return true;
         case CHUNK_FLAT: terrainFlat(position, worldSeed, grid); return true;
     }
     return false;
@@ -192,9 +194,10 @@ enum class Passes { TerrainAndTrees, TerrainOnly, TreesOnly };
 // written once, in index order. With `roofs`, the sky light's column pass runs on the same sweep:
 // roofs[column] gets the layer of the column's topmost opaque cell (-1 for none), every
 // transparent cell above it sky light 15 and every one under it 0; opaque cells keep their level.
-void generate(WorldChunk& chunk, ChunkType type, int64_t worldSeed, Passes passes, int8_t* roofs) {
+void generate(WorldChunk& chunk, ChunkType type, const NoiseTable* noise, int64_t worldSeed, Passes passes,
+              int8_t* roofs) {
     TypeGrid grid;
-    const bool fromTerrain = passes != Passes::TreesOnly && terrain(chunk.position, type, worldSeed, grid);
+    const bool fromTerrain = passes != Passes::TreesOnly && terrain(chunk.position, type, worldSeed, noise, grid);
     if (!fromTerrain)
         for (int i = 0; i < kCells; ++i) grid.types[i] = static_cast<uint8_t>(chunk.blocks[i].type);
     if (passes != Passes::TerrainOnly) growTrees(chunk.position, worldSeed, grid, fromTerrain);
@@ -222,20 +225,27 @@ void generate(WorldChunk& chunk, ChunkType type, int64_t worldSeed, Passes passe
 }
 }  // namespace
 
-void WorldChunk::GenerateByLocalChunk(ChunkType type, int64_t worldSeed) {
-    generate(*this, type, worldSeed, Passes::TerrainAndTrees, nullptr);
+void WorldChunk::GenerateByLocalChunk(ChunkType type, const NoiseTable& noise, int64_t worldSeed) {
+    generate(*this, type, &noise, worldSeed, Passes::TerrainAndTrees, nullptr);
 }
-void WorldChunk::GenerateChunk(int64_t worldSeed) { generate(*this, CHUNK_DEFAULT, worldSeed, Passes::TerrainOnly, nullptr); }
-void WorldChunk::GenerateFunny(int64_t worldSeed) { generate(*this, CHUNK_ISLAND, worldSeed, Passes::TerrainOnly, nullptr); }
-void WorldChunk::GenerateFlat(int64_t worldSeed) { generate(*this, CHUNK_FLAT, worldSeed, Passes::TerrainOnly, nullptr); }
-void WorldChunk::GenerateTrees(int64_t worldSeed) { generate(*this, CHUNK_FLAT, worldSeed, Passes::TreesOnly, nullptr); }
+void WorldChunk::GenerateChunk(const NoiseTable& noise, int64_t worldSeed) {
+    generate(*this, CHUNK_DEFAULT, &noise, worldSeed, Passes::TerrainOnly, nullptr);
+}
+void WorldChunk::GenerateFunny(const NoiseTable& noise, int64_t worldSeed) {
+    generate(*this, CHUNK_ISLAND, &noise, worldSeed, Passes::TerrainOnly, nullptr);
+}
+void WorldChunk::GenerateFlat(int64_t worldSeed) { generate(*this, CHUNK_FLAT, nullptr, worldSeed, Passes::TerrainOnly, nullptr); }
+void WorldChunk::GenerateTrees(int64_t worldSeed) { generate(*this, CHUNK_FLAT, nullptr, worldSeed, Passes::TreesOnly, nullptr); }
 
-void WorldChunk::GenerateByLocalChunk(ChunkType type) { GenerateByLocalChunk(type, GLOBAL_WORLD_SEED); }
-void WorldChunk::GenerateChunk() { GenerateChunk(GLOBAL_WORLD_SEED); }
-void WorldChunk::GenerateFunny() { GenerateFunny(GLOBAL_WORLD_SEED); }
+void WorldChunk::GenerateByLocalChunk(ChunkType type, const NoiseTable& noise) {
+    GenerateByLocalChunk(type, noise, GLOBAL_WORLD_SEED);
+}
+void WorldChunk::GenerateChunk(const NoiseTable& noise) { GenerateChunk(noise, GLOBAL_WORLD_SEED); }
+void WorldChunk::GenerateFunny(const NoiseTable& noise) { GenerateFunny(noise, GLOBAL_WORLD_SEED); }
 void WorldChunk::GenerateFlat() { GenerateFlat(GLOBAL_WORLD_SEED); }
 void WorldChunk::GenerateTrees() { GenerateTrees(GLOBAL_WORLD_SEED); }
 
-void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, int64_t worldSeed, int8_t* roofs) {
-    generate(chunk, type, worldSeed, Passes::TerrainAndTrees, roofs);
+void worldgen::GenerateWithSkyColumns(WorldChunk& chunk, ChunkType type, const NoiseTable& noise, int64_t worldSeed,
+                                      int8_t* roofs) {
+    generate(chunk, type, &noise, worldSeed, Passes::TerrainAndTrees, roofs);
 }

@@ -118,7 +118,8 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             overlayMade = made.get_future();
         }
     }
-    perlinInit(static_cast<int>(noiseSeed));
+    // This creation's own noise field: creations on other threads at the same time have theirs.
+    const NoiseTable noise(static_cast<int>(noiseSeed));
     // Each chunk's sky column pass runs as the chunk is written (it depends on nothing else),
     // leaving only the spread across columns for the light stage. Every chunk writes only its own
     // cells and its own slice of the roofs, from its position, the seed and the noise table, which
@@ -131,7 +132,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
             chunk.world = &world;
             chunk.SetPosition(vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
-            worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
+            worldgen::GenerateWithSkyColumns(chunk, type, noise, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
         },
         progress);
     lastTimings.generateMs = millisecondsSince(start);
