@@ -15,8 +15,6 @@
 int64_t GLOBAL_WORLD_SEED = 0;
 
 namespace {
-WorldCreationTimings lastTimings;
-
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -74,8 +72,6 @@ bool meshAroundOverlay(World& world, const ChunkOverlay& overlay, unsigned threa
 
 }  // namespace
 
-const WorldCreationTimings& LastWorldCreationTimings() { return lastTimings; }
-
 void CurrentGlobalWorld::SetGlobalWorldSeed(long long seed) { GLOBAL_WORLD_SEED = seed; }
 
 World CurrentGlobalWorld::GenerateWorld(unsigned long long size, int type) {
@@ -99,6 +95,8 @@ void World::GenerateTestWorld(ChunkType type, unsigned int noiseSeed, int64_t wo
 
 bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t worldSeed, const CreationOptions& options) {
     CreationProgress* progress = options.progress;
+    WorldCreationTimings unused;
+    WorldCreationTimings& timings = options.timings != nullptr ? *options.timings : unused;
     const int chunkCount = std::min(world.chunkCount, static_cast<int>(world.chunks.size()));
     if (progress != nullptr) progress->Begin(CreationStage::Generating, chunkCount);
     auto start = std::chrono::steady_clock::now();
@@ -135,7 +133,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             worldgen::GenerateWithSkyColumns(chunk, type, noise, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
         },
         progress);
-    lastTimings.generateMs = millisecondsSince(start);
+    timings.generateMs = millisecondsSince(start);
     if (!generated) return false;
 
     // The spread crosses chunk borders and fills the dirty set; it is a small share of the whole
@@ -143,7 +141,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     if (progress != nullptr) progress->Begin(CreationStage::Lighting, 1);
     start = std::chrono::steady_clock::now();
     worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
-    lastTimings.lightMs = millisecondsSince(start);
+    timings.lightMs = millisecondsSince(start);
     if (progress != nullptr) {
         progress->done.store(1, std::memory_order_relaxed);
         if (progress->Cancelled()) return false;
@@ -158,7 +156,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
                                   [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); }, progress)
                             : meshAroundOverlay(world, overlayMade.get(), options.threads, progress);
     if (!meshed) return false;
-    lastTimings.meshMs = millisecondsSince(start);
+    timings.meshMs = millisecondsSince(start);
     if (progress != nullptr) progress->Begin(CreationStage::Complete, 0);
     return true;
 }
