@@ -159,8 +159,10 @@ int main() {
     WorldRenderer::Install();
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
-    // made when the menu has created a world.
-    auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+    // made when the menu has created a world. The creation dialog's fields are the run's: every
+    // menu edits the same ones.
+    CreateDialogFields createFields;
+    auto mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
 
     FrameRules rules(window.get());
     // Every change is in effect and on disk at once; a failed write is told once per change.
@@ -268,7 +270,7 @@ int main() {
                 saved.SaveAndWait(*session, wallSeconds());
                 rules.endSession();
                 settingsWindow = SettingsWindowState{};
-                mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+                mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
                 mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
                 mainMenu->AttachNotices(&notices);
                 menuReleased = false;
