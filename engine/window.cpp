@@ -3,13 +3,13 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "engine/first_person.h"
 #include "engine/gl_state.h"
 #include "engine/image.h"
 #include "engine/imgui_context.h"
@@ -88,11 +88,6 @@ void onFocus(GLFWwindow*, int focused) {
     }
 }
 
-void onFramebufferSize(GLFWwindow*, int width, int height) {
-    if (GLNative::hasContext() && width > 0 && height > 0) glViewport(0, 0, width, height);
-    if (height > 0) FirstPersonCameraProcessor::setAspect(static_cast<float>(width) / height);
-}
-
 
 void onGlfwError(int code, const char* description) {
     // The log belongs to the game; the engine's own troubles go to standard error.
@@ -118,7 +113,16 @@ Win32_Window::Win32_Window(const std::wstring& title, int width, int height) : w
     glfwSetCursorPosCallback(window_, onCursor);
     glfwSetScrollCallback(window_, onScroll);
     glfwSetWindowFocusCallback(window_, onFocus);
-    glfwSetFramebufferSizeCallback(window_, onFramebufferSize);
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* window, int width, int height) {
+        static_cast<Win32_Window*>(glfwGetWindowUserPointer(window))->framebufferResized(width, height);
+    });
+}
+
+void Win32_Window::framebufferResized(int width, int height) {
+    if (GLNative::hasContext() && width > 0 && height > 0) glViewport(0, 0, width, height);
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f;
+    if (aspect > 0.0f && std::isfinite(aspect)) aspect_ = aspect;
 }
 
 Win32_Window::~Win32_Window() {
@@ -146,7 +150,7 @@ bool Win32_Window::createOpenGlContext(int major, int minor) {
     GLNative::setDefaultDrawState();
     int fbWidth = 0, fbHeight = 0;
     glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
-    onFramebufferSize(window_, fbWidth, fbHeight);
+    framebufferResized(fbWidth, fbHeight);
     // The GUI back ends chain to the callbacks installed above.
     initEngineImGui(window_);
     return true;

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/view_camera.h"
+#include "engine/window.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
 
@@ -78,6 +79,7 @@ void FrameRules::gameFrame(GameSession& session) {
         UserInventoryHandler::followMouseButtons();
     }
     if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
+    if (window != nullptr) player.getCamera().setAspect(window->aspect());
     player.update();
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);

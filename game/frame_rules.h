@@ -18,7 +18,8 @@
 //    not turn the view by the pointer's travel to the Create button.
 //  - Game frame, in order: block the player's input while the inventory screen is open (the view
 //    ignores the pointer's motion then, and the screen takes its position); hold the respawn key
-//    (R) = put the player at (1000, 200, 40); Player::update; the hotbar selection; the inventory
+//    (R) = put the player at (1000, 200, 40); Player::update (its camera given the window's
+//    aspect first); the hotbar selection; the inventory
 //    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
 //    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's draw distance); furnaces; the
 //    overlay.
