@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "world/world_units.h"
+
 namespace {
 
 constexpr uint8_t kFormat = 1;
-constexpr float kWorldTop = 128.0f;
 constexpr float kLowestItem = -64.0f;  // items below this are gone for good in play
 constexpr float kHighestBody = 1024.0f;  // far above the spawn height, 640.2
 constexpr float kSmeltSeconds = 5.0f;
@@ -108,8 +109,8 @@ bool IsItemId(int32_t id) { return (id >= 0 && id <= 11) || (id >= 18 && id <= 2
 WorldBounds WorldBounds::OfSize(int size) {
     const int half = size / 2;
     WorldBounds b;
-    b.minX = b.minZ = static_cast<float>(-half * 32);
-    b.maxX = b.maxZ = static_cast<float>((size - half) * 32);
+    b.minX = b.minZ = static_cast<float>(-half * WorldUnits::kChunkUnits);
+    b.maxX = b.maxZ = static_cast<float>((size - half) * WorldUnits::kChunkUnits);
     return b;
 }
 
@@ -222,7 +223,8 @@ void DecodeFurnaces(const std::vector<uint8_t>& blob, const WorldBounds& bounds,
     for (size_t i = 0; i < read.size(); ++i) {
         FurnaceRecord& f = read[i];
         const std::string name = "furnace " + std::to_string(i);
-        if (!Finite(f.position) || !bounds.containsColumn(f.position) || f.position.y <= 0.0f || f.position.y >= kWorldTop) {
+        if (!Finite(f.position) || !bounds.containsColumn(f.position) || f.position.y <= 0.0f ||
+            f.position.y >= WorldUnits::kWorldHeight) {
             Refuse(issues, name + ": outside the world, dropped");
             continue;
         }

@@ -20,6 +20,7 @@
 #include "engine/batch.h"
 #include "engine/math.h"
 #include "world/block.h"
+#include "world/world_units.h"
 
 enum ChunkType {
     CHUNK_FLAT = 0,
@@ -33,9 +34,9 @@ struct ViewCamera;
 
 class WorldChunk {
 public:
-    static constexpr int kSizeX = 16;
-    static constexpr int kSizeY = 64;
-    static constexpr int kSizeZ = 16;
+    static constexpr int kSizeX = WorldUnits::kChunkBlocks;
+    static constexpr int kSizeY = WorldUnits::kLayers;
+    static constexpr int kSizeZ = WorldUnits::kChunkBlocks;
     static constexpr int kLayerCells = kSizeX * kSizeZ;
     static constexpr int kCellCount = kLayerCells * kSizeY;
     static constexpr int kBatchCount = 15;
@@ -55,9 +56,10 @@ public:
     WorldBlock* GetLocalBlockPtr(const vec3& local);
     // The centre of cell `index` (0..16383) in world units.
     vec3 GetBlockPosition(int index) const {
-        return vec3(static_cast<float>((index & 15) * 2) + position.x * 32.0f + 1.0f,
-                    static_cast<float>((index >> 8) * 2 + 1),
-                    static_cast<float>(((index >> 4) & 15) * 2) + position.z * 32.0f + 1.0f);
+        using namespace WorldUnits;
+        return vec3(static_cast<float>((index & 15) * kBlockUnits) + position.x * kChunkSize + 1.0f,
+                    static_cast<float>((index >> 8) * kBlockUnits + 1),
+                    static_cast<float>(((index >> 4) & 15) * kBlockUnits) + position.z * kChunkSize + 1.0f);
     }
     void AddLocalBlock(const vec3& local, BLOCK_TYPE type);
     void RemoveBlockLocal(const vec3& local);

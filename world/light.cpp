@@ -17,11 +17,14 @@
 #include "world/cell_lookup.h"
 #include "world/generation_internal.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace {
 using worldcell::CellId;
 using worldcell::kCells;
 using worldcell::kNoCell;
+using WorldUnits::kLayerCells;
+using WorldUnits::kLayers;
 
 constexpr int kDown = 3;
 
@@ -41,7 +44,9 @@ inline Found find(World& world, const vec3& position) {
     return {&world.chunks[static_cast<size_t>(loc.chunk)].blocks[loc.cell], loc.chunk};
 }
 
-inline vec3 step(const vec3& position, int direction) { return position + face_block_offsets[direction] * 2.0f; }
+inline vec3 step(const vec3& position, int direction) {
+    return position + face_block_offsets[direction] * WorldUnits::kBlockSize;
+}
 
 // Marks chunks dirty, skipping the hash set when the same chunk was the last one marked.
 struct DirtyMarker {
@@ -199,19 +204,19 @@ void LightBlock::InitSkyLight(World& world) {
     // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Per chunk,
     // one upward sweep finds each column's roof (its highest opaque cell, -1 for none) and a second
     // one, on the chunk still in cache, writes the levels; both read memory in address order.
-    std::vector<int8_t> roofs(static_cast<size_t>(world.chunkCount) * 256);
+    std::vector<int8_t> roofs(static_cast<size_t>(world.chunkCount) * kLayerCells);
     for (int chunk = 0; chunk < world.chunkCount; ++chunk) {
         WorldBlock* base = cells + static_cast<size_t>(chunk) * kCells;
-        int8_t* roof = roofs.data() + static_cast<size_t>(chunk) * 256;
-        for (int c = 0; c < 256; ++c) roof[c] = -1;
-        for (int y = 0; y < 64; ++y) {
-            const WorldBlock* layer = base + y * 256;
-            for (int c = 0; c < 256; ++c)
+        int8_t* roof = roofs.data() + static_cast<size_t>(chunk) * kLayerCells;
+        for (int c = 0; c < kLayerCells; ++c) roof[c] = -1;
+        for (int y = 0; y < kLayers; ++y) {
+            const WorldBlock* layer = base + y * kLayerCells;
+            for (int c = 0; c < kLayerCells; ++c)
                 if (!transparent(layer[c].type)) roof[c] = static_cast<int8_t>(y);
         }
-        for (int y = 0; y < 64; ++y) {
-            WorldBlock* layer = base + y * 256;
-            for (int c = 0; c < 256; ++c)
+        for (int y = 0; y < kLayers; ++y) {
+            WorldBlock* layer = base + y * kLayerCells;
+            for (int c = 0; c < kLayerCells; ++c)
                 if (transparent(layer[c].type)) layer[c].skyLight = y > roof[c] ? 15 : 0;
         }
     }
@@ -239,15 +244,15 @@ void worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
     };
     static constexpr int kSides[4] = {0, 1, 4, 5};
     for (int chunk = 0; chunk < chunkCount; ++chunk) {
-        for (int c = 0; c < 256; ++c) {
+        for (int c = 0; c < kLayerCells; ++c) {
             const CellId column = static_cast<CellId>(chunk) * kCells + static_cast<CellId>(c);
-            const int lowestLit = roofs[static_cast<size_t>(chunk) * 256 + static_cast<size_t>(c)] + 1;
+            const int lowestLit = roofs[static_cast<size_t>(chunk) * kLayerCells + static_cast<size_t>(c)] + 1;
             for (int d : kSides) {
                 const CellId side = worldcell::NeighbourCell(world, column, d);
                 if (side == kNoCell) continue;
-                const int sideRoof = roofs[(side / kCells) * 256 + side % kCells];
+                const int sideRoof = roofs[(side / kCells) * kLayerCells + side % kCells];
                 for (int y = lowestLit; y < sideRoof; ++y) {
-                    const CellId target = side + static_cast<CellId>(y) * 256;
+                    const CellId target = side + static_cast<CellId>(y) * kLayerCells;
                     if (transparent(cells[target].type) && cells[target].skyLight < 13) raise(target, 13);
                 }
             }

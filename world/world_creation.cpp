@@ -11,6 +11,7 @@
 #include "world/generation_internal.h"
 #include "world/noise.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 int64_t GLOBAL_WORLD_SEED = 0;
 
@@ -122,7 +123,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     // leaving only the spread across columns for the light stage. Every chunk writes only its own
     // cells and its own slice of the roofs, from its position, the seed and the noise table, which
     // nothing changes meanwhile: any number of threads gives the same cells.
-    std::vector<int8_t> roofs(static_cast<size_t>(chunkCount) * 256);
+    std::vector<int8_t> roofs(static_cast<size_t>(chunkCount) * WorldUnits::kLayerCells);
     const int size = world.size, halfSize = world.halfSize;
     const bool generated = ForEachChunk(
         chunkCount, options.threads,
@@ -130,7 +131,8 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
             chunk.world = &world;
             chunk.SetPosition(vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
-            worldgen::GenerateWithSkyColumns(chunk, type, noise, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
+            int8_t* chunkRoofs = roofs.data() + static_cast<size_t>(i) * WorldUnits::kLayerCells;
+            worldgen::GenerateWithSkyColumns(chunk, type, noise, worldSeed, chunkRoofs);
         },
         progress);
     timings.generateMs = millisecondsSince(start);
