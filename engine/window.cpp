@@ -16,6 +16,7 @@
 #include "engine/input.h"
 #include "engine/keymap.h"
 #include "engine/offscreen.h"
+#include "engine/virtual_keys.h"
 
 namespace {
 bool quitPosted = false;
@@ -46,9 +47,10 @@ void onKey(GLFWwindow* window, int key, int scancode, int action, int) {
     if (action == GLFW_PRESS) Win32_Presses::pressEvent(InputPress{false, scancode, code});
     if (code < 0) return;
     // Either shift (ctrl, alt) key holds the one code: it is up only when both are up.
-    if (code == 16) return refreshModifier(window, 16, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
-    if (code == 17) return refreshModifier(window, 17, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
-    if (code == 18) return refreshModifier(window, 18, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
+    using namespace VirtualKey;
+    if (code == kShift) return refreshModifier(window, kShift, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
+    if (code == kControl) return refreshModifier(window, kControl, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
+    if (code == kAlt) return refreshModifier(window, kAlt, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
     Win32_Keys::keyEvent(code, action == GLFW_PRESS);
 }
 

@@ -40,6 +40,7 @@
 #include <utility>
 
 #include "engine/math.h"
+#include "engine/virtual_keys.h"
 
 class GameSession;
 class Win32_Window;
@@ -79,7 +80,8 @@ public:
     // E press remembered, as the first did. Nothing without a session.
     void endSession();
 
-    static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69, KEY_ESCAPE = 27;
+    static constexpr int KEY_ALT = VirtualKey::kAlt, KEY_F4 = VirtualKey::kF4, KEY_R = VirtualKey::kR,
+                         KEY_E = VirtualKey::kE, KEY_ESCAPE = VirtualKey::kEscape;
     static const vec3 TELEPORT_POINT;
 
 private:

@@ -13,6 +13,7 @@
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "engine/sound.h"
+#include "engine/virtual_keys.h"
 #include "engine/window.h"
 #include "game/day_night.h"
 #include "game/frame_rules.h"
@@ -49,8 +50,6 @@ void applyCursor(Win32_Window& window, CursorMode mode) {
 int64_t wallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-constexpr int kKeyF11 = 122;
 
 // True on the frame a key goes down.
 struct KeyEdge {
@@ -178,7 +177,7 @@ int main() {
     SettingsWindowState settingsWindow;
     mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
-    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
+    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, VirtualKey::kF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
     const auto menuPass = [&mainMenu, &sky, &settings, &notices]() -> std::unique_ptr<GameSession> {

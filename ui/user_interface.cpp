@@ -4,12 +4,12 @@
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
 #include "inventory/slot_hit.h"
 
 namespace {
-constexpr int KEY_ESCAPE = 27;
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
@@ -53,7 +53,7 @@ void UserInterface::runFurnaceScreens() {
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getResourceSlot(), &grabItem);
         UserInventoryHandler::resultSlotLogic(mousePosition, furnace->getResultSlot(), &grabItem);
         furnace->drawInterface(overlay);
-        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
+        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(VirtualKey::kEscape)) {
             furnace->setState(false);
             inventoryState = false;
         }

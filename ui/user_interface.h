@@ -22,6 +22,7 @@
 #include "content/overlay.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/virtual_keys.h"
 #include "inventory/inventory.h"
 
 class FurnaceHandler;
@@ -64,7 +65,7 @@ private:
     int selectorIndex = 0;
     vec2 mousePosition{0.0f, 0.0f};
     bool inventoryState = false;
-    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 69};  // E
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kE};
     UserInventoryGrabItem grabItem;
     UserInventoryCraft craft;
 };

@@ -9,6 +9,7 @@
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "inventory/slot_hit.h"
@@ -16,8 +17,6 @@
 #include "world/block.h"
 
 namespace {
-constexpr int KEY_E = 69;
-constexpr int KEY_ESCAPE = 27;
 constexpr int TILE = 15;
 
 class UserInterfaceTest : public ::testing::Test {
@@ -366,7 +365,7 @@ TEST_F(UserInterfaceTest, OpenFurnaceForcesTheScreenOpen) {
 }
 
 TEST_F(UserInterfaceTest, EOrEscapeClosesEveryOpenFurnaceAndTheScreen) {
-    for (int key : {KEY_E, KEY_ESCAPE}) {
+    for (int key : {VirtualKey::kE, VirtualKey::kEscape}) {
         furnaces.furnaces.clear();
         furnaces.push(vec3(1.0f, 51.0f, 1.0f));
         furnaces.push(vec3(3.0f, 51.0f, 1.0f));
@@ -385,7 +384,7 @@ TEST_F(UserInterfaceTest, EOrEscapeClosesEveryOpenFurnaceAndTheScreen) {
 TEST_F(UserInterfaceTest, EscapeWithoutAnOpenFurnaceKeepsTheScreen) {
     furnaces.push(vec3(1.0f, 51.0f, 1.0f));
     ui.setInventoryState(true);
-    Win32_Keys::setKeyPressed(KEY_ESCAPE, true);
+    Win32_Keys::setKeyPressed(VirtualKey::kEscape, true);
     frame();
     EXPECT_TRUE(ui.isInInventory());
 }
