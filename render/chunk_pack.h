@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/texture_ids.h"
 #include "engine/math.h"
 
 class WorldChunk;
@@ -59,7 +60,7 @@ struct PackedChunk {
 };
 
 // The texture drawn last, with blending.
-constexpr int kGlassTexture = 6;
+constexpr int kGlassTexture = BlockTexture::kGlass;
 // The texture of each batch in draw order (sectionStart's first index): the plain path's order.
 constexpr int kPackedBatchTextures[15] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/texture_ids.h"
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "engine/virtual_keys.h"
@@ -42,7 +43,7 @@ void UserInterface::drawIcon(vec2 anchor, float z, int iconId) {
 }
 
 void UserInterface::drawTile(vec2 anchor, float z) {
-    overlay.quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), TILE_TEXTURE, -1);
+    overlay.quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), InterfaceTexture::kInventoryTile, -1);
 }
 
 void UserInterface::runFurnaceScreens() {
@@ -64,8 +65,8 @@ void UserInterface::draw() {
     GLNative::clearDepthBufffer();
     overlay.beginQuads();
 
-    overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
-    overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
+    overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), InterfaceTexture::kCross, -1);
+    overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, InterfaceTexture::kHotbar, -1);
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[k];
         if (!slot.isEmpty()) drawIcon(slot.position, 0.01f, slot.id);
@@ -87,7 +88,7 @@ void UserInterface::draw() {
         selection = SELECTOR_LAST;
     selectorIndex = selection;
     overlay.quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE),
-                 SELECTOR_TEXTURE, -1);
+                 InterfaceTexture::kHotbarSelector, -1);
 
     if (inventoryState) {
         matchCraftRecipe(&craft);

@@ -54,10 +54,6 @@ private:
     void drawTile(vec2 anchor, float z);
     void runFurnaceScreens();
 
-    static constexpr int CROSS_TEXTURE = 12;
-    static constexpr int HOTBAR_TEXTURE = 13;
-    static constexpr int SELECTOR_TEXTURE = 14;
-    static constexpr int TILE_TEXTURE = 15;
 
     UserInventory& inventory;
     FurnaceHandler& furnaces;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 
+#include "content/texture_ids.h"
 #include "engine/batch.h"
 #include "engine/math.h"
 #include "world/block.h"
@@ -39,7 +40,7 @@ public:
     static constexpr int kSizeZ = WorldUnits::kChunkBlocks;
     static constexpr int kLayerCells = kSizeX * kSizeZ;
     static constexpr int kCellCount = kLayerCells * kSizeY;
-    static constexpr int kBatchCount = 15;
+    static constexpr int kBatchCount = BlockTexture::kCount;  // one batch per block texture
 
     WorldChunk();
     explicit WorldChunk(const vec3& position);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/texture_ids.h"
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "engine/virtual_keys.h"
@@ -17,7 +18,7 @@
 #include "world/block.h"
 
 namespace {
-constexpr int TILE = 15;
+constexpr int TILE = InterfaceTexture::kInventoryTile;
 
 class UserInterfaceTest : public ::testing::Test {
 protected:
@@ -130,7 +131,8 @@ TEST_F(UserInterfaceTest, WheelMovesTheSelectorWithWrapAndTruncation) {
             std::vector<OverlayRecord> selector = [&] {
                 std::vector<OverlayRecord> out;
                 for (const OverlayRecord& r : records)
-                    if (r.kind == OverlayRecord::Kind::Quad && r.uiTexture == 14) out.push_back(r);
+                    if (r.kind == OverlayRecord::Kind::Quad && r.uiTexture == InterfaceTexture::kHotbarSelector)
+                        out.push_back(r);
                 return out;
             }();
             ASSERT_EQ(selector.size(), 1u);
@@ -330,7 +332,7 @@ TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
             for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
                 if (SlotHit::insideHotbarSlot(centre, k)) {
                     ++hits;
-                    EXPECT_EQ(cell.uiTexture, 14);
+                    EXPECT_EQ(cell.uiTexture, InterfaceTexture::kHotbarSelector);
                     EXPECT_EQ(k, selected);
                 }
                 if (SlotHit::insideStorageSlot(centre, k)) {
