@@ -5,11 +5,12 @@
 #include "content/texture_ids.h"
 #include "engine/input.h"
 #include "inventory/slot_hit.h"
+#include "world/gameplay_constants.h"
 #include "world/block_properties.h"
 #include "world/world.h"
 
 namespace {
-constexpr float SMELT_SECONDS = 5.0f;
+constexpr float SMELT_SECONDS = Gameplay::kSmeltSeconds;
 
 // Everything a slot holds falls out as single items, fanned out a little so they do not stack
 // into one sprite.

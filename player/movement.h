@@ -6,6 +6,7 @@
 // 2 units), speeds units per second, dt seconds.
 #include "engine/math.h"
 #include "engine/virtual_keys.h"
+#include "world/gameplay_constants.h"
 
 namespace PlayerMovement {
 
@@ -13,7 +14,7 @@ inline constexpr float kWalkSpeed = 7.5f;
 inline constexpr float kSprintSpeed = 10.0f;
 inline constexpr float kCrouchSpeed = 4.0f;
 inline constexpr float kGravity = 58.0f;           // units per second squared
-inline constexpr float kTerminalFallSpeed = 75.0f;  // verticalSpeed is positive downwards
+inline constexpr float kTerminalFallSpeed = Gameplay::kTerminalFallSpeed;  // verticalSpeed is positive downwards
 // Degrees to radians as the strafing keys have always used it (a hair below pi / 180).
 inline constexpr float kStrafeDegreesToRadians = 0.017452778f;
 // Below this horizontal length the view points (nearly) straight up or down and the forward
