@@ -48,11 +48,11 @@ struct WorldCreationTimings {
 struct CreationOptions {
     unsigned threads = 0;                  // 0: every core; 1: all on the calling thread
     CreationProgress* progress = nullptr;  // stages and counts as they go; its cancel flag is obeyed
-    WorldCreationTimings* timings = nullptr;  // when set, receives the stages' times
     // Makes the overlay laid over after lighting, before meshing (a saved world's chunks, read
     // and checked). It runs on a thread of its own while the world generates and lights, and
     // creation waits for it before meshing; what it throws, creation throws.
     std::function<ChunkOverlay()> overlay;
+    WorldCreationTimings* timings = nullptr;  // when set, receives the stages' times
 };
 
 // Seeds the noise with `noiseSeed`, then generates (the chunks' generators from `worldSeed`),
