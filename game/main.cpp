@@ -155,15 +155,18 @@ int main() {
 
     VorrelContent::initializeContent();
     InitBlockFaces();
-    WorldRenderer::Install();
+    // Draws every world of the run (the menu's background, then each game's) while the window and
+    // its context exist.
+    auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world. The creation dialog's fields are the run's: every
     // menu edits the same ones.
     CreateDialogFields createFields;
     auto mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
+    mainMenu->AttachWorldDrawer(renderer.get());
 
-    FrameRules rules(window.get());
+    FrameRules rules(window.get(), renderer.get());
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -270,6 +273,7 @@ int main() {
                 rules.endSession();
                 settingsWindow = SettingsWindowState{};
                 mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
+                mainMenu->AttachWorldDrawer(renderer.get());
                 mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
                 mainMenu->AttachNotices(&notices);
                 menuReleased = false;
@@ -317,6 +321,7 @@ int main() {
     mainMenu->TerminateWorld();
     rules.endSession();
     mainMenu.reset();
+    renderer.reset();  // its buffers go while the context is current
     window.reset();
     randomSource.reset();
     return 0;

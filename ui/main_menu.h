@@ -56,6 +56,7 @@
 
 class Notices;
 class World;
+class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
 
@@ -107,6 +108,8 @@ public:
         settingsChanged_ = std::move(changed);
     }
     void AttachNotices(const Notices* notices) { notices_ = notices; }
+    // What draws the background world (the frame loop's renderer, not owned); none: no background.
+    void AttachWorldDrawer(WorldDrawer* drawer) { drawer_ = drawer; }
 
 private:
     void renderLoadWindow();
@@ -122,6 +125,7 @@ private:
     std::shared_ptr<SavedChunks> loadedChunks;
     std::string loadMessage;
     Settings* settings_ = nullptr;
+    WorldDrawer* drawer_ = nullptr;
     std::function<void()> settingsChanged_;
     SettingsWindowState* settingsWindow_ = nullptr;
     const Notices* notices_ = nullptr;

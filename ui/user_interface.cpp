@@ -4,6 +4,7 @@
 
 #include "content/texture_ids.h"
 #include "content/vorrel_content.h"
+#include "engine/gl_pass.h"
 #include "engine/input.h"
 #include "engine/virtual_keys.h"
 #include "inventory/craft_recipes.h"
@@ -62,6 +63,9 @@ void UserInterface::runFurnaceScreens() {
 }
 
 void UserInterface::draw() {
+    // One pass: the depth test layers the overlay's quads over a cleared depth buffer, blending
+    // lets their transparent texels through; what it changes is put back.
+    const GLPass pass;
     GLNative::clearDepthBufffer();
     overlay.beginQuads();
 
