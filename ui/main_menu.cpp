@@ -14,6 +14,7 @@
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/texture.h"
+#include "engine/virtual_keys.h"
 #include "engine/view_camera.h"
 #include "ui/menu_window.h"
 #include "ui/notice.h"
@@ -26,7 +27,6 @@
 
 namespace {
 constexpr float kItemWidth = 150.0f;
-constexpr int kEscapeKey = 27;
 const ImVec2 kButtonSize(kItemWidth, 30.0f);
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -107,6 +107,8 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
     if (!readCreateFields(seedText, sizeText, availableBytes, seed, size, refusal)) return nullptr;
     return CreateGameWorld(seed, size, type, availableBytes, refusal);
 }
+
+CMainMenu::CMainMenu(std::chrono::milliseconds shortestCreation) : CMainMenu(ownFields_, shortestCreation) {}
 
 CMainMenu::CMainMenu(CreateDialogFields& fields, std::chrono::milliseconds shortestCreation)
     : fields_(fields), creation(0, shortestCreation) {
@@ -193,7 +195,8 @@ void CMainMenu::closeWindowOnEscape() {
     int count = 0;
     const InputPress* presses = Win32_Presses::framePresses(count);
     bool escape = false;
-    for (int i = 0; i < count; ++i) escape = escape || (!presses[i].mouse && presses[i].virtualKey == kEscapeKey);
+    for (int i = 0; i < count; ++i)
+        escape = escape || (!presses[i].mouse && presses[i].virtualKey == VirtualKey::kEscape);
     if (!escape) return;
     if (settings_ != nullptr && settingsWindow_->open) {
         // While it waits for a key, Escape cancels the change and the window stays.

@@ -89,7 +89,9 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
 
 class CMainMenu {
 public:
-    // `fields` (the creation dialog's) must outlive the menu.
+    // `fields` (the creation dialog's, kept by the caller across menus) must outlive the menu; the
+    // first form's menu keeps fields of its own (a menu on its own, as in tests).
+    explicit CMainMenu(std::chrono::milliseconds shortestCreation = {});
     explicit CMainMenu(CreateDialogFields& fields, std::chrono::milliseconds shortestCreation = {});
     ~CMainMenu();
     CMainMenu(const CMainMenu&) = delete;
@@ -119,6 +121,7 @@ private:
     void closeWindowOnEscape();
     void finishCreation(int* gameState);
 
+    CreateDialogFields ownFields_;  // used only when no fields were given
     CreateDialogFields& fields_;
     bool creationOpen = false;
     int32_t worldType = 1;  // CHUNK_DEFAULT
