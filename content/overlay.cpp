@@ -20,6 +20,7 @@ void Overlay::beginQuads() {
     if (!contentLoaded()) return;
     const OpenGLShader& shader = VorrelContent::shaders[1];
     shader.bind();
+    shader.setInt(shader.getUnfiformLocation("t"), 0);  // the quads' textures go to unit 0
     shader.setMat4(VorrelContent::shaderUniforms->uiProjection, projection());
     shader.setVec4(VorrelContent::shaderUniforms->uiColor, WHITE);
 }
@@ -38,6 +39,7 @@ void Overlay::quad(vec2 anchor, float z, vec2 size, int uiTexture, int iconId) {
     mat4 model = Math::translate(Math::identity(), vec3(anchor.x, anchor.y, z));
     model = Math::scale(model, vec3(size.x, size.y, 1.0f));
     VorrelContent::shaders[1].setMat4(VorrelContent::shaderUniforms->uiModel, model);
+    GLNative::setActiveTexture(0);
     if (iconId >= 0)
         VorrelContent::sideTextures[iconId].bind();
     else
@@ -49,6 +51,7 @@ void Overlay::beginLabels() {
     if (contentLoaded()) {
         const OpenGLShader& text = VorrelContent::shaders[2];
         text.bind();
+        text.setInt(text.getUnfiformLocation("t"), 0);  // the font's texture goes to unit 0
         text.setMat4(VorrelContent::shaderUniforms->tuiProjection, projection());
     }
     labelColour(WHITE);

@@ -9,4 +9,6 @@ ImGuiContext* NativeImGuiGetContext();
 // Per-frame call of the platform back end (the GLFW one here).
 void NativeImGuiPlatformNewFrame();
 void NativeImGuiRendererNewFrame();
+// One GL pass of its own: the OpenGL 3 back end sets the state it draws with and puts back what it
+// found (program, textures, vertex array, blending, depth, culling, scissor, viewport).
 void NativeImGuiRenderDrawData(ImDrawData* data);

@@ -156,13 +156,16 @@ int main() {
 
     VorrelContent::initializeContent();
     InitBlockFaces();
-    WorldRenderer::Install();
+    // Draws every world of the run (the menu's background, then each game's) while the window and
+    // its context exist.
+    auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world.
     auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+    mainMenu->AttachWorldDrawer(renderer.get());
 
-    FrameRules rules(window.get());
+    FrameRules rules(window.get(), renderer.get());
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -269,6 +272,7 @@ int main() {
                 rules.endSession();
                 settingsWindow = SettingsWindowState{};
                 mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+                mainMenu->AttachWorldDrawer(renderer.get());
                 mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
                 mainMenu->AttachNotices(&notices);
                 menuReleased = false;
@@ -316,6 +320,7 @@ int main() {
     mainMenu->TerminateWorld();
     rules.endSession();
     mainMenu.reset();
+    renderer.reset();  // its buffers go while the context is current
     window.reset();
     randomSource.reset();
     return 0;

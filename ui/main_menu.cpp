@@ -203,10 +203,11 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     GLNative::clearDepthBufffer();
     // The camera never moves and the world never changes, so the picture changes only with the
     // daylight (and the window's size, which the copy checks): drawn once, then put back.
-    if (menuWorld && !background.restore(std::bit_cast<uint32_t>(skyFactor))) {
+    if (menuWorld && drawer_ != nullptr && !background.restore(std::bit_cast<uint32_t>(skyFactor))) {
         menuWorld->DebugShow(ViewCamera::lookingAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f),
                                                    Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f,
-                                                   skyFactor));
+                                                   skyFactor),
+                             *drawer_);
         background.keep(std::bit_cast<uint32_t>(skyFactor));
     }
 

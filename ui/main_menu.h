@@ -54,6 +54,7 @@
 
 class Notices;
 class World;
+class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
 
@@ -95,6 +96,8 @@ public:
         settingsChanged_ = std::move(changed);
     }
     void AttachNotices(const Notices* notices) { notices_ = notices; }
+    // What draws the background world (the frame loop's renderer, not owned); none: no background.
+    void AttachWorldDrawer(WorldDrawer* drawer) { drawer_ = drawer; }
 
 private:
     void renderLoadWindow();
@@ -109,6 +112,7 @@ private:
     std::shared_ptr<SavedChunks> loadedChunks;
     std::string loadMessage;
     Settings* settings_ = nullptr;
+    WorldDrawer* drawer_ = nullptr;
     std::function<void()> settingsChanged_;
     SettingsWindowState* settingsWindow_ = nullptr;
     const Notices* notices_ = nullptr;
