@@ -33,6 +33,9 @@
 //  - With settings attached, a "Settings" button under Load World opens the settings window
 //    (ui/settings_window.h) on them, with the window's state the caller keeps; `changed` runs
 //    after each frame that changed any. Attached notices (ui/notice.h) are drawn over the menu.
+//  - Escape closes the window on top, one a press: the settings window (but while it waits for a
+//    key, where Escape cancels the change), else the creation dialog or the Load World window,
+//    cancelling a creation or a load that runs, as their own close and Back buttons do.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 //  - `shortestCreation` (zero but in the end-to-end tests) is the least time a creation or a load
@@ -101,6 +104,7 @@ public:
 
 private:
     void renderLoadWindow();
+    void closeWindowOnEscape();
     void finishCreation(int* gameState);
 
     bool creationOpen = false;
