@@ -14,7 +14,7 @@
 namespace Gameplay {
 
 // The player.
-inline constexpr float kSpawnHeight = 640.2f;  // the feet, above the world's centre, at the start
+inline constexpr float kSpawnHeight = 640.2f;   // the feet, above the world's centre, at the start
 inline constexpr float kStandEyeHeight = 3.6f;  // above the feet
 inline constexpr float kCrouchEyeHeight = 1.4f;
 inline constexpr float kTerminalFallSpeed = 75.0f;

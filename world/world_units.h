@@ -15,22 +15,22 @@
 
 namespace WorldUnits {
 
-inline constexpr int kBlockUnits = 2;                          // units across one block
-inline constexpr int kChunkBlocks = 16;                        // blocks across a chunk, along x and z
+inline constexpr int kBlockUnits = 2;                           // units across one block
+inline constexpr int kChunkBlocks = 16;                         // blocks across a chunk, along x and z
 inline constexpr int kChunkUnits = kChunkBlocks * kBlockUnits;  // 32
-inline constexpr int kLayers = 64;                             // layers 0 (bottom) to 63
+inline constexpr int kLayers = 64;                              // layers 0 (bottom) to 63
 inline constexpr int kTopLayer = kLayers - 1;
-inline constexpr int kHeightUnits = kLayers * kBlockUnits;  // 128: y of the top of layer 63
+inline constexpr int kHeightUnits = kLayers * kBlockUnits;       // 128: y of the top of layer 63
 inline constexpr int kLayerCells = kChunkBlocks * kChunkBlocks;  // 256: cells (columns) in a layer
 inline constexpr int kChunkCells = kLayerCells * kLayers;        // 16384
 
-inline constexpr float kBlockSize = 2.0f;            // kBlockUnits
-inline constexpr float kUnitsToBlocks = 0.5f;        // 1 / kBlockUnits: a position in blocks (cells)
-inline constexpr float kChunkSize = 32.0f;           // kChunkUnits
-inline constexpr float kUnitsToChunks = 0.03125f;    // 1 / kChunkUnits: a position in chunks
-inline constexpr float kChunkBlocksF = 16.0f;        // kChunkBlocks: a chunk position in blocks
-inline constexpr float kTopLayerF = 63.0f;           // kTopLayer
-inline constexpr float kWorldHeight = 128.0f;        // kHeightUnits
+inline constexpr float kBlockSize = 2.0f;          // kBlockUnits
+inline constexpr float kUnitsToBlocks = 0.5f;      // 1 / kBlockUnits: a position in blocks (cells)
+inline constexpr float kChunkSize = 32.0f;         // kChunkUnits
+inline constexpr float kUnitsToChunks = 0.03125f;  // 1 / kChunkUnits: a position in chunks
+inline constexpr float kChunkBlocksF = 16.0f;      // kChunkBlocks: a chunk position in blocks
+inline constexpr float kTopLayerF = 63.0f;         // kTopLayer
+inline constexpr float kWorldHeight = 128.0f;      // kHeightUnits
 
 static_assert(kBlockSize == kBlockUnits && kUnitsToBlocks * kBlockSize == 1.0f, "one block scale");
 static_assert(kChunkSize == kChunkUnits && kUnitsToChunks * kChunkSize == 1.0f, "one chunk scale");
