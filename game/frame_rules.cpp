@@ -20,7 +20,14 @@ ViewCamera worldCamera(GameSession& session, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
+FrameRules::FrameRules(const Win32_Window* window, DayClock windowDay)
+    : window(window), windowDay_(std::move(windowDay)) {}
+
+float FrameRules::daylight() {
+    if (session_ != nullptr && session_->settings.comfort(ComfortOption::WorldDay))
+        return session_->worldDay.skyFactor();
+    return windowDay_.skyFactor();
+}
 
 FrameRules::~FrameRules() = default;
 
@@ -35,6 +42,7 @@ CursorMode FrameRules::cursorRule(bool active) {
 
 void FrameRules::resume() {
     paused_ = false;
+    if (session_ != nullptr) session_->worldDay.hold(false);
     Win32_Mouse::getMouseDelta();  // the pointer's travel over the pause window is no turn
 }
 
@@ -42,6 +50,8 @@ bool FrameRules::quitChordDown() { return Win32_Keys::isKeyPressed(KEY_ALT) && W
 
 void FrameRules::runActiveStage(bool active, const MenuPass& menu) {
     gameStateChanged = false;
+    // The world's day stands while the world does.
+    if (session_ != nullptr) session_->worldDay.hold(!active || paused_);
     if (!active) return;
     if (session_ == nullptr) {
         session_ = menu();
@@ -82,7 +92,7 @@ void FrameRules::gameFrame(GameSession& session) {
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
-    const float sky = getSkyFactor(600);
+    const float sky = daylight();
     session.droppedItems.draw(session.world, sky, session.eye.position);
     session.world.DebugShow(worldCamera(session, sky));
     session.furnaces.globalUpdate();
@@ -97,6 +107,7 @@ void FrameRules::pauseKey(GameSession& session) {
         } else {
             paused_ = true;
             pauseStarted_ = true;
+            session.worldDay.hold(true);
         }
     }
     lastPressedEscape = down;
@@ -105,7 +116,7 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
-    const float sky = getSkyFactor(600);
+    const float sky = daylight();
     session.droppedItems.draw(session.world, sky, session.eye.position, false);
     session.world.DebugShow(worldCamera(session, sky));
     session.ui.draw();

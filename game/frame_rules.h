@@ -39,6 +39,7 @@
 #include <utility>
 
 #include "engine/math.h"
+#include "game/day_night.h"
 
 class GameSession;
 class Win32_Window;
@@ -52,7 +53,8 @@ public:
     using MenuPass = std::function<std::unique_ptr<GameSession>()>;
 
     // `window` is where the pointer is read; null in tests (the input tables hold it).
-    explicit FrameRules(const Win32_Window* window);
+    // `windowDay` is the window's own day, from its first frame (the calendar clock).
+    explicit FrameRules(const Win32_Window* window, DayClock windowDay = DayClock::Calendar());
     ~FrameRules();
     FrameRules(const FrameRules&) = delete;
     FrameRules& operator=(const FrameRules&) = delete;
@@ -64,6 +66,10 @@ public:
     void endPass(bool active) { previousActive = active; }
 
     void gameFrame(GameSession& session);
+
+    // This moment's daylight (sky factor): the world's own day in a game whose player chose it,
+    // else the window's day (in the menu too).
+    float daylight();
 
     int getGameState() const { return session_ ? 1 : 0; }
     bool paused() const { return paused_; }
@@ -87,6 +93,7 @@ private:
     void frozenFrame(GameSession& session);
 
     const Win32_Window* window;
+    DayClock windowDay_;
     std::unique_ptr<GameSession> session_;  // game state 1 while there is one, else 0 (the menu)
     bool rememberedInventory = false;
     bool previousActive = false;

@@ -19,6 +19,7 @@ void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* 
     // The game has no music yet: the music volume is kept for it.
     alSetEffectsGain(VolumeGain(settings.masterVolume, settings.effectsVolume));
     if (session == nullptr) return;
+    session->settings = settings;
     session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);
     session->player.normalFov = settings.fieldOfView;
     session->drawDistance = DrawDistanceUnits(settings.viewDistance);

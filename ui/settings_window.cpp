@@ -35,6 +35,27 @@ void takeWaitingPress(Settings& settings, SettingsWindowState& state) {
     }
 }
 
+// The first rows: the play style, and under it each comfort, so that a player can mix.
+void playStyleRows(Settings& settings) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Play style:");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Classic", settings.playStyle == PlayStyle::Classic))
+        ChoosePlayStyle(settings, PlayStyle::Classic);
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Comfort", settings.playStyle == PlayStyle::Comfort))
+        ChoosePlayStyle(settings, PlayStyle::Comfort);
+    if (!ImGui::BeginTable("comforts", 3)) return;
+    for (int i = 0; i < kComfortCount; ++i) {
+        const ComfortOption option = static_cast<ComfortOption>(i);
+        if (!ComfortOffered(option)) continue;
+        ImGui::TableNextColumn();
+        checkbox(ComfortLabel(option), settings.comfort(option));
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ComfortDescription(option));
+    }
+    ImGui::EndTable();
+}
+
 void keyRows(Settings& settings, SettingsWindowState& state) {
     ImGui::TextUnformatted("Keys (Escape cancels a change)");
     for (int i = 0; i < kGameActionCount; ++i) {
@@ -66,6 +87,9 @@ bool DrawSettingsWindow(Settings& settings, SettingsWindowState& state) {
         ImGui::End();
         return !(settings == before);
     }
+    playStyleRows(settings);
+
+    ImGui::Separator();
     ImGui::PushItemWidth(240.0f);
     ImGui::TextUnformatted("Mouse");
     ImGui::SliderFloat("Sensitivity", &settings.mouseSensitivity, Settings::kMinSensitivity,
