@@ -96,6 +96,7 @@ void FrameRules::gameFrame(GameSession& session) {
     session.droppedItems.draw(session.world, sky, session.eye.position);
     session.world.DebugShow(worldCamera(session, sky));
     session.furnaces.globalUpdate();
+    userInterface.takeNumberKeys();
     userInterface.draw();
 }
 

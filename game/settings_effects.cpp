@@ -35,4 +35,5 @@ void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* 
     session->respawnKey = ResolveBinding(settings, GameAction::Respawn);
     session->inventoryKey = ResolveBinding(settings, GameAction::Inventory);
     session->ui.setInventoryKey(session->inventoryKey);
+    session->ui.setSettings(settings);
 }
