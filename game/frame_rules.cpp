@@ -1,18 +1,21 @@
 #include "game/frame_rules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/input.h"
 #include "engine/view_camera.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
+#include "world/aim.h"
 
 const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
 
 namespace {
-// The player's camera, as far as the player's view distance reaches, fading into the sky.
-ViewCamera worldCamera(GameSession& session, float sky) {
-    ViewCamera camera = session.player.getCamera().viewCamera(sky);
+// The player's camera in the world's light, as far as the player's view distance reaches, fading
+// into the sky's colour.
+ViewCamera worldCamera(GameSession& session, float light, float sky) {
+    ViewCamera camera = session.player.getCamera().viewCamera(light);
     camera.drawDistance = session.drawDistance;
     const SkyColour clear = skyColourFor(sky);  // as the frame loop cleared the frame
     camera.fadeColour = vec3(clear.r, clear.g, clear.b) / 255.0f;
@@ -92,9 +95,7 @@ void FrameRules::gameFrame(GameSession& session) {
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
-    const float sky = daylight();
-    session.droppedItems.draw(session.world, sky, session.eye.position);
-    session.world.DebugShow(worldCamera(session, sky));
+    drawWorld(session, true);
     session.furnaces.globalUpdate();
     userInterface.takeNumberKeys();
     userInterface.draw();
@@ -117,10 +118,30 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
-    const float sky = daylight();
-    session.droppedItems.draw(session.world, sky, session.eye.position, false);
-    session.world.DebugShow(worldCamera(session, sky));
+    drawWorld(session, false);
     session.ui.draw();
+}
+
+void FrameRules::drawWorld(GameSession& session, bool advance) {
+    const Settings& settings = session.settings;
+    const float sky = daylight();
+    // Bright nights: the world is lit as by a quarter of the day at least; the sky itself darkens
+    // as ever, and the stars come out in it.
+    const bool brightNights = settings.comfort(ComfortOption::BrightNights);
+    const float light = brightNights ? std::max(sky, kNightLightFloor) : sky;
+    const ViewCamera camera = worldCamera(session, light, sky);
+    if (brightNights) nightSky_.draw(camera, sky);
+    session.droppedItems.draw(session.world, light, session.eye.position, advance);
+    session.world.DebugShow(camera);
+    if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {
+        const AimTarget aim = FindAimTarget(session.world, session.eye.position, session.eye.front);
+        // The side a build goes against: only with something to build, and never on a furnace,
+        // which a build opens instead.
+        const int selected = session.ui.getSelectorIndex();
+        const bool builds = selected >= 0 && selected < INVENTORY_HOTBAR_SLOTS &&
+                            !session.inventory.slots[selected].isEmpty() && aim.type != FURNACE;
+        aimOutline_.draw(camera, aim, builds);
+    }
 }
 
 void FrameRules::inventoryKey(GameSession& session) {

@@ -4,11 +4,13 @@
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
 #include "player/player.h"
+#include "world/aim.h"
 #include "world/world.h"
 
 namespace {
-constexpr int kRayProbes = 120;
-constexpr float kRayStep = 0.1f;
+// The reach the aim outline shows (world/aim.h).
+constexpr int kRayProbes = kReachProbes;
+constexpr float kRayStep = kReachStep;
 }  // namespace
 
 void Player::breakBlockInView(bool breakDown) {

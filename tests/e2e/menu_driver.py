@@ -23,13 +23,21 @@ def near(a, b, tolerance=6):
     return all(close(p, q, tolerance) for p, q in zip(a, b))
 
 
+def play_button_drawn(shot):
+    """The Play button's blue, which stands out of a black night sky as of a day's."""
+    r, g, b = pixel(shot, *PLAY)
+    return b > r + 40 and b > 80
+
+
 def wait_menu(game):
-    """Until the menu window stands over the sky; returns that screenshot."""
+    """Until the menu window stands over the sky (by day), or its Play button shows (at night,
+    when the window and the sky behind it are both dark); returns that screenshot."""
     game.focus()
     game.wait_title(r"FPS: \d+ X:")
     return game.shot_until("menu", "the menu window over the sky",
-                           lambda s: not close(pixel(s, 450, 300), pixel(s, 640, 2), 20)
-                           and not close(pixel(s, 870, 500), pixel(s, 640, 2), 20))
+                           lambda s: (not close(pixel(s, 450, 300), pixel(s, 640, 2), 20)
+                                      and not close(pixel(s, 870, 500), pixel(s, 640, 2), 20))
+                           or (pixel(s, 640, 2) == (0, 0, 0) and play_button_drawn(s)))
 
 
 def open_dialog(game, menu):
