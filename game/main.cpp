@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "log/local_time.h"
 #include "render/world_renderer.h"
 #include "ui/game_layer.h"
+#include "ui/inventory_help.h"
 #include "ui/main_menu.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
@@ -272,7 +274,11 @@ int main() {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);
+            const std::optional<InventoryHelp> help =
+                rules.paused() ? std::nullopt
+                               : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
+            const GameLayerAnswer answer =
+                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr);
             if (answer.settingsChanged) settingsChanged();
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;

@@ -39,6 +39,7 @@ public:
     UserInterface(UserInventory& inventory, FurnaceHandler& furnaces);
 
     void setMousePosition(vec2 position) { mousePosition = position; }
+    vec2 getMousePosition() const { return mousePosition; }
     int getSelectorIndex() const { return selectorIndex; }
     // A saved hotbar selection, 0 to 8.
     void setSelectorIndex(int index) { selectorIndex = index; }
