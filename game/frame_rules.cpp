@@ -92,6 +92,8 @@ void FrameRules::gameFrame(GameSession& session) {
     }
     if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
     player.update();
+    session.sounds.update(player, session.settings.comfort(ComfortOption::Sounds),
+                          session.settings.comfort(ComfortOption::Music), SteadySeconds());
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
@@ -118,6 +120,7 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
+    session.sounds.music(session.settings.comfort(ComfortOption::Music), SteadySeconds());
     drawWorld(session, false);
     session.ui.draw();
 }

@@ -19,6 +19,7 @@
 
 #include "engine/input.h"
 #include "game/day_night.h"
+#include "game/game_sounds.h"
 #include "game/saved_game.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
@@ -54,6 +55,7 @@ public:
     // runs; the frame shows it in place of the window's day when the player's settings say so.
     DayClock worldDay = DayClock::OfWorld();
     Settings settings;  // the player's settings in effect (ApplySettings)
+    GameSounds sounds;  // digging, building, steps and the music, as the settings have them
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
     PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};

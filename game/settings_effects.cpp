@@ -16,8 +16,8 @@ float DrawDistanceUnits(int viewDistanceChunks) {
 
 void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* session) {
     if (window != nullptr) window->setFullscreen(settings.fullscreen);
-    // The game has no music yet: the music volume is kept for it.
     alSetEffectsGain(VolumeGain(settings.masterVolume, settings.effectsVolume));
+    alSetMusicGain(VolumeGain(settings.masterVolume, settings.musicVolume));
     if (session == nullptr) return;
     session->settings = settings;
     session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);

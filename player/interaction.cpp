@@ -32,6 +32,7 @@ void Player::breakBlockInView(bool breakDown) {
                     droppedItems.push(drop.position, drop.id);
             }
             droppedItems.push(p, k);
+            ++blocksBroken;
             return;
         }
         interactionArmed = false;
@@ -74,6 +75,7 @@ void Player::buildInView(bool placePressEdge) {
                 // The new block would enclose the player: take it back, spend nothing.
                 world.RemoveBlockAt(previous);
             } else {
+                ++blocksBuilt;
                 UserInventorySlot& slot = inventory.slots[selectedBlock];
                 slot.count -= 1;
                 if (slot.count == 0) slot.clear();
