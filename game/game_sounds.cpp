@@ -9,12 +9,15 @@
 bool FootstepPacer::advance(vec3 feet, bool onGround) {
     const vec2 across(feet.x - last_.x, feet.z - last_.z);
     const float moved = std::sqrt(across.x * across.x + across.y * across.y);
-    const bool walked = known_ && onGround && moved <= kLongestMove;
+    // A walking player touches the ground every other frame (the next one settles him onto it).
+    const bool grounded = onGround || wasOnGround_;
+    const bool walked = known_ && grounded && moved > 0.0f && moved <= kLongestMove;
     known_ = true;
     last_ = feet;
+    wasOnGround_ = onGround;
     if (!walked) {
         // Standing still, in the air or moved by other means: the next walk begins afresh.
-        if (!onGround || moved > kLongestMove || moved == 0.0f) walked_ = kStride / 2.0f;
+        walked_ = kStride / 2.0f;
         return false;
     }
     walked_ += moved;

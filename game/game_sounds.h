@@ -2,9 +2,10 @@
 // What a game sounds like besides the pickup, with the player's Sounds and Music comforts.
 // Contract:
 //  - FootstepPacer: a foot falls every kStride units the feet travel across the ground (x and z,
-//    only while on the ground), the first half a stride after setting off, so steps come faster
-//    when sprinting and slower crouching. A move of more than kLongestMove in one frame (R, a
-//    loaded game's first frame) is no walk.
+//    while on the ground this frame or the last: a walking body touches it every other frame),
+//    the first half a stride after setting off, so steps come faster when sprinting and slower
+//    crouching. A move of more than kLongestMove in one frame (R, a loaded game's first frame) is
+//    no walk.
 //  - MusicSchedule: the tracks one after the other, the first kFirstWait seconds after the music
 //    is first wanted (again), each next kPause seconds of quiet after the end of the last, by the
 //    tracks' own lengths. update() answers the track to start now, or -1.
@@ -27,6 +28,7 @@ public:
 
 private:
     bool known_ = false;
+    bool wasOnGround_ = false;
     vec3 last_{0.0f};
     float walked_ = kStride / 2.0f;
 };

@@ -6,13 +6,14 @@
 
 // Steps come at the pace of the feet: by the distance walked, so faster running, slower crouching.
 TEST(GameSoundsTest, AFootFallsEveryStrideWalkedOnTheGround) {
+    // The player touches the ground every other frame while he walks.
     const auto stepsIn = [](float speed, float seconds, float dt = 1.0f / 60.0f) {
         FootstepPacer pacer;
         vec3 feet(0.0f, 51.0f, 0.0f);
-        int steps = 0;
+        int steps = 0, frame = 0;
         for (float t = 0.0f; t < seconds; t += dt) {
             feet.x += speed * dt;
-            steps += pacer.advance(feet, true);
+            steps += pacer.advance(feet, ++frame % 2 == 0);
         }
         return steps;
     };
