@@ -162,6 +162,7 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
         ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 8));
         EXPECT_EQ(dbSize(), withDay) << "half a second wrote";
         session->settings = Settings{};
+        session->worldDay = DayClock::OfWorld();  // no longer on this block's time
     }
 
     // Autosaves come every 30 s, from the first tick on.
