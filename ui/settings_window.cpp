@@ -45,7 +45,7 @@ void playStyleRows(Settings& settings) {
     ImGui::SameLine();
     if (ImGui::RadioButton("Comfort", settings.playStyle == PlayStyle::Comfort))
         ChoosePlayStyle(settings, PlayStyle::Comfort);
-    if (!ImGui::BeginTable("comforts", 3)) return;
+    if (!ImGui::BeginTable("comforts", 4)) return;
     for (int i = 0; i < kComfortCount; ++i) {
         const ComfortOption option = static_cast<ComfortOption>(i);
         if (!ComfortOffered(option)) continue;
