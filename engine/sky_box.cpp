@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/gl_pass.h"
 #include "engine/gl_state.h"
 #include "engine/texture.h"
 
@@ -35,42 +36,6 @@ void main() {
 // Half the box's side: well inside the near and far planes of any camera of the game.
 constexpr float kHalf = 10.0f;
 
-struct SavedState {
-    GLint program = 0, vertexArray = 0, activeTexture = GL_TEXTURE0, texture = 0;
-    GLint blendSource = GL_ONE, blendDestination = GL_ZERO;
-    GLint blendSourceAlpha = GL_ONE, blendDestinationAlpha = GL_ZERO;
-    GLboolean depthTest = GL_FALSE, depthWrites = GL_TRUE, blend = GL_FALSE, cull = GL_FALSE;
-    SavedState() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSourceAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDestinationAlpha);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-        blend = glIsEnabled(GL_BLEND);
-        cull = glIsEnabled(GL_CULL_FACE);
-    }
-    ~SavedState() {
-        glUseProgram(static_cast<GLuint>(program));
-        glBindVertexArray(static_cast<GLuint>(vertexArray));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-        glActiveTexture(static_cast<GLenum>(activeTexture));
-        glBlendFuncSeparate(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination),
-                            static_cast<GLenum>(blendSourceAlpha), static_cast<GLenum>(blendDestinationAlpha));
-        (depthTest ? glEnable : glDisable)(GL_DEPTH_TEST);
-        glDepthMask(depthWrites);
-        (blend ? glEnable : glDisable)(GL_BLEND);
-        (cull ? glEnable : glDisable)(GL_CULL_FACE);
-    }
-    SavedState(const SavedState&) = delete;
-    SavedState& operator=(const SavedState&) = delete;
-};
 }  // namespace
 
 bool SkyBox::prepare() {
@@ -109,19 +74,15 @@ bool SkyBox::prepare() {
 
 void SkyBox::draw(const mat4& view, const mat4& projection, float brightness) {
     if (!GLNative::hasContext() || brightness <= 0.0f) return;
-    const SavedState saved;  // before the first draw's loading and uploads, which bind too
+    // No depth test and none written; begun before the first draw's loading and uploads, which bind too.
+    const GLPass pass(GLPassState{false, false, true});
     if (!prepare()) return;
     glUseProgram(program_.program());
     program_.setMat4(viewLocation_, view);
     program_.setMat4(projectionLocation_, projection);
     program_.setFloat(brightnessLocation_, brightness);
     program_.setInt(textureLocation_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    texture_.bind();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDisable(GL_CULL_FACE);
+    texture_.bind();  // unit 0, which the pass made active
+    glBlendFunc(GL_ONE, GL_ONE);  // added to the sky; the pass puts its function back
     GLImmediateRender::drawElements(buffers_.getNativeBuffers(), 36);
 }

@@ -7,9 +7,7 @@
 //    view's rotation only, so it never comes nearer), the texture once on each face, added to what
 //    is drawn (one, one) at `brightness` (0..1), with no depth test and no depth written, so
 //    whatever is drawn after it covers it. Nothing for a brightness of 0 or less.
-//  - The pass sets every piece of GL state it needs and puts each back as it found it: the
-//    program, the vertex array, the 2-D texture of unit 0 and the active unit, the depth test and
-//    writes, blending and its function, face culling.
+//  - It is one GL pass (engine/gl_pass.h): it sets the state it needs and puts back what it changed.
 //  - Nothing happens without a context. Move-only (RAII), built on the first draw.
 #include <string>
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/gl_pass.h"
 #include "engine/gl_state.h"
 
 namespace {
@@ -18,38 +19,6 @@ out vec4 fragColor;
 void main() { fragColor = uColour; }
 )";
 
-// The state this pass changes, as it found it.
-struct SavedState {
-    GLint program = 0, vertexArray = 0, depthFunc = GL_LESS, blendSource = GL_ONE, blendDestination = GL_ZERO;
-    GLint blendSourceAlpha = GL_ONE, blendDestinationAlpha = GL_ZERO;
-    GLboolean depthTest = GL_FALSE, depthWrites = GL_TRUE, blend = GL_FALSE, cull = GL_FALSE;
-    SavedState() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSource);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDestination);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSourceAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDestinationAlpha);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-        blend = glIsEnabled(GL_BLEND);
-        cull = glIsEnabled(GL_CULL_FACE);
-    }
-    ~SavedState() {
-        glUseProgram(static_cast<GLuint>(program));
-        glBindVertexArray(static_cast<GLuint>(vertexArray));
-        glDepthFunc(static_cast<GLenum>(depthFunc));
-        glBlendFuncSeparate(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination),
-                            static_cast<GLenum>(blendSourceAlpha), static_cast<GLenum>(blendDestinationAlpha));
-        (depthTest ? glEnable : glDisable)(GL_DEPTH_TEST);
-        glDepthMask(depthWrites);
-        (blend ? glEnable : glDisable)(GL_BLEND);
-        (cull ? glEnable : glDisable)(GL_CULL_FACE);
-    }
-    SavedState(const SavedState&) = delete;
-    SavedState& operator=(const SavedState&) = delete;
-};
 }  // namespace
 
 bool WorldMarks::prepare() {
@@ -64,7 +33,8 @@ bool WorldMarks::prepare() {
 
 void WorldMarks::draw(const mat4& view, const mat4& projection, const std::vector<vec3>& triangles, vec4 colour) {
     if (!GLNative::hasContext() || triangles.empty()) return;
-    const SavedState saved;
+    // Tested against the world's depth, writing none, blended by source alpha.
+    const GLPass pass(GLPassState{true, false, true});
     if (!prepare()) return;
     // x y z u v: the buffers' plain layout; the marks take no texture.
     std::vector<float> vertices;
@@ -80,11 +50,5 @@ void WorldMarks::draw(const mat4& view, const mat4& projection, const std::vecto
     program_.setMat4(viewLocation_, view);
     program_.setMat4(projectionLocation_, projection);
     program_.setVec4(colourLocation_, colour);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
     GLImmediateRender::drawElements(buffers_.getNativeBuffers(), static_cast<int>(indices.size()));
 }

@@ -5,9 +5,7 @@
 //  - draw(view, projection, triangles, colour): three points a triangle, in world units, seen
 //    through the camera's matrices; tested against the depth already drawn (LEQUAL, so blocks in
 //    front hide them), writing no depth, blended by the colour's alpha, both sides.
-//  - The pass sets every piece of GL state it needs and puts each back as it found it: the
-//    program, the vertex array, the depth test, function and writes, blending and its function,
-//    face culling.
+//  - It is one GL pass (engine/gl_pass.h): it sets the state it needs and puts back what it changed.
 //  - Nothing happens without a context or with no triangles. Move-only (RAII): it owns its
 //    program and buffers, built on the first draw.
 #include <vector>

@@ -23,8 +23,8 @@ ViewCamera worldCamera(GameSession& session, float light, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window, DayClock windowDay)
-    : window(window), windowDay_(std::move(windowDay)) {}
+FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer, DayClock windowDay)
+    : window(window), drawer(drawer), windowDay_(std::move(windowDay)) {}
 
 float FrameRules::daylight() {
     if (session_ != nullptr && session_->settings.comfort(ComfortOption::WorldDay))
@@ -134,8 +134,8 @@ void FrameRules::drawWorld(GameSession& session, bool advance) {
     const float light = brightNights ? std::max(sky, kNightLightFloor) : sky;
     const ViewCamera camera = worldCamera(session, light, sky);
     if (brightNights) nightSky_.draw(camera, sky);
-    session.droppedItems.draw(session.world, light, session.eye.position, advance);
-    session.world.DebugShow(camera);
+    session.droppedItems.draw(session.world, camera, advance);
+    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
     if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {
         const AimTarget aim = FindAimTarget(session.world, session.eye.position, session.eye.front);
         // The side a build goes against: only with something to build, and never on a furnace,

@@ -20,8 +20,8 @@
 //    ignores the pointer's motion then, and the screen takes its position); hold the respawn key
 //    (R) = put the player at (1000, 200, 40); Player::update; the hotbar selection; the inventory
 //    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
-//    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's draw distance); furnaces; the
-//    overlay.
+//    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's
+//    draw distance, with the loop's drawer); furnaces; the overlay.
 //  - The player's comforts (the session's settings): bright nights light the world and the
 //    dropped items with at least kNightLightFloor of the day (the sky keeps its colour) and show
 //    the stars before the world; the aim outline is drawn after the world, round the cell the
@@ -50,6 +50,7 @@
 
 class GameSession;
 class Win32_Window;
+class WorldDrawer;
 
 enum class CursorMode { Keep, Locked, Free };
 
@@ -59,9 +60,11 @@ public:
     // world (null otherwise).
     using MenuPass = std::function<std::unique_ptr<GameSession>()>;
 
-    // `window` is where the pointer is read; null in tests (the input tables hold it).
-    // `windowDay` is the window's own day, from its first frame (the calendar clock).
-    explicit FrameRules(const Win32_Window* window, DayClock windowDay = DayClock::Calendar());
+    // `window` is where the pointer is read; null in tests (the input tables hold it). `drawer` draws
+    // the world (the frame loop's renderer); none in tests without a display. `windowDay` is the
+    // window's own day, from its first frame (the calendar clock).
+    explicit FrameRules(const Win32_Window* window, WorldDrawer* drawer = nullptr,
+                        DayClock windowDay = DayClock::Calendar());
     ~FrameRules();
     FrameRules(const FrameRules&) = delete;
     FrameRules& operator=(const FrameRules&) = delete;
@@ -105,6 +108,7 @@ private:
     void drawWorld(GameSession& session, bool advance);
 
     const Win32_Window* window;
+    WorldDrawer* drawer;  // not owned
     DayClock windowDay_;
     NightSky nightSky_;
     AimOutline aimOutline_;
