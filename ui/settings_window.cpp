@@ -47,7 +47,13 @@ void playStyleRows(Settings& settings) {
     ImGui::SameLine();
     if (ImGui::RadioButton("Comfort", settings.playStyle == PlayStyle::Comfort))
         ChoosePlayStyle(settings, PlayStyle::Comfort);
-    if (!ImGui::BeginTable("comforts", 4)) return;
+    // Checkboxes a little flatter than the window's other rows, so that it still stands whole in a
+    // 720-pixel window at every setting.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 1.0f));
+    if (!ImGui::BeginTable("comforts", 4)) {
+        ImGui::PopStyleVar();
+        return;
+    }
     for (int i = 0; i < kComfortCount; ++i) {
         const ComfortOption option = static_cast<ComfortOption>(i);
         if (!ComfortOffered(option)) continue;
@@ -56,6 +62,7 @@ void playStyleRows(Settings& settings) {
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ComfortDescription(option));
     }
     ImGui::EndTable();
+    ImGui::PopStyleVar();
 }
 
 void keyRows(Settings& settings, SettingsWindowState& state) {
