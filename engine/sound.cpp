@@ -21,7 +21,9 @@ std::vector<ALuint> musicSources;  // of preparedSources, those that play at the
 float effectsGain = 1.0f;  // OpenAL's own default: every effect plays at full volume
 float musicGain = 1.0f;
 
-bool isMusic(ALuint source) { return std::find(musicSources.begin(), musicSources.end(), source) != musicSources.end(); }
+bool isMusic(ALuint source) {
+    return std::find(musicSources.begin(), musicSources.end(), source) != musicSources.end();
+}
 
 // Some ways out of the game end the process without stopping sound (the menu's Exit, a shader
 // that fails to build). Releasing the device as the process ends keeps OpenAL from finding it

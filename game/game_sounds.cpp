@@ -72,7 +72,8 @@ void GameSounds::update(const Player& player, bool sounds, bool music, double no
 
 void GameSounds::music(bool wanted, double now) {
     constexpr int kTracks = 2;
-    const double lengths[kTracks] = {lengthOf(VorrelContent::kMusicTracks[0]), lengthOf(VorrelContent::kMusicTracks[1])};
+    const double lengths[kTracks] = {lengthOf(VorrelContent::kMusicTracks[0]),
+                                     lengthOf(VorrelContent::kMusicTracks[1])};
     if (!wanted) stopMusic();
     const int track = schedule_.update(now, wanted, lengths, kTracks);
     if (track < 0) return;

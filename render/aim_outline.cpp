@@ -36,10 +36,12 @@ std::vector<vec3> OutlineEdges(vec3 cell, float width) {
                     if (along) p[axis] = hi[axis];
                     return p;
                 };
-                for (bool jHigh : {false, true})
-                    quad(out, at(false, jHigh, false), at(false, jHigh, true), at(true, jHigh, true), at(true, jHigh, false));
-                for (bool iHigh : {false, true})
-                    quad(out, at(iHigh, false, false), at(iHigh, false, true), at(iHigh, true, true), at(iHigh, true, false));
+                for (bool high : {false, true}) {
+                    quad(out, at(false, high, false), at(false, high, true), at(true, high, true),
+                         at(true, high, false));
+                    quad(out, at(high, false, false), at(high, false, true), at(high, true, true),
+                         at(high, true, false));
+                }
             }
         }
     }

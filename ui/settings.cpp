@@ -9,8 +9,9 @@ struct ComfortEntry {
     const char* description;
     bool offered;  // shown in the settings window: it does what it says
 };
-// In ComfortOption's order. Labels of 12 letters at most: the window sets four a row. Holding a button to dig and planting come with the player's
-// simulation of its own; until then the settings file knows them but the window does not offer them.
+// In ComfortOption's order. Labels of 12 letters at most: the window sets four a row. Holding a
+// button to dig and planting come with the player's simulation of its own; until then the settings
+// file knows them but the window does not offer them.
 constexpr ComfortEntry kComforts[kComfortCount] = {
     {"aim_outline", "Aim outline", "A thin outline round the block in reach, and the face a build goes against", true},
     {"held_digging", "Hold to dig", "Holding a button breaks or builds again every 0.25 s", false},

@@ -273,8 +273,8 @@ class ComfortTest(GameTestCase):
             self.fail("the furnace was never placed")
         game.wait_passes()
         closed = game.screenshot("comfort-furnace-closed")
-        game.press_until(3, "the furnace screen", lambda: game.shot_if(
-            "comfort-furnace", lambda s: not alike(around(s, *FURNACE_INPUT_EDGE), around(closed, *FURNACE_INPUT_EDGE))))
+        opened = lambda s: not alike(around(s, *FURNACE_INPUT_EDGE), around(closed, *FURNACE_INPUT_EDGE))
+        game.press_until(3, "the furnace screen", lambda: game.shot_if("comfort-furnace", opened))
         for slot, cell in ((1, FURNACE_FUEL), (2, FURNACE_INPUT)):
             game.click_settled(*HOTBAR[slot])
             game.click_settled(*cell)
