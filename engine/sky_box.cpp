@@ -53,9 +53,9 @@ bool SkyBox::prepare() {
     };
     const float h = kHalf, s = 2.0f * kHalf;
     const Face faces[6] = {
-        {{h, -h, -h}, {0, 0, s}, {0, s, 0}},  {{-h, -h, h}, {0, 0, -s}, {0, s, 0}},
-        {{-h, h, -h}, {s, 0, 0}, {0, 0, s}},  {{-h, -h, h}, {s, 0, 0}, {0, 0, -s}},
-        {{h, -h, h}, {-s, 0, 0}, {0, s, 0}},  {{-h, -h, -h}, {s, 0, 0}, {0, s, 0}},
+        {{h, -h, -h}, {0, 0, s}, {0, s, 0}}, {{-h, -h, h}, {0, 0, -s}, {0, s, 0}},
+        {{-h, h, -h}, {s, 0, 0}, {0, 0, s}}, {{-h, -h, h}, {s, 0, 0}, {0, 0, -s}},
+        {{h, -h, h}, {-s, 0, 0}, {0, s, 0}}, {{-h, -h, -h}, {s, 0, 0}, {0, s, 0}},
     };
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
@@ -82,7 +82,7 @@ void SkyBox::draw(const mat4& view, const mat4& projection, float brightness) {
     program_.setMat4(projectionLocation_, projection);
     program_.setFloat(brightnessLocation_, brightness);
     program_.setInt(textureLocation_, 0);
-    texture_.bind();  // unit 0, which the pass made active
+    texture_.bind();              // unit 0, which the pass made active
     glBlendFunc(GL_ONE, GL_ONE);  // added to the sky; the pass puts its function back
     GLImmediateRender::drawElements(buffers_.getNativeBuffers(), 36);
 }

@@ -27,8 +27,8 @@ struct Settings;
 
 struct FurnaceHelp {
     vec2 inputCell{0.0f}, fuelCell{0.0f}, outputCell{0.0f};  // the cells' top left corners, drawing space
-    float smelt = 0.0f;                                     // 0..1 of the current smelt done
-    float fuelLeft = 0.0f;                                  // 0..1 of the burning fuel item left
+    float smelt = 0.0f;                                      // 0..1 of the current smelt done
+    float fuelLeft = 0.0f;                                   // 0..1 of the burning fuel item left
 };
 
 struct InventoryHelp {

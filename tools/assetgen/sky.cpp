@@ -26,8 +26,7 @@ Image makeStars() {
             stars.at(x, y) = c;
             Rgba glow = c;
             glow.a = 110;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                stars.wrap(x + dx, y + dy) = glow;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) stars.wrap(x + dx, y + dy) = glow;
         }
     }
     return stars;
