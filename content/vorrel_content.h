@@ -26,14 +26,17 @@ public:
     // false then. Used by initializeContent and by tests.
     static bool loadAll();
 
-    static GLTexture* textures;        // 16: block faces, 0..14
-    static GLTexture* textures_items;  // 24: interface textures, 12..17
+    // Slots named in content/texture_ids.h.
+    static GLTexture* textures;        // 16: block faces, 0..14 (BlockTexture)
+    static GLTexture* textures_items;  // 24: interface textures, 12..17 (InterfaceTexture)
     static GLTexture* sideTextures;    // 24: icons by BLOCK_TYPE
     static GLTexture* bbAnimFrames;    // 4
     static Model* models;              // 1
     static OpenGLShader* shaders;      // 3: basic, ui, tui
     static ShaderUniforms* shaderUniforms;
-    static PreparedSound* sounds;      // 8
+    static PreparedSound* sounds;      // 8: 0 place, 1 dig, 2 pickup, 3 step; 4 and 5 the music
+    static constexpr int kPlaceSound = 0, kDigSound = 1, kStepSound = 3;
+    static constexpr int kMusicTracks[2] = {4, 5};
 };
 
 extern GLText globalText;

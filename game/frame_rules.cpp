@@ -1,14 +1,16 @@
 #include "game/frame_rules.h"
 
-#include <chrono>
+#include <algorithm>
 #include <utility>
 
 #include "content/vorrel_content.h"
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/view_camera.h"
+#include "engine/window.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
+#include "world/aim.h"
 
 const vec3 FrameRules::TELEPORT_POINT = kRespawnPoint;
 
@@ -21,13 +23,10 @@ struct FrameRules::FrameInput {
 namespace {
 constexpr int kPickupSound = 2;
 
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The player's camera, as far as the player's view distance reaches, fading into the sky.
-ViewCamera worldCamera(GameSession& session, float sky) {
-    ViewCamera camera = session.player.getCamera().viewCamera(sky);
+// The player's camera in the world's light, as far as the player's view distance reaches, fading
+// into the sky's colour.
+ViewCamera worldCamera(GameSession& session, float light, float sky) {
+    ViewCamera camera = session.player.getCamera().viewCamera(light);
     camera.drawDistance = session.drawDistance;
     const SkyColour clear = skyColourFor(sky);  // as the frame loop cleared the frame
     camera.fadeColour = vec3(clear.r, clear.g, clear.b) / 255.0f;
@@ -35,7 +34,22 @@ ViewCamera worldCamera(GameSession& session, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer) : window(window), drawer(drawer) {}
+FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer, DayClock windowDay)
+    : window(window), drawer(drawer), windowDay_(std::move(windowDay)) {}
+
+float FrameRules::daylight() {
+    // A guest sees the server's day.
+    if (session_ != nullptr && session_->isGuest()) return DayClock::FactorAt(session_->guestDaySeconds());
+    if (session_ != nullptr && session_->settings.comfort(ComfortOption::WorldDay))
+        return session_->worldDay.skyFactor();
+    return windowDay_.skyFactor();
+}
+
+double FrameRules::daySeconds() {
+    if (session_ != nullptr && session_->settings.comfort(ComfortOption::WorldDay))
+        return session_->worldDay.timeOfDay();
+    return windowDay_.timeOfDay();
+}
 
 FrameRules::~FrameRules() = default;
 
@@ -50,6 +64,7 @@ CursorMode FrameRules::cursorRule(bool active) {
 
 void FrameRules::resume() {
     paused_ = false;
+    if (session_ != nullptr) session_->worldDay.hold(false);
     Win32_Mouse::getMouseDelta();  // the pointer's travel over the pause window is no turn
 }
 
@@ -57,10 +72,14 @@ bool FrameRules::quitChordDown() { return Win32_Keys::isKeyPressed(KEY_ALT) && W
 
 void FrameRules::runActiveStage(bool active, const MenuPass& menu) {
     gameStateChanged = false;
+    // The world's day stands while the world does.
+    if (session_ != nullptr) session_->worldDay.hold(!active || paused_);
     if (!active) return;
     if (session_ == nullptr) {
         session_ = menu();
         gameStateChanged = session_ != nullptr;
+        // The guests of a game of one's own see the day its player sees.
+        if (session_ != nullptr && session_->server) session_->server->setDayClock([this] { return daySeconds(); });
         // The free pointer's travel over the menu is not a turn of the player's head.
         if (gameStateChanged) Win32_Mouse::getMouseDelta();
     }
@@ -98,6 +117,7 @@ FrameRules::FrameInput FrameRules::readInput(GameSession& session) {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
+    if (window != nullptr) player.getCamera().setAspect(window->aspect());
     FrameInput input;
     input.respawn = isInputDown(session.respawnKey);
     input.player = player.readInput();
@@ -109,22 +129,23 @@ void FrameRules::simulate(GameSession& session, const FrameInput& input) {
     Player& player = session.player;
     if (input.respawn) session.respawn();
     player.simulate(input.player);
+    session.sounds.update(player, session.settings.comfort(ComfortOption::Sounds),
+                          session.settings.comfort(ComfortOption::Music), SteadySeconds());
     player.setSelectedBlock(session.ui.getSelectorIndex());
     session.select(session.ui.getSelectorIndex());
     inventoryKey(session, input.inventoryDown);
     // Dropped items, then furnaces.
-    const int pickups = session.stepWorld(steadySeconds(), input.player.move.seconds);
+    const int pickups = session.stepWorld(SteadySeconds(), input.player.move.seconds);
     if (VorrelContent::sounds != nullptr)
         for (int i = 0; i < pickups; ++i) alPlaySound(&VorrelContent::sounds[kPickupSound]);
+    session.ui.takeNumberKeys();
     session.ui.update();
     session.noteScreens();
 }
 
 void FrameRules::draw(GameSession& session) {
     session.player.updateView();
-    const ViewCamera camera = worldCamera(session, session.skyFactor());
-    session.itemsDrawing.draw(session.droppedItems, session.world, camera);
-    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    drawWorld(session);
     session.ui.draw();
 }
 
@@ -136,6 +157,7 @@ void FrameRules::pauseKey(GameSession& session) {
         } else {
             paused_ = true;
             pauseStarted_ = true;
+            session.worldDay.hold(true);
         }
     }
     lastPressedEscape = down;
@@ -145,11 +167,32 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
+    session.sounds.music(session.settings.comfort(ComfortOption::Music), SteadySeconds());
     session.ui.update();
-    const ViewCamera camera = worldCamera(session, session.skyFactor());
+    drawWorld(session);
+    session.ui.draw();
+}
+
+void FrameRules::drawWorld(GameSession& session) {
+    const Settings& settings = session.settings;
+    const float sky = daylight();
+    // Bright nights: the world is lit as by a quarter of the day at least; the sky itself darkens
+    // as ever, and the stars come out in it.
+    const bool brightNights = settings.comfort(ComfortOption::BrightNights);
+    const float light = brightNights ? std::max(sky, kNightLightFloor) : sky;
+    const ViewCamera camera = worldCamera(session, light, sky);
+    if (brightNights) nightSky_.draw(camera, sky);
     session.itemsDrawing.draw(session.droppedItems, session.world, camera);
     if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
-    session.ui.draw();
+    if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {
+        const AimTarget aim = FindAimTarget(session.world, session.eye.position, session.eye.front);
+        // The side a build goes against: only with something to build, and never on a furnace,
+        // which a build opens instead.
+        const int selected = session.ui.getSelectorIndex();
+        const bool builds = selected >= 0 && selected < INVENTORY_HOTBAR_SLOTS &&
+                            !session.inventory.slots[selected].isEmpty() && aim.type != FURNACE;
+        aimOutline_.draw(camera, aim, builds);
+    }
 }
 
 void FrameRules::inventoryKey(GameSession& session, bool inventoryDown) {

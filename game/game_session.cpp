@@ -43,9 +43,8 @@ GameSession::GameSession(World&& newWorld, int64_t newSeed, ChunkType newType, O
     start = body.position;
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
-    // Guests start where the host did and see the host's day.
+    // Guests start where the host did (and see the host's day: the frame rules tell the server).
     server->setSpawn(start);
-    server->setDayClock([] { return skyClockSeconds(); });
 }
 
 GameSession::GameSession(std::unique_ptr<GuestLink> link, OpenGLShader* shader)
@@ -152,10 +151,9 @@ void GameSession::noteScreens() {
     furnaceNoted_ = furnaceCell;
 }
 
-float GameSession::skyFactor() const {
-    if (!guest_) return getSkyFactor(600);
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    return skyFactorAt(guest_->game().dayClockSeconds(now), 600);
+double GameSession::guestDaySeconds() const {
+    if (!guest_) return 0.0;
+    return guest_->game().dayClockSeconds(SteadySeconds());
 }
 
 std::string GameSession::connectionLost() const {
@@ -175,5 +173,7 @@ SavedGame::Contents GameSession::saveContents() {
     SavedGame::Contents contents;
     if (server) contents = server->saveContents();
     for (auto& [key, bytes] : CaptureRecords(*this)) contents.records[key] = std::move(bytes);
+    contents.daySeconds = worldDay.timeOfDay();
+    contents.dayCounts = settings.comfort(ComfortOption::WorldDay);
     return contents;
 }

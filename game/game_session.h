@@ -16,6 +16,8 @@
 //    vpCameraFront), the player's controller, the HUD and the dropped items' drawing, and names
 //    the parts above by the same members (world, inventory, craft, grab, furnaces, droppedItems,
 //    body), so the frame and the screens need not know which it is.
+//  - It also holds the world's rules (as it was created), its own day, the player's settings in
+//    effect and the game's sounds.
 //  - Built in the order the members are declared: the inventory starts empty, the player and the
 //    HUD are given the parts they act on (which outlive them), and the HUD writes the inventory's
 //    slot anchors. The player's view is 75 degrees wide and reaches 1250 units.
@@ -31,6 +33,9 @@
 #include <string>
 
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
+#include "game/day_night.h"
+#include "game/game_sounds.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "net/server_host.h"
@@ -44,9 +49,11 @@
 #include "session/guest_link.h"
 #include "session/saved_game.h"
 #include "session/server_link.h"
+#include "ui/settings.h"
 #include "ui/user_interface.h"
 #include "world/chunk.h"
 #include "world/world.h"
+#include "world/world_rules.h"
 
 class OpenGLShader;
 
@@ -86,8 +93,8 @@ public:
     // The screen the player has open, as the server must know it (a guest's commands are blocked
     // while one is); called once a frame.
     void noteScreens();
-    // The day's brightness: the game's own clock, or a guest's server's.
-    float skyFactor() const;
+    // Where a guest's server's day stands, in seconds.
+    double guestDaySeconds() const;
     // A guest's connection ended (the server went away, a kick): the words to show; empty otherwise.
     std::string connectionLost() const;
     // Lines for the log: joins, leaves, chat, refusals.
@@ -117,10 +124,16 @@ public:
     UserInterface ui;
     DroppedItemsDrawing itemsDrawing;
     vec3 start;                 // where the player started; a saved position refused goes back here
+    WorldRules rules;  // the world's, as it was created
+    // The world's own day: from the world's start (or the time it was saved at) while the game
+    // runs; the frame shows it in place of the window's day when the player's settings say so.
+    DayClock worldDay = DayClock::OfWorld();
+    Settings settings;  // the player's settings in effect (ApplySettings)
+    GameSounds sounds;  // digging, building, steps and the music, as the settings have them
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
-    PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};
-    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 'E'};
+    PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kR};
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kE};
     // The world's save (null for a guest and in tests that play without one); destroyed first,
     // waiting for the disk, while everything it might still read is alive.
     std::unique_ptr<SavedGame> saved;

@@ -16,6 +16,7 @@
 #include "engine/imgui_bridge.h"
 #include "engine/input.h"
 #include "engine/sound.h"
+#include "engine/virtual_keys.h"
 #include "engine/window.h"
 #include "game/day_night.h"
 #include "game/frame_rules.h"
@@ -33,6 +34,7 @@
 #include "log/local_time.h"
 #include "render/world_renderer.h"
 #include "ui/game_layer.h"
+#include "ui/inventory_help.h"
 #include "ui/main_menu.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
@@ -53,8 +55,6 @@ void applyCursor(Win32_Window& window, CursorMode mode) {
 int64_t wallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-constexpr int kKeyF11 = 122;
 
 // True on the frame a key goes down.
 struct KeyEdge {
@@ -79,7 +79,8 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     std::unique_ptr<WorldStore> store = menu.TakeLoadedStore();
     std::shared_ptr<SavedChunks> chunks = menu.TakeLoadedChunks();
     if (!store) {
-        session.saved = SavedGame::ForNewWorld(session.world, session.type, session.seed, kWorldsFolder, wallSeconds());
+        session.saved = SavedGame::ForNewWorld(session.world, session.type, session.seed, kWorldsFolder, wallSeconds(),
+                                               "", session.rules, session.worldDay.timeOfDay());
         return;
     }
     if (!chunks) {
@@ -118,10 +119,21 @@ int main(int argc, char** argv) {
     // the run, which the engine's input calls read.
     InputState input;
     InputState::Install(&input);
-    // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clock at the day's start,
-    // so two runs draw the same pose in the same light.
-    if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')
-        setSkyClockSource([] { return std::time_t{1}; });
+    // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clocks (the window's and
+    // a world's) where they start, so two runs draw the same pose in the same light;
+    // VORREL_TEST_DAY_SECONDS (0 to 600) starts the window's day and a new world's that far into
+    // the day (300: midnight).
+    DayClock::CalendarSource calendar;
+    DayClock::SecondsSource steady;
+    if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0') {
+        calendar = [] { return std::time_t{1}; };
+        steady = [] { return 0.0; };
+    }
+    double dayStart = 0.0;
+    if (const char* start = getenv("VORREL_TEST_DAY_SECONDS"); start != nullptr && *start != '\0') {
+        const double seconds = std::strtod(start, nullptr);
+        if (std::isfinite(seconds) && seconds >= 0.0 && seconds <= DayClock::kDaySeconds) dayStart = seconds;
+    }
     // VORREL_TEST_FRAME_SECONDS (0 < seconds <= 0.1) gives every frame that time step. A standing
     // player creeps towards the ground by gravity times the step squared whenever the gap below is
     // wider, so where he settles depends on the shortest frame he has seen: a loaded game on a busy
@@ -183,11 +195,13 @@ int main(int argc, char** argv) {
     auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
-    // made when the menu has created a world.
-    auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+    // made when the menu has created a world. The creation dialog's fields are the run's: every
+    // menu edits the same ones.
+    CreateDialogFields createFields;
+    auto mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
     mainMenu->AttachWorldDrawer(renderer.get());
 
-    FrameRules rules(window.get(), renderer.get());
+    FrameRules rules(window.get(), renderer.get(), DayClock::Calendar(calendar, dayStart));
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -201,12 +215,13 @@ int main(int argc, char** argv) {
     SettingsWindowState settingsWindow;
     mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
-    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
+    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, VirtualKey::kF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
     std::unique_ptr<JoinFlow> join;
     if (joinRequest) join = std::make_unique<JoinFlow>(*joinRequest);
-    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &join]() -> std::unique_ptr<GameSession> {
+    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady, dayStart,
+                           &join]() -> std::unique_ptr<GameSession> {
         if (join) {
             // A join shows its own window until the world is there (or the player gives up).
             std::unique_ptr<GameSession> session = join->pass(&VorrelContent::shaders[0]);
@@ -226,6 +241,9 @@ int main(int argc, char** argv) {
         CreatedWorld created = mainMenu->TakeCreatedWorld();
         auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
                                                      &VorrelContent::shaders[0]);
+        // A loaded world's save sets both again as they were saved.
+        session->rules = created.rules;
+        session->worldDay = DayClock::OfWorld(steady, dayStart);
         attachSave(*session, *mainMenu, notices);
         ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
         return session;
@@ -282,7 +300,7 @@ int main(int argc, char** argv) {
         // Without pausing, the game runs on unfocused; the free pointer passing over the window then
         // is no turn of the player's head.
         const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
-        sky = rules.session() ? rules.session()->skyFactor() : getSkyFactor(600);
+        sky = rules.daylight();
         const SkyColour colour = skyColourFor(sky);
         // The menu's kept background covers the whole frame, the sky included.
         if (!runs || rules.getGameState() != 0 || !mainMenu->BackgroundKept(sky))
@@ -318,13 +336,18 @@ int main(int argc, char** argv) {
             notices.push(why);
             rules.endSession();
             settingsWindow = SettingsWindowState{};
-            mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+            mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
+            mainMenu->AttachWorldDrawer(renderer.get());
             mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
             mainMenu->AttachNotices(&notices);
             menuReleased = false;
         }
         if (GameSession* session = rules.session()) {
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);
+            const std::optional<InventoryHelp> help =
+                rules.paused() ? std::nullopt
+                               : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
+            const GameLayerAnswer answer =
+                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr);
             if (answer.settingsChanged) settingsChanged();
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
@@ -335,7 +358,7 @@ int main(int argc, char** argv) {
                 if (session->saved) session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds());
                 rules.endSession();
                 settingsWindow = SettingsWindowState{};
-                mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+                mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
                 mainMenu->AttachWorldDrawer(renderer.get());
                 mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
                 mainMenu->AttachNotices(&notices);

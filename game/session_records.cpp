@@ -48,6 +48,12 @@ std::vector<std::string> LoadSavedGame(WorldStore& store, const SavedChunks& chu
     std::vector<std::string> problems;
     if (!chunks.readable) problems.push_back("the saved chunks could not be read");
     for (const std::string& p : chunks.report.problems) problems.push_back(p);
+    // The world keeps its rules and goes on at the time of day it was saved at.
+    WorldInfo info;
+    if (store.ReadInfo(info)) {
+        session.rules = info.rules;
+        session.worldDay.setTimeOfDay(info.daySeconds);
+    }
     std::map<std::string, std::vector<uint8_t>> records;
     for (const char* key : {"player", "inventory", "furnaces", "items"}) {
         std::vector<uint8_t> bytes;

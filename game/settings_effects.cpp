@@ -4,21 +4,19 @@
 #include "engine/window.h"
 #include "game/game_session.h"
 #include "world/chunk.h"
-
-namespace {
-constexpr float kUnitsPerBlock = 2.0f;
-}
+#include "world/world_units.h"
 
 float DrawDistanceUnits(int viewDistanceChunks) {
     if (viewDistanceChunks <= Settings::kWholeWorld) return 0.0f;
-    return static_cast<float>(viewDistanceChunks) * WorldChunk::kSizeX * kUnitsPerBlock;
+    return static_cast<float>(viewDistanceChunks) * WorldChunk::kSizeX * WorldUnits::kBlockSize;
 }
 
 void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* session) {
     if (window != nullptr) window->setFullscreen(settings.fullscreen);
-    // The game has no music yet: the music volume is kept for it.
     alSetEffectsGain(VolumeGain(settings.masterVolume, settings.effectsVolume));
+    alSetMusicGain(VolumeGain(settings.masterVolume, settings.musicVolume));
     if (session == nullptr) return;
+    session->settings = settings;
     session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);
     session->player.normalFov = settings.fieldOfView;
     session->drawDistance = DrawDistanceUnits(settings.viewDistance);
@@ -34,4 +32,5 @@ void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* 
     session->respawnKey = ResolveBinding(settings, GameAction::Respawn);
     session->inventoryKey = ResolveBinding(settings, GameAction::Inventory);
     session->ui.setInventoryKey(session->inventoryKey);
+    session->ui.setSettings(settings);
 }

@@ -18,6 +18,7 @@
 
 #include "engine/math.h"
 #include "inventory/inventory.h"
+#include "world/gameplay_constants.h"
 
 class Furnace {
 public:
@@ -35,8 +36,14 @@ public:
     UserInventorySlot* getFuelSlot() { return &fuelSlot; }
     UserInventorySlot* getResourceSlot() { return &resourceSlot; }
     UserInventorySlot* getResultSlot() { return &resultSlot; }
+    static constexpr float kSmeltSeconds = Gameplay::kSmeltSeconds;
+
     // Whole seconds of the current smelt, 0 to 4.
     int getInterval() const { return static_cast<int>(interval); }
+    // The share of the current smelt done, and of the fuel item burning still left, each 0 to 1
+    // (no fuel: none left).
+    float smeltShare() const;
+    float fuelShareLeft() const;
 
     void update(float seconds);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input.h"
+#include "inventory/slot_click.h"
 #include "inventory/slot_hit.h"
 
 namespace {
@@ -117,6 +118,20 @@ void UserInventoryHandler::basicInventorySlotLogic(UserInventory& inventory, vec
 
 void UserInventoryHandler::basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {
     if (pressedInside(SlotHit::insideAnchoredSlot(mouse, slot->position))) applyBasicRules(*slot, *grab, grabHeld());
+}
+
+void UserInventoryHandler::quickMoveSlotLogic(UserInventory& inventory, vec2 mouse, int slot,
+                                              UserInventoryGrabItem* grab) {
+    sampleButtons();
+    const bool hotbar = slot < INVENTORY_STORAGE_FIRST;
+    const int index = hotbar ? slot : slot - INVENTORY_STORAGE_FIRST;
+    const bool inside = hotbar ? SlotHit::insideHotbarSlot(mouse, index) : SlotHit::insideStorageSlot(mouse, index);
+    if (!inside || !pressEdge()) return;
+    // The clicks the interface sends for a quick move (slot_click.h), applied to the rows.
+    for (const SlotClick& click : QuickMoveClicks(inventory, *grab, slot, isGrabMousePressed)) {
+        const int at = click.area == SlotArea::Hotbar ? click.index : INVENTORY_STORAGE_FIRST + click.index;
+        applyBasicRules(inventory.slots[at], *grab, click.whole);
+    }
 }
 
 void UserInventoryHandler::resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {

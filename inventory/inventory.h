@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "world/gameplay_constants.h"
 
 struct UserInventorySlot {
     int32_t id = -1;
@@ -31,8 +32,8 @@ struct UserInventorySlot {
 };
 static_assert(sizeof(UserInventorySlot) == 16, "a slot is a 16-byte record");
 
-constexpr int INVENTORY_HOTBAR_SLOTS = 9;
-constexpr int INVENTORY_STORAGE_FIRST = 9;
+constexpr int INVENTORY_HOTBAR_SLOTS = Gameplay::kHotbarSlots;
+constexpr int INVENTORY_STORAGE_FIRST = INVENTORY_HOTBAR_SLOTS;  // storage follows the hotbar
 constexpr int INVENTORY_SLOT_COUNT = 18;
 
 struct UserInventory {
@@ -88,6 +89,11 @@ public:
     static void basicInventorySlotLogic(UserInventory& inventory, vec2 mouse, int index,
                                         UserInventoryGrabItem* grab);  // slot 9 + index
     static void basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab);
+    // Shift-click on hotbar or storage slot `slot` (0..17): with nothing on the pointer, a press of
+    // the grab button moves the slot's whole stack to the other row, onto the first stack of its id
+    // there, else into the first empty slot (nothing when the row has neither); a half-grab press,
+    // or any press with a stack on the pointer, follows the basic rules.
+    static void quickMoveSlotLogic(UserInventory& inventory, vec2 mouse, int slot, UserInventoryGrabItem* grab);
     // Take-only rules (furnace output): both buttons take the whole stack.
     static void resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab);
     // Take-only rules on craft->result; a take costs one item from every occupied grid cell.

@@ -38,3 +38,26 @@ bool ApplySlotClick(UserInventory& inventory, UserInventoryCraft& craft, UserInv
     default: return false;  // a value no area has
     }
 }
+
+namespace {
+SlotClick RowClick(int slot, bool whole) {
+    return slot < INVENTORY_STORAGE_FIRST ? SlotClick{SlotArea::Hotbar, slot, vec3(0.0f), whole}
+                                          : SlotClick{SlotArea::Storage, slot - INVENTORY_STORAGE_FIRST, vec3(0.0f), whole};
+}
+}  // namespace
+
+std::vector<SlotClick> QuickMoveClicks(const UserInventory& inventory, const UserInventoryGrabItem& grab, int slot,
+                                       bool whole) {
+    if (slot < 0 || slot >= INVENTORY_SLOT_COUNT) return {};
+    if (!grab.isEmpty() || !whole) return {RowClick(slot, whole)};
+    const UserInventorySlot& from = inventory.slots[slot];
+    if (from.isEmpty()) return {};
+    const int first = slot < INVENTORY_STORAGE_FIRST ? INVENTORY_STORAGE_FIRST : 0;
+    int to = -1;
+    for (int k = first; k < first + INVENTORY_HOTBAR_SLOTS && to < 0; ++k)
+        if (inventory.slots[k].id == from.id) to = k;
+    for (int k = first; k < first + INVENTORY_HOTBAR_SLOTS && to < 0; ++k)
+        if (inventory.slots[k].isEmpty()) to = k;
+    if (to < 0) return {};
+    return {RowClick(slot, true), RowClick(to, true)};
+}

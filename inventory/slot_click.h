@@ -12,6 +12,7 @@
 //    result takes what the grid makes now). It answers false, changing nothing, for a click that
 //    names no slot: an index out of range or no furnace at that cell.
 #include <cstdint>
+#include <vector>
 
 #include "engine/math.h"
 #include "inventory/inventory.h"
@@ -40,3 +41,11 @@ bool ApplySlotClick(UserInventory& inventory, UserInventoryCraft& craft, UserInv
 inline bool ApplySlotClick(PlayerItems& items, FurnaceHandler& furnaces, const SlotClick& click) {
     return ApplySlotClick(items.inventory, items.craft, items.grab, furnaces, click);
 }
+
+// The Shift-click comfort's quick move of hotbar or storage slot `slot` (0..17), as the clicks that
+// make it, so that it travels as any click does: with nothing on the pointer and the grab button
+// held, a click on the slot (the whole stack to the pointer) and one on the first stack of its id
+// in the other row, else that row's first empty slot (none at all when the row has neither, or the
+// slot is empty); otherwise the basic click on the slot alone.
+std::vector<SlotClick> QuickMoveClicks(const UserInventory& inventory, const UserInventoryGrabItem& grab, int slot,
+                                       bool whole);

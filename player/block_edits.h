@@ -25,6 +25,7 @@
 
 #include "engine/math.h"
 #include "player/player_state.h"
+#include "world/aim.h"
 
 class DroppedItemHander;
 class FurnaceHandler;
@@ -38,8 +39,9 @@ struct GameParts {
     DroppedItemHander& droppedItems;
 };
 
-inline constexpr int kRayProbes = 120;
-inline constexpr float kRayStep = 0.1f;
+// The reach the aim outline shows (world/aim.h).
+inline constexpr int kRayProbes = kReachProbes;
+inline constexpr float kRayStep = kReachStep;
 inline constexpr float kRayReach = kRayStep * static_cast<float>(kRayProbes - 1);
 
 struct BreakTarget {

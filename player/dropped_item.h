@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "world/gameplay_constants.h"
 
 class World;
 struct UserInventory;
@@ -85,7 +86,7 @@ public:
     std::vector<DroppedItem> droppedItems;
 
     // Below this height an item is gone for good (64 units under the world's bottom).
-    static constexpr float LOST_BELOW_Y = -64.0f;
+    static constexpr float LOST_BELOW_Y = Gameplay::kItemLostBelowY;
 
     // Appends an item with the next serial number (or `serial`, for a guest mirroring a server;
     // later pushes number on from the highest seen). Returns its serial.

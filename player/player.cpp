@@ -81,7 +81,7 @@ void Player::breakBlockInView(bool breakDown) {
     const BreakTarget target = FindBreakTarget(world, eye.position, eye.front);
     // Any probe that broke nothing disarms the rays: only a block at the eye itself breaks again.
     if (target.probe != 0) interactionArmed = false;
-    if (target.probe >= 0) actions.breakBlock(BreakCommand{target.point});
+    if (target.probe >= 0 && actions.breakBlock(BreakCommand{target.point})) ++blocksBroken;
 }
 
 void Player::buildInView(bool placePressEdge, bool crouchDown) {
@@ -102,5 +102,5 @@ void Player::buildInView(bool placePressEdge, bool crouchDown) {
     const bool validSlot = selectedBlock >= 0 && selectedBlock < INVENTORY_HOTBAR_SLOTS;
     const int item = validSlot ? inventory.slots[selectedBlock].id : -1;
     if (item == -1) return;
-    actions.placeBlock(PlaceCommand{target.point, selectedBlock, item});
+    if (actions.placeBlock(PlaceCommand{target.point, selectedBlock, item})) ++blocksBuilt;
 }

@@ -26,6 +26,7 @@
 #include "player/eye_view.h"
 #include "player/movement.h"
 #include "player/player_state.h"
+#include "world/gameplay_constants.h"
 
 class FurnaceHandler;
 class OpenGLShader;
@@ -85,6 +86,10 @@ public:
     bool controlsBlocked = false;
     float normalFov = PlayerMovement::kNormalFov;  // degrees, without the zoom key (the player's setting)
     PlayerControls controls;
+    // Blocks broken and built since the player was made, for what answers them (their sounds): a
+    // game of one's own counts what its rules applied, a guest what it asked the server for.
+    int blocksBroken = 0;
+    int blocksBuilt = 0;
 
 private:
     // Button 0: break the first solid cell along the view (one block per press).

@@ -1,13 +1,16 @@
 #include "player/player_actions.h"
 
+#include "world/world.h"
+
 void LocalPlayerActions::beginMove(const MoveCommand& command) {
     plan_ = BeginPlayerMove(body_, command, MoveWorld::Of(parts_.world));
 }
 
-void LocalPlayerActions::breakBlock(const BreakCommand& command) { ApplyBreak(parts_, command.point); }
+bool LocalPlayerActions::breakBlock(const BreakCommand& command) { return ApplyBreak(parts_, command.point); }
 
-void LocalPlayerActions::placeBlock(const PlaceCommand& command) {
-    ApplyPlace(parts_, inventory_, command.slot, command.item, command.point, {&body_});
+bool LocalPlayerActions::placeBlock(const PlaceCommand& command) {
+    return ApplyPlace(parts_, inventory_, command.slot, command.item, command.point, {&body_}) &&
+           parts_.world.GetBlockTypeAt(command.point) == command.item;
 }
 
 void LocalPlayerActions::finishMove(const MoveCommand& command) {

@@ -7,6 +7,8 @@
 // Contract:
 //  - Per frame: beginMove, then any breakBlock and placeBlock, then finishMove, with the same
 //    command for both halves (player/player_move.h says why the move is split).
+//  - breakBlock and placeBlock answer whether the block was broken or built (a block taken back
+//    because it would enclose a player was not built); a guest answers whether it asked.
 //  - The body moved is the one the implementation names; a caller reads it between frames.
 #include "player/block_edits.h"
 #include "player/commands.h"
@@ -19,8 +21,8 @@ class PlayerActions {
 public:
     virtual ~PlayerActions() = default;
     virtual void beginMove(const MoveCommand& command) = 0;
-    virtual void breakBlock(const BreakCommand& command) = 0;
-    virtual void placeBlock(const PlaceCommand& command) = 0;
+    virtual bool breakBlock(const BreakCommand& command) = 0;
+    virtual bool placeBlock(const PlaceCommand& command) = 0;
     virtual void finishMove(const MoveCommand& command) = 0;
 };
 
@@ -31,8 +33,8 @@ public:
     LocalPlayerActions(GameParts parts, UserInventory& inventory, PlayerState& body)
         : parts_(parts), inventory_(inventory), body_(body) {}
     void beginMove(const MoveCommand& command) override;
-    void breakBlock(const BreakCommand& command) override;
-    void placeBlock(const PlaceCommand& command) override;
+    bool breakBlock(const BreakCommand& command) override;
+    bool placeBlock(const PlaceCommand& command) override;
     void finishMove(const MoveCommand& command) override;
 
 private:

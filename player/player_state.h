@@ -6,22 +6,23 @@
 // bottom centre of the collision box (the feet); the eye stands eyeHeight above it.
 #include "engine/math.h"
 #include "player/movement.h"
+#include "world/gameplay_constants.h"
 
 // Where the respawn key (R) puts a player.
 inline const vec3 kRespawnPoint{1000.0f, 200.0f, 40.0f};
 
 struct PlayerState {
-    vec3 position{0.0f, 640.2f, 0.0f};
+    vec3 position{0.0f, Gameplay::kSpawnHeight, 0.0f};
     float speed = PlayerMovement::kWalkSpeed;
     bool isCrouching = false;
-    float eyeHeight = 3.6f;
-    float standEyeHeight = 3.6f;
-    float crouchEyeHeight = 1.4f;
+    float eyeHeight = Gameplay::kStandEyeHeight;
+    float standEyeHeight = Gameplay::kStandEyeHeight;
+    float crouchEyeHeight = Gameplay::kCrouchEyeHeight;
     float eyeHeightRate = 10.0f;  // the eye covers min(1, rate * dt) of the way each frame
     float verticalSpeed = -12.0f;  // positive downwards: the player rises briefly at the start
     bool onGround = false;
     vec3 bodySize{1.6f, 3.6f, 1.6f};
-    float jumpSpeed = 18.0f;
+    float jumpSpeed = Gameplay::kJumpSpeed;
     bool isJumping = false;
 
     vec3 eye() const { return vec3(position.x, position.y + eyeHeight, position.z); }

@@ -112,21 +112,26 @@ public:
         player_.pitch = std::clamp(command.pitchDegrees, -90.0f, 90.0f);
         plan_ = BeginPlayerMove(player_.body, command, MoveWorld::Of(server_.world));
     }
-    void breakBlock(const BreakCommand& command) override {
+    bool breakBlock(const BreakCommand& command) override {
         GameParts parts{server_.world, server_.furnaces, server_.droppedItems};
         EditReport report;
-        if (ApplyBreak(parts, command.point, server_.remotes_ > 0 ? &report : nullptr)) ++server_.editsApplied_;
+        const bool broken = ApplyBreak(parts, command.point, server_.remotes_ > 0 ? &report : nullptr);
+        if (broken) ++server_.editsApplied_;
         server_.tellEdits(report, player_.id);
+        return broken;
     }
-    void placeBlock(const PlaceCommand& command) override {
+    bool placeBlock(const PlaceCommand& command) override {
         GameParts parts{server_.world, server_.furnaces, server_.droppedItems};
         std::vector<const PlayerState*> bodies;
         for (const auto& p : server_.players_) bodies.push_back(&p->body);
         EditReport report;
-        if (ApplyPlace(parts, player_.items.inventory, command.slot, command.item, command.point, bodies,
-                       server_.remotes_ > 0 ? &report : nullptr))
-            ++server_.editsApplied_;
+        const bool applied = ApplyPlace(parts, player_.items.inventory, command.slot, command.item, command.point,
+                                        bodies, server_.remotes_ > 0 ? &report : nullptr);
+        // Taken back at once (it would have enclosed a player): nothing was built.
+        const bool built = applied && server_.world.GetBlockTypeAt(command.point) == command.item;
+        if (built) ++server_.editsApplied_;
         server_.tellEdits(report, player_.id);
+        return built;
     }
     void finishMove(const MoveCommand& command) override {
         FinishPlayerMove(player_.body, plan_, command.seconds, MoveWorld::Of(server_.world));

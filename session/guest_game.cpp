@@ -49,13 +49,14 @@ public:
         }
         if (game_.world_) plan_ = BeginPlayerMove(game_.body_, c, MoveWorld::Of(*game_.world_));
     }
-    void breakBlock(const BreakCommand& command) override {
+    bool breakBlock(const BreakCommand& command) override {
         game_.sendMoves(game_.lastSend_);
         const uint32_t sequence = game_.nextEdit_++;
         game_.editsSent_[sequence] = WallSeconds();
         game_.send(net::BreakBlock{sequence, CellOf(command.point)});
+        return true;
     }
-    void placeBlock(const PlaceCommand& command) override {
+    bool placeBlock(const PlaceCommand& command) override {
         game_.sendMoves(game_.lastSend_);
         if (command.slot != game_.selected_) game_.select(command.slot);
         const uint32_t sequence = game_.nextEdit_++;
@@ -66,6 +67,7 @@ public:
         place.slot = static_cast<uint8_t>(command.slot);
         place.item = command.item;
         game_.send(place);
+        return true;
     }
     void finishMove(const MoveCommand&) override {
         if (moving_ && game_.world_) FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));

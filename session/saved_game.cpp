@@ -1,5 +1,6 @@
 #include "session/saved_game.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -35,7 +36,8 @@ SavedGame::~SavedGame() = default;
 
 std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const World& world, ChunkType type, int64_t seed,
                                                   const std::string& worldsFolder, int64_t now,
-                                                  const std::string& name) {
+                                                  const std::string& name, const WorldRules& rules,
+                                                  double daySeconds) {
     WorldInfo info;
     info.name = name.empty() ? FirstFreeWorldName(ListWorlds(worldsFolder)) : name;
     info.type = type;
@@ -43,6 +45,8 @@ std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const World& world, ChunkType 
     info.size = world.size;
     info.createdAt = now;
     info.lastPlayed = now;
+    info.rules = rules;
+    info.daySeconds = daySeconds;
     std::unique_ptr<SavedGame> saved(new SavedGame(world, info, worldsFolder + "/" + NewWorldId(worldsFolder, now)));
     // A new world's records differ from nothing: the first save writes them.
     saved->ensureStore();
@@ -95,10 +99,17 @@ void SavedGame::Save(const World& world, const Contents& contents, int64_t now) 
     Records records = contents.records, players = contents.players;
     KeepChanged(records, savedRecords_);
     KeepChanged(players, savedPlayers_);
-    if (changed.empty() && records.empty() && players.empty() && !writer_->HasUnsaved() && !storeWasMissing) return;
+    // The world's day goes with every save; on its own it is a change only where the players play
+    // by it, and only by a whole second.
+    const double daySeconds = contents.daySeconds >= 0.0 ? contents.daySeconds : info_.daySeconds;
+    const bool dayMoved = contents.dayCounts && std::fabs(daySeconds - info_.daySeconds) >= 1.0;
+    if (changed.empty() && records.empty() && players.empty() && !dayMoved && !writer_->HasUnsaved() &&
+        !storeWasMissing)
+        return;
 
     SaveSnapshot snapshot;
     info_.lastPlayed = now;
+    info_.daySeconds = daySeconds;
     snapshot.info = info_;
     CaptureChangedChunks(world, changed, *pool_, snapshot);
     for (auto& [key, bytes] : records) savedRecords_[key] = bytes;

@@ -8,8 +8,9 @@
 //    later save tries again.
 //  - A save holds the chunks whose meshes were rebuilt since the last save (an edit rebuilds every
 //    chunk whose cells or light it changed), and the records (the player, inventory, furnaces and
-//    dropped items) and the players kept by name whose bytes differ from the last save's. Nothing
-//    changed: nothing is written.
+//    dropped items) and the players kept by name whose bytes differ from the last save's, with the
+//    world's time of day in its description. Nothing changed (the day moved by less than a second,
+//    or is not played by): nothing is written.
 //  - Tick() saves every kAutosaveSeconds while something changed; Save() saves now (the pause
 //    window); both only copy on the calling thread and return, the writer thread does the rest.
 //    SaveAndWait() also waits for the disk (the end of a game) and says whether it all committed.
@@ -42,14 +43,19 @@ public:
     struct Contents {
         Records records;
         Records players;
+        // Where the world's day stands (0 to 600 s; negative: as last saved), and whether the
+        // players play by it, which alone makes its moving by a second a change worth a save.
+        double daySeconds = -1.0;
+        bool dayCounts = false;
     };
     using ContentsSource = std::function<Contents()>;
 
     // The save of a world just created, in a new folder under `worldsFolder`; `name` empty for
-    // "World N".
+    // "World N". The rules it was made with and its time of day are kept in its description.
     static std::unique_ptr<SavedGame> ForNewWorld(const World& world, ChunkType type, int64_t seed,
                                                   const std::string& worldsFolder, int64_t now,
-                                                  const std::string& name = "");
+                                                  const std::string& name = "", const WorldRules& rules = {},
+                                                  double daySeconds = 0.0);
     // The save of a loaded world: `store` is its open folder, whose chunks the caller has laid
     // over `world` and whose records it has applied; `loaded` is what was read, so that an
     // unchanged record is not written again.

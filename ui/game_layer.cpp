@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "engine/imgui_bridge.h"
+#include "ui/inventory_help.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
 
@@ -15,17 +16,18 @@ void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButt
 }  // namespace
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow) {
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help) {
     GameLayerAnswer answer;
     if (!paused) {
         settingsWindow.open = false;
         settingsWindow.waiting = GameAction::Count;
     }
-    if (!paused && notices.empty()) return answer;
+    if (!paused && notices.empty() && help == nullptr) return answer;
     PauseChoice& choice = answer.choice;
     NativeImGuiRendererNewFrame();
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
+    if (help != nullptr) DrawInventoryHelp(*help);
     if (paused) {
         const ImVec2 size(300.0f, 194.0f);
         const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -3,14 +3,17 @@
 // and the notices.
 // Contract:
 //  - DrawGameLayer draws one Dear ImGui frame on top of the game's image. It draws nothing and
-//    costs nothing when the game is not paused and no notice is shown, so the game's own image
-//    stays exactly as it was.
+//    costs nothing when the game is not paused, no notice is shown and there is no help to show,
+//    so the game's own image stays exactly as it was.
 //  - The pause window is centred in the drawing space, with Resume, "Save and quit to title",
 //    "Quit game" and "Settings" one under the other; the answer names the button pressed this
 //    frame, if any. While `settingsWindow.open`, the settings window (ui/settings_window.h)
 //    stands over the game too, and the answer says when it changed a setting. Not paused, the
 //    settings window is closed.
 //  - Notices stand in the top left corner, over everything (ui/notice.h).
+//  - Given `help` (the inventory screen open with its comforts chosen), the item names, the
+//    Recipes list and the furnace bars are drawn over the screen (ui/inventory_help.h).
+struct InventoryHelp;
 struct Settings;
 struct SettingsWindowState;
 class Notices;
@@ -23,4 +26,4 @@ struct GameLayerAnswer {
 };
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow);
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help = nullptr);

@@ -16,7 +16,9 @@
 //    BackgroundKept(skyFactor) answers whether Render will put the copy back, so the frame loop
 //    may leave out that clear.
 //  - The seed and size fields keep their text as typed: a number that a signed 32-bit value
-//    cannot hold is refused at Create, never wrapped into another seed or size.
+//    cannot hold is refused at Create, never wrapped into another seed or size. They, and the
+//    reason the last Create was refused, are the CreateDialogFields given to the constructor: a
+//    menu made after a game shows them as the player left them.
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
 //    pressed; any other size or seed, or running out of memory while creating, leaves the dialog
 //    open with the reason shown under the button and *gameState unchanged.
@@ -24,6 +26,10 @@
 //    shows the stage and the share done in a progress bar under the button, and takes no further
 //    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
 //    (or destroying the menu) meanwhile cancels the creation: no world is handed over.
+//  - Beside Create, below the fields, the checkboxes "Comfort rules" (on when the dialog opens in
+//    the Comfort play style, off in Classic) and "Creative" (off until ticked) choose the new
+//    world's rules (world/world_rules.h) as they stand when Create is pressed; TakeCreatedWorld
+//    carries them. They move nothing else of the dialog.
 //  - "Load World" (below Exit) opens the saved worlds' list (ui/load_world_window.h). Load opens
 //    the world's folder (taking its lock), creates the world it names from its type, seed and
 //    size with the same progress bar as Create, and then sets *gameState to 1: TakeCreatedWorld
@@ -61,10 +67,19 @@ class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
 
-// The dialog's edited values, as last typed in range; they survive closing and reopening the
-// dialog.
-extern int32_t seed_value;
-extern int32_t world_size;
+// The creation dialog's fields as the player left them. The caller keeps them (main, for the whole
+// run) and every menu it makes edits the same ones, so they survive closing and reopening the
+// dialog and a game played in between.
+struct CreateDialogFields {
+    // The edited values, as last typed in range.
+    int32_t seed_value = 0;
+    int32_t world_size = 16;
+    // The texts as typed, read at Create. Long enough for any 64-bit number and then some.
+    char seedText[32] = "0";
+    char sizeText[32] = "16";
+    // Why the last Create was refused; shown under the button until the next press.
+    std::string refusal;
+};
 
 // What the Create button does, waiting for the end: the seed, then the game world, unless the
 // size is refused or creation runs out of memory. Returns the new world; otherwise null, and
@@ -78,7 +93,10 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
 
 class CMainMenu {
 public:
+    // `fields` (the creation dialog's, kept by the caller across menus) must outlive the menu; the
+    // first form's menu keeps fields of its own (a menu on its own, as in tests).
     explicit CMainMenu(std::chrono::milliseconds shortestCreation = {});
+    explicit CMainMenu(CreateDialogFields& fields, std::chrono::milliseconds shortestCreation = {});
     ~CMainMenu();
     CMainMenu(const CMainMenu&) = delete;
     CMainMenu& operator=(const CMainMenu&) = delete;
@@ -87,7 +105,11 @@ public:
     bool BackgroundKept(float skyFactor) const {
         return menuWorld != nullptr && background.covers(std::bit_cast<uint32_t>(skyFactor));
     }
-    CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
+    CreatedWorld TakeCreatedWorld() {
+        CreatedWorld created = creation.TakeCreated();
+        created.rules = createdRules;
+        return created;
+    }
     // The folder of the world just loaded (null when the world was created instead), and its
     // chunks, already laid over the world TakeCreatedWorld hands over.
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
@@ -107,8 +129,13 @@ private:
     void closeWindowOnEscape();
     void finishCreation(int* gameState);
 
+    CreateDialogFields ownFields_;  // used only when no fields were given
+    CreateDialogFields& fields_;
     bool creationOpen = false;
     int32_t worldType = 1;  // CHUNK_DEFAULT
+    bool comfortRules = false;  // the dialog's checkboxes
+    bool creativeRule = false;
+    WorldRules createdRules;  // as they stood at the last Create
     LoadWorldWindow loadWindow{kWorldsFolder};
     std::unique_ptr<WorldStore> loadingStore;  // the folder of the world being created for a load
     std::unique_ptr<WorldStore> loadedStore;

@@ -3,16 +3,18 @@
 #include <cmath>
 #include <utility>
 
+#include "content/texture_ids.h"
 #include "content/vorrel_content.h"
 #include "engine/gl_pass.h"
 #include "engine/texture.h"
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
 #include "inventory/slot_hit.h"
+#include "ui/key_bindings.h"
 
 namespace {
-constexpr int KEY_ESCAPE = 27;
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
@@ -67,7 +69,7 @@ void UserInterface::drawIcon(vec2 anchor, float z, int iconId) {
 }
 
 void UserInterface::drawTile(vec2 anchor, float z) {
-    quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), TILE_TEXTURE, -1);
+    quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), InterfaceTexture::kInventoryTile, -1);
 }
 
 // A furnace screen's three cells and their icons; the counts and seconds beside them are the
@@ -79,7 +81,7 @@ void UserInterface::drawFurnaceCells(const Furnace& furnace) {
     const vec2 icon(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE);
     const vec2 inset(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
     for (const UserInventorySlot* slot : {cells.getResourceSlot(), cells.getFuelSlot(), cells.getResultSlot()})
-        quad(slot->position, 0.11f, cell, TILE_TEXTURE, -1);
+        quad(slot->position, 0.11f, cell, InterfaceTexture::kInventoryTile, -1);
     for (const UserInventorySlot* slot : {cells.getResultSlot(), cells.getFuelSlot(), cells.getResourceSlot()})
         if (!slot->isEmpty()) quad(slot->position + inset, 0.12f, icon, -1, slot->id);
 }
@@ -101,10 +103,23 @@ void UserInterface::runFurnaceScreens() {
         clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResultSlot()->position), SlotArea::FurnaceOutput, 0,
                 at);
         drawFurnaceCells(*furnace);
-        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
+        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(VirtualKey::kEscape)) {
             furnace->setState(false);
             inventoryState = false;
         }
+    }
+}
+
+void UserInterface::takeNumberKeys() {
+    int count = 0;
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    for (int i = 0; i < count; ++i) {
+        const InputPress& press = presses[i];
+        if (press.mouse || press.virtualKey < VirtualKey::k1 || press.virtualKey > VirtualKey::k9) continue;
+        bool bound = false;
+        for (int a = 0; a < kGameActionCount && !bound; ++a)
+            bound = PressAnswers(settings_.bindings[static_cast<size_t>(a)], static_cast<GameAction>(a), press);
+        if (!bound) selectorIndex = press.virtualKey - VirtualKey::k1;
     }
 }
 
@@ -112,8 +127,8 @@ void UserInterface::update() {
     calls_.clear();
     beginQuads();
 
-    quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
-    quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
+    quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), InterfaceTexture::kCross, -1);
+    quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, InterfaceTexture::kHotbar, -1);
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[k];
         if (!slot.isEmpty()) drawIcon(slot.position, 0.01f, slot.id);
@@ -134,14 +149,28 @@ void UserInterface::update() {
     else if (selection < 0)
         selection = SELECTOR_LAST;
     selectorIndex = selection;
-    quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), SELECTOR_TEXTURE, -1);
+    quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE),
+         InterfaceTexture::kHotbarSelector, -1);
 
     if (inventoryState) {
         matchCraftRecipe(&craft);
-        for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            clickIf(SlotHit::insideHotbarSlot(mousePosition, k), SlotArea::Hotbar, k);
-        for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            clickIf(SlotHit::insideStorageSlot(mousePosition, k), SlotArea::Storage, k);
+        if (settings_.comfort(ComfortOption::ShiftClick) && Win32_Keys::isKeyPressed(VirtualKey::kShift)) {
+            // Shift-click: a quick move between the rows, sent as the clicks that make it.
+            for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k) {
+                const bool hotbar = k < INVENTORY_STORAGE_FIRST;
+                const int index = hotbar ? k : k - INVENTORY_STORAGE_FIRST;
+                const bool inside = hotbar ? SlotHit::insideHotbarSlot(mousePosition, index)
+                                           : SlotHit::insideStorageSlot(mousePosition, index);
+                if (!UserInventoryHandler::pressedInside(inside)) continue;
+                for (const SlotClick& click : QuickMoveClicks(inventory, grabItem, k, UserInventoryHandler::grabHeld()))
+                    clicks_(click);
+            }
+        } else {
+            for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
+                clickIf(SlotHit::insideHotbarSlot(mousePosition, k), SlotArea::Hotbar, k);
+            for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
+                clickIf(SlotHit::insideStorageSlot(mousePosition, k), SlotArea::Storage, k);
+        }
         for (int k = 0; k < 4; ++k) {
             clickIf(SlotHit::insideAnchoredSlot(mousePosition, craft.cell(k).position), SlotArea::CraftCell, k);
             const UserInventorySlot& cell = craft.cell(k);

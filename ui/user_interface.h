@@ -27,6 +27,11 @@
 //    needs and puts back the GL state it changed.
 //  - It shows and works the inventory and furnaces given to the constructor (one game's, which
 //    outlive it), and writes the inventory's slot anchors when constructed.
+//  - takeNumberKeys(): a press of 1 to 9 this frame selects hotbar slot 0 to 8, unless the
+//    player has bound an action to that key (then the key is the action's only). The frame loop
+//    calls it in running game frames, never while the game is paused.
+//  - With the Shift-click comfort, Shift held turns the hotbar and storage rows' rules into
+//    quick moves (inventory/slot_click.h, QuickMoveClicks).
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +39,10 @@
 #include "content/overlay.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/virtual_keys.h"
 #include "inventory/inventory.h"
 #include "inventory/slot_click.h"
+#include "ui/settings.h"
 
 class Furnace;
 class FurnaceHandler;
@@ -50,6 +57,7 @@ public:
                   FurnaceHandler& furnaces, ClickSink clicks = {});
 
     void setMousePosition(vec2 position) { mousePosition = position; }
+    vec2 getMousePosition() const { return mousePosition; }
     int getSelectorIndex() const { return selectorIndex; }
     // A saved hotbar selection, 0 to 8.
     void setSelectorIndex(int index) { selectorIndex = index; }
@@ -57,8 +65,11 @@ public:
     bool isInInventory() const { return inventoryState; }
     // The inventory key as the player has bound it.
     void setInventoryKey(PhysicalInput key) { inventoryKey = key; }
+    // The player's settings: the keys he bound and the comforts he chose.
+    void setSettings(const Settings& settings) { settings_ = settings; }
 
     void update();
+    void takeNumberKeys();
     void draw();
 
     // The stack on the pointer and the crafting grid, for the furnace screen, tests and tools.
@@ -92,10 +103,6 @@ private:
     // The click on a slot, if this frame's press falls on it.
     void clickIf(bool inside, SlotArea area, int index, vec3 furnace = vec3(0.0f));
 
-    static constexpr int CROSS_TEXTURE = 12;
-    static constexpr int HOTBAR_TEXTURE = 13;
-    static constexpr int SELECTOR_TEXTURE = 14;
-    static constexpr int TILE_TEXTURE = 15;
 
     UserInventory& inventory;
     UserInventoryCraft& craft;
@@ -107,5 +114,6 @@ private:
     int selectorIndex = 0;
     vec2 mousePosition{0.0f, 0.0f};
     bool inventoryState = false;
-    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 69};  // E
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kE};
+    Settings settings_;
 };

@@ -3,22 +3,23 @@ XDG_CONFIG_HOME, their effects under real X input, F11 and F2."""
 import math
 import os
 import re
+import shutil
 import subprocess
 
 from menu_driver import EXIT, close, create_world, wait_menu
 from vorrel_e2e import GameTestCase, alike, pixel, region, wait_for, xdotool
 
 NOTICE_SPOT = (16, 16)  # inside the notice box in the top left corner
-# The menu's Settings button, under Load World; in the settings window (centred, default style):
-# the key buttons of the forward and jump rows, and Close.
+# The menu's Settings button, under Load World; in the settings window (centred, default style,
+# the play style's rows at its top): the key buttons of the forward and jump rows, and Close.
 SETTINGS_BUTTON = (EXIT[0], EXIT[1] + 68)
-FORWARD_KEY = (640, 375)
-JUMP_KEY = (640, 467)
-SETTINGS_CLOSE = (574, 649)
+FORWARD_KEY = (640, 410)
+JUMP_KEY = (640, 502)
+SETTINGS_CLOSE = (574, 684)
 PAUSE_RESUME = (640, 305)  # the pause window's first button; its Settings is the fourth
 PAUSE_SETTINGS = (640, 407)
-SETTINGS_TITLE = (600, 61)  # the settings window's title bar, clear of the pause window
-KEY_LABEL = (560, 368, 160, 15)  # the text of the forward row's button
+SETTINGS_TITLE = (600, 27)  # the settings window's title bar, clear of the pause window
+KEY_LABEL = (560, 403, 160, 15)  # the text of the forward row's button
 
 
 # Hotbar slot k's icon in the 1280 x 720 drawing space: a 25 x 25 square from (460.5 + 42 k, 668).
@@ -229,9 +230,21 @@ class SettingsTest(GameTestCase):
         game.shot_until("settings-notice-gone", "the notice to go", lambda s: is_sky(pixel(s, *NOTICE_SPOT)))
         # Reading never rewrites the player's file.
         self.assertEqual(read_settings(game), damaged)
+        # A file where the settings' folder was: the change cannot be written. It is told on screen
+        # and in the log, and the game goes on with it (F11: fullscreen).
+        folder = os.path.join(game.config_home, "vorrel")
+        shutil.rmtree(folder)
+        with open(folder, "w") as f:
+            f.write("not a folder\n")
+        screen = tuple(int(v) for v in xdotool("getdisplaygeometry").split())
+        game.key("F11")
+        wait_for("the window to cover the screen", lambda: game.geometry() == screen)
+        game.shot_until("settings-not-saved", "the notice that the settings were not saved",
+                        lambda s: dimmed(pixel(s, *NOTICE_SPOT)) and any(min(p) > 200 for p in region(s, 10, 10, 400, 20)))
         self.assertEqual(game.quit_with_alt_f4(), 0)
         log = game.log()
         self.assertGreaterEqual(len(re.findall(r"Settings: ", log)), 3, log)
+        self.assertEqual(len(re.findall(r"Settings not saved: .*Not a directory", log)), 1, log)  # F11's, once
 
     def test_f11_enters_and_leaves_fullscreen_and_the_choice_survives_a_restart(self):
         game = self.prepared("").start()

@@ -33,13 +33,13 @@ public:
         frames_.push_back(Frame{command, {}, {}});
         inner_.beginMove(command);
     }
-    void breakBlock(const BreakCommand& command) override {
+    bool breakBlock(const BreakCommand& command) override {
         frames_.back().breaks.push_back(command);
-        inner_.breakBlock(command);
+        return inner_.breakBlock(command);
     }
-    void placeBlock(const PlaceCommand& command) override {
+    bool placeBlock(const PlaceCommand& command) override {
         frames_.back().places.push_back(command);
-        inner_.placeBlock(command);
+        return inner_.placeBlock(command);
     }
     void finishMove(const MoveCommand& command) override {
         EXPECT_EQ(command, frames_.back().move);  // both halves of a frame get one command
