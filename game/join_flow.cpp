@@ -17,7 +17,7 @@ std::optional<JoinRequest> JoinFlow::Parse(int argc, char** argv, std::string& e
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
             error = arg == "--join" || arg == "--name" || arg == "--password-file" ? arg + " needs a value"
-                                                                                  : "unknown argument '" + arg + "'";
+                                                                                   : "unknown argument '" + arg + "'";
             return std::nullopt;
         }
         const std::string value = argv[++i];
@@ -95,8 +95,9 @@ std::unique_ptr<GameSession> JoinFlow::pass(OpenGLShader* shader) {
             return std::make_unique<GameSession>(std::move(link_), shader);
         } else {
             window_.askPassword = link_->passwordRequired();
-            window_.stage = link_->joined() ? "Receiving the world" : window_.askPassword ? "The server asks for a password"
-                                                                                            : "Connecting";
+            window_.stage = link_->joined()       ? "Receiving the world"
+                            : window_.askPassword ? "The server asks for a password"
+                                                  : "Connecting";
         }
     }
     const JoinWindowAnswer answer = DrawJoinWindow(window_);

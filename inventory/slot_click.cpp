@@ -13,7 +13,8 @@ bool ApplySlotClick(UserInventory& inventory, UserInventoryCraft& craft, UserInv
         return true;
     case SlotArea::Storage:
         if (!inRow()) return false;
-        UserInventoryHandler::applyBasicRules(inventory.slots[INVENTORY_STORAGE_FIRST + click.index], grab, click.whole);
+        UserInventoryHandler::applyBasicRules(inventory.slots[INVENTORY_STORAGE_FIRST + click.index], grab,
+                                              click.whole);
         return true;
     case SlotArea::CraftCell:
         if (click.index < 0 || click.index >= 4) return false;
@@ -30,7 +31,9 @@ bool ApplySlotClick(UserInventory& inventory, UserInventoryCraft& craft, UserInv
     Furnace* furnace = furnaces.get(click.furnace);
     if (furnace == nullptr) return false;
     switch (click.area) {
-    case SlotArea::FurnaceFuel: UserInventoryHandler::applyBasicRules(*furnace->getFuelSlot(), grab, click.whole); return true;
+    case SlotArea::FurnaceFuel:
+        UserInventoryHandler::applyBasicRules(*furnace->getFuelSlot(), grab, click.whole);
+        return true;
     case SlotArea::FurnaceInput:
         UserInventoryHandler::applyBasicRules(*furnace->getResourceSlot(), grab, click.whole);
         return true;
@@ -41,8 +44,9 @@ bool ApplySlotClick(UserInventory& inventory, UserInventoryCraft& craft, UserInv
 
 namespace {
 SlotClick RowClick(int slot, bool whole) {
-    return slot < INVENTORY_STORAGE_FIRST ? SlotClick{SlotArea::Hotbar, slot, vec3(0.0f), whole}
-                                          : SlotClick{SlotArea::Storage, slot - INVENTORY_STORAGE_FIRST, vec3(0.0f), whole};
+    return slot < INVENTORY_STORAGE_FIRST
+               ? SlotClick{SlotArea::Hotbar, slot, vec3(0.0f), whole}
+               : SlotClick{SlotArea::Storage, slot - INVENTORY_STORAGE_FIRST, vec3(0.0f), whole};
 }
 }  // namespace
 

@@ -23,9 +23,9 @@ enum class SlotArea : uint8_t { Hotbar, Storage, CraftCell, CraftResult, Furnace
 
 struct SlotClick {
     SlotArea area = SlotArea::Hotbar;
-    int32_t index = 0;          // hotbar and storage 0..8, grid 0..3; otherwise 0
-    vec3 furnace{0.0f};         // the furnace's cell centre, furnace areas only
-    bool whole = true;          // the grab button was held
+    int32_t index = 0;   // hotbar and storage 0..8, grid 0..3; otherwise 0
+    vec3 furnace{0.0f};  // the furnace's cell centre, furnace areas only
+    bool whole = true;   // the grab button was held
     bool operator==(const SlotClick&) const = default;
 };
 

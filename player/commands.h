@@ -15,9 +15,9 @@ struct MoveCommand {
     // The inventory or a furnace screen holds the controls: the keys are not read (gravity,
     // collision and the eye still move).
     bool blocked = false;
-    float yawDegrees = 0.0f;    // the view the move walks along (the camera before this frame's look)
+    float yawDegrees = 0.0f;  // the view the move walks along (the camera before this frame's look)
     float pitchDegrees = 0.0f;
-    float seconds = 0.0f;       // the frame's time
+    float seconds = 0.0f;  // the frame's time
     bool operator==(const MoveCommand&) const = default;
 };
 

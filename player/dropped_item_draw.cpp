@@ -44,7 +44,8 @@ void DroppedItemsDrawing::draw(const DroppedItemHander& items, const World& worl
         float yaw = atan2f(facing.x, facing.z);
 
         mat4 model = Math::translate(Math::identity(),
-                                     vec3(position.x, position.y + 0.8f + 0.25f * sinf(item.getBobPhase()), position.z));
+                                     vec3(position.x, position.y + 0.8f + 0.25f * sinf(item.getBobPhase()),
+                                          position.z));
         model = Math::rotate(model, yaw, vec3(0.0f, 1.0f, 0.0f));
         shader.setMat4(uniforms.basicModel, model);
         shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));

@@ -18,7 +18,7 @@ struct PlayerState {
     float eyeHeight = Gameplay::kStandEyeHeight;
     float standEyeHeight = Gameplay::kStandEyeHeight;
     float crouchEyeHeight = Gameplay::kCrouchEyeHeight;
-    float eyeHeightRate = 10.0f;  // the eye covers min(1, rate * dt) of the way each frame
+    float eyeHeightRate = 10.0f;   // the eye covers min(1, rate * dt) of the way each frame
     float verticalSpeed = -12.0f;  // positive downwards: the player rises briefly at the start
     bool onGround = false;
     vec3 bodySize{1.6f, 3.6f, 1.6f};

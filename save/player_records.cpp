@@ -14,7 +14,8 @@ bool TakePart(const std::vector<uint8_t>& blob, size_t& at, std::vector<uint8_t>
     for (int i = 0; i < 4; ++i) length |= uint32_t(blob[at + static_cast<size_t>(i)]) << (8 * i);
     at += 4;
     if (blob.size() - at < length) return false;
-    part.assign(blob.begin() + static_cast<std::ptrdiff_t>(at), blob.begin() + static_cast<std::ptrdiff_t>(at + length));
+    part.assign(blob.begin() + static_cast<std::ptrdiff_t>(at),
+                blob.begin() + static_cast<std::ptrdiff_t>(at + length));
     at += length;
     return true;
 }

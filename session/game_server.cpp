@@ -405,9 +405,9 @@ bool GameServer::handleMoves(Player& p, const net::MoveCommands& moves, double n
         const uint32_t sequence = moves.firstSequence + static_cast<uint32_t>(i);
         if (p.anyCommand && static_cast<int32_t>(sequence - p.lastSequence) <= 0) continue;  // seen already
         const net::MoveCommand& c = moves.commands[i];
-        if (!std::isfinite(c.frameSeconds) || c.frameSeconds < 0.0f ||
-            c.frameSeconds > net::kMaxCommandFrameSeconds || !std::isfinite(c.yawDegrees) ||
-            !std::isfinite(c.pitchDegrees) || std::fabs(c.pitchDegrees) > 90.0f || std::fabs(c.yawDegrees) > 360.0f) {
+        if (!std::isfinite(c.frameSeconds) || c.frameSeconds < 0.0f || c.frameSeconds > net::kMaxCommandFrameSeconds ||
+            !std::isfinite(c.yawDegrees) || !std::isfinite(c.pitchDegrees) || std::fabs(c.pitchDegrees) > 90.0f ||
+            std::fabs(c.yawDegrees) > 360.0f) {
             allValid = false;
             continue;
         }
@@ -574,7 +574,8 @@ std::vector<int> GameServer::changedChunks() const {
 std::vector<ItemPickup> GameServer::step(double now, float seconds) {
     std::vector<ItemPicker> pickers;
     pickers.reserve(players_.size());
-    for (const auto& p : players_) pickers.push_back(ItemPicker{p->eye(), &p->items.inventory, static_cast<int>(p->id)});
+    for (const auto& p : players_)
+        pickers.push_back(ItemPicker{p->eye(), &p->items.inventory, static_cast<int>(p->id)});
     std::vector<ItemPickup> pickups = droppedItems.globalUpdate(world, seconds, pickers);
     furnaces.globalUpdate(seconds);
     if (remotes_ == 0) return pickups;
@@ -653,8 +654,8 @@ void GameServer::sendDigests(float seconds) {
     for (; digestCredit_ >= 1.0; digestCredit_ -= 1.0) {
         const int index = nextDigest_;
         nextDigest_ = (nextDigest_ + 1) % world.chunkCount;
-        pendingDigests_.chunks.push_back(
-            net::ChunkDigest{ChunkOfIndex(index, world.size), ChunkCellsDigest(world.chunks[static_cast<size_t>(index)])});
+        pendingDigests_.chunks.push_back(net::ChunkDigest{ChunkOfIndex(index, world.size),
+                                                          ChunkCellsDigest(world.chunks[static_cast<size_t>(index)])});
         if (static_cast<int>(pendingDigests_.chunks.size()) >= perMessage)
             broadcast(std::exchange(pendingDigests_, net::ChunkDigests{}));
     }

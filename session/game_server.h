@@ -56,11 +56,11 @@
 
 struct ServerOptions {
     int maxPlayers = net::kDefaultMaxPlayers;  // the local player included
-    double stateSeconds = 0.05;   // others' moves and own corrections, 20 times a second
-    double correctionAckSeconds = 1.0;  // a body that did not move is confirmed this often
-    double digestSeconds = 2.0;   // one message of chunk digests, digested a few each step
+    double stateSeconds = 0.05;                // others' moves and own corrections, 20 times a second
+    double correctionAckSeconds = 1.0;         // a body that did not move is confirmed this often
+    double digestSeconds = 2.0;                // one message of chunk digests, digested a few each step
     int digestsPerMessage = 16;
-    double timeSeconds = 5.0;     // the day clock
+    double timeSeconds = 5.0;  // the day clock
     double chunkRequestsPerSecond = 8.0;
     // Where a player never seen before starts: high above the world's centre, as a game of one's
     // own does (tests start players on the ground).
@@ -180,7 +180,7 @@ private:
     int remotes_ = 0;
     std::vector<Outgoing> outgoing_;
     std::vector<std::string> log_;
-    SavedGame::Records known_;  // every player kept by name, as last saved or left
+    SavedGame::Records known_;                 // every player kept by name, as last saved or left
     std::vector<uint64_t> generatedVersions_;  // each chunk's mesh version as generated (or loaded)
     std::vector<bool> loaded_;                 // chunks laid over generation by a load
     DayClock dayClock_;

@@ -70,7 +70,8 @@ public:
         return true;
     }
     void finishMove(const MoveCommand&) override {
-        if (moving_ && game_.world_) FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));
+        if (moving_ && game_.world_)
+            FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));
     }
 
 private:
@@ -315,8 +316,8 @@ void GuestGame::respawn(vec3 point) {
 
 void GuestGame::click(const SlotClick& c) {
     ApplySlotClick(items_, furnaces_, c);
-    const bool furnaceArea =
-        c.area == SlotArea::FurnaceFuel || c.area == SlotArea::FurnaceInput || c.area == SlotArea::FurnaceOutput;
+    const bool furnaceArea = c.area == SlotArea::FurnaceFuel || c.area == SlotArea::FurnaceInput ||
+                             c.area == SlotArea::FurnaceOutput;
     send(net::SlotClick{AreaToWire(c.area), static_cast<uint8_t>(std::clamp(c.index, 0, 255)),
                         static_cast<uint8_t>(c.whole ? 0 : 1), furnaceArea ? CellOf(c.furnace) : net::CellPos{}});
 }

@@ -32,10 +32,14 @@ bool CreateHeadless(World& world, ChunkType type, int64_t seed, std::function<Ch
 }  // namespace
 
 bool ParseWorldType(const std::string& text, ChunkType& type) {
-    if (text == "flat") type = CHUNK_FLAT;
-    else if (text == "default") type = CHUNK_DEFAULT;
-    else if (text == "island") type = CHUNK_ISLAND;
-    else return false;
+    if (text == "flat")
+        type = CHUNK_FLAT;
+    else if (text == "default")
+        type = CHUNK_DEFAULT;
+    else if (text == "island")
+        type = CHUNK_ISLAND;
+    else
+        return false;
     return true;
 }
 

@@ -106,7 +106,8 @@ net::InventoryContents ContentsOf(const PlayerItems& items, int selectedSlot) {
     for (int i = 0; i < 4; ++i) c.craftGrid[static_cast<size_t>(i)] = StackOf(items.craft.cell(i));
     c.craftResult = StackOf(items.craft.result);
     c.pointer = StackOf(items.grab);
-    c.selectedSlot = static_cast<uint8_t>(selectedSlot >= 0 && selectedSlot < INVENTORY_HOTBAR_SLOTS ? selectedSlot : 0);
+    c.selectedSlot = static_cast<uint8_t>(selectedSlot >= 0 && selectedSlot < INVENTORY_HOTBAR_SLOTS ? selectedSlot
+                                                                                                     : 0);
     return c;
 }
 

@@ -86,7 +86,7 @@ private:
     Records savedRecords_;
     Records savedPlayers_;
     double lastSaveSeconds_ = -1.0;  // unset until the first Tick
-    bool failing_ = false;  // the last save failed: say so once, and once when it works again
+    bool failing_ = false;           // the last save failed: say so once, and once when it works again
     std::string lastProblem_;
     std::vector<std::string> notices_;
 };

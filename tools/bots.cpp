@@ -35,12 +35,11 @@
 namespace {
 
 constexpr double kTickSeconds = 1.0 / 30.0;  // a bot's frame
-constexpr double kServiceSeconds = 0.005;     // how often the links hear what came
-constexpr float kWander = 160.0f;  // the bots keep within this of the world's centre (or its edge)
+constexpr double kServiceSeconds = 0.005;    // how often the links hear what came
+constexpr float kWander = 160.0f;            // the bots keep within this of the world's centre (or its edge)
 
 [[noreturn]] void usageError(const std::string& message) {
-    std::fprintf(stderr,
-                 "vorrel-bots: %s\nUsage: vorrel-bots --connect HOST[:PORT] --count N --seconds S [--seed N]\n",
+    std::fprintf(stderr, "vorrel-bots: %s\nUsage: vorrel-bots --connect HOST[:PORT] --count N --seconds S [--seed N]\n",
                  message.c_str());
     std::exit(2);
 }
@@ -297,9 +296,12 @@ int main(int argc, char** argv) {
             if (bot.link && !bot.leftEarly) bot.link->service(steadySeconds(), 1);
     std::fprintf(stderr, "bots: join until playing p50 %.0f ms, most %.0f ms\n", percentile(joinMs, 0.5),
                  joinMs.empty() ? 0.0 : *std::max_element(joinMs.begin(), joinMs.end()));
-    std::fprintf(stderr, "bots: messages received per bot p50 %.0f B/s, most %.0f B/s (the transport's headers not counted)\n",
-                 percentile(download, 0.5), download.empty() ? 0.0 : *std::max_element(download.begin(), download.end()));
+    std::fprintf(stderr,
+                 "bots: messages received per bot p50 %.0f B/s, most %.0f B/s (the transport's headers not counted)\n",
+                 percentile(download, 0.5),
+                 download.empty() ? 0.0 : *std::max_element(download.begin(), download.end()));
     std::printf("bots: %d joined, %d left early, %d edits sent, %d applied, %d chat lines, p50 %.1f ms p99 %.1f ms\n",
-                joined, leftEarly, editsSent, applied, chatLines, percentile(roundTrips, 0.5), percentile(roundTrips, 0.99));
+                joined, leftEarly, editsSent, applied, chatLines, percentile(roundTrips, 0.5),
+                percentile(roundTrips, 0.99));
     return joined == static_cast<int>(bots.size()) && leftEarly == 0 ? 0 : 1;
 }

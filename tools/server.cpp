@@ -125,7 +125,8 @@ Options parse(int argc, char** argv) {
             if (!parseLong(value(), INT32_MIN, INT32_MAX, number)) usageError("--seed takes a whole number");
             o.seed = number;
         } else if (arg == "--size") {
-            if (!parseLong(value(), 1, kWorldSizeHardLimit, number)) usageError("--size takes a whole number of chunks");
+            if (!parseLong(value(), 1, kWorldSizeHardLimit, number))
+                usageError("--size takes a whole number of chunks");
             o.size = number;
         } else if (arg == "--name") {
             o.name = value();
@@ -306,7 +307,8 @@ int main(int argc, char** argv) {
             nextTick = std::max(nextTick + kTickSeconds, now);
             server.step(now, dt);
             if (link->takeLeft() > 0) saved.Save(server.world, server.saveContents(), std::time(nullptr));
-            saved.Tick(server.world, [&] { return server.saveContents(); }, now, std::time(nullptr));
+            saved.Tick(
+                server.world, [&] { return server.saveContents(); }, now, std::time(nullptr));
             link->send(now);
             stepMs.push_back((steadySeconds() - now) * 1000.0);
         }
@@ -314,7 +316,8 @@ int main(int argc, char** argv) {
         for (const std::string& notice : saved.TakeNotices()) log(notice);
         if (now - lastStats >= kStatsSeconds) {
             char line[200];
-            std::snprintf(line, sizeof line, "Players %d; %zu steps in the last minute: p50 %.2f ms, p99 %.2f ms, most %.2f ms",
+            std::snprintf(line, sizeof line,
+                          "Players %d; %zu steps in the last minute: p50 %.2f ms, p99 %.2f ms, most %.2f ms",
                           server.remotePlayers(), stepMs.size(), percentile(stepMs, 0.5), percentile(stepMs, 0.99),
                           stepMs.empty() ? 0.0 : *std::max_element(stepMs.begin(), stepMs.end()));
             log(line);
@@ -323,7 +326,10 @@ int main(int argc, char** argv) {
         }
     }
     const int signal = stopSignal.load();
-    log(std::string("Stopping (") + (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "stop") +
+    log(std::string("Stopping (") +
+        (signal == SIGINT    ? "SIGINT"
+         : signal == SIGTERM ? "SIGTERM"
+                             : "stop") +
         "): saving the world");
     link->close(net::DisconnectReason::ServerStopping, "The server is stopping");
     for (const std::string& line : link->takeLog()) log(line);

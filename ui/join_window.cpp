@@ -7,8 +7,8 @@
 #include "engine/imgui_bridge.h"
 
 namespace {
-constexpr ImGuiWindowFlags kFixedWindow =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoCollapse;
 const ImVec2 kButtonSize(200.0f, 30.0f);
 }  // namespace
 

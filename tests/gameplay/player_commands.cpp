@@ -85,8 +85,8 @@ TEST_F(PlayerCommands, ReplayedCommandsGiveTheSameBodyWorldAndInventory) {
     serverBody = body;  // both start standing on the same spot
     recorded.getCamera().setYawPitch(0.0f, -40.0f);
     std::mt19937 random(29);
-    const int keys[] = {PlayerMovement::kKeyForward, PlayerMovement::kKeyBack,   PlayerMovement::kKeyLeft,
-                        PlayerMovement::kKeyRight,   PlayerMovement::kKeyJump,   PlayerMovement::kKeySprint,
+    const int keys[] = {PlayerMovement::kKeyForward, PlayerMovement::kKeyBack, PlayerMovement::kKeyLeft,
+                        PlayerMovement::kKeyRight,   PlayerMovement::kKeyJump, PlayerMovement::kKeySprint,
                         PlayerMovement::kKeyCrouch};
     for (int frame = 0; frame < 900; ++frame) {
         if (frame % 15 == 0) {
@@ -98,8 +98,8 @@ TEST_F(PlayerCommands, ReplayedCommandsGiveTheSameBodyWorldAndInventory) {
         // Turning all round, looking down at the ground near by more often than not.
         const float pitch = recorded.getCamera().getPitch();
         const float down = pitch > -20.0f ? 4.0f : pitch < -70.0f ? -4.0f : 0.0f;
-        Win32_Mouse::addMouseDelta(vec2(static_cast<float>(random() % 41) - 20.0f,
-                                        down + static_cast<float>(random() % 11) - 5.0f));
+        Win32_Mouse::addMouseDelta(
+            vec2(static_cast<float>(random() % 41) - 20.0f, down + static_cast<float>(random() % 11) - 5.0f));
         setDt(frame % 7 == 0 ? 0.05f : 1.0f / 120.0f);
         recorded.update();
 

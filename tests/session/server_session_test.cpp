@@ -165,11 +165,13 @@ TEST(ServerSession, WhatAGuestMayNotDoIsRefusedAndTheWorldStaysAsItWas) {
     // Movement faster than the clock: ten seconds of frames in an instant.
     net::MoveCommands burst;
     burst.firstSequence = 100000;
-    for (int i = 0; i < 10; ++i) burst.commands.push_back(net::MoveCommand{net::kMoveForward | net::kMoveSprint, 0, 0, 1.0f});
+    for (int i = 0; i < 10; ++i)
+        burst.commands.push_back(net::MoveCommand{net::kMoveForward | net::kMoveSprint, 0, 0, 1.0f});
     const vec3 feet = server.bodyOf(id)->position;
     EXPECT_FALSE(server.handle(id, burst, Now()));
     const vec3 moved = server.bodyOf(id)->position - feet;
-    EXPECT_LE(std::sqrt(moved.x * moved.x + moved.z * moved.z), PlayerMovement::kSprintSpeed * GameServer::kMaxMoveLead + 0.01f);
+    EXPECT_LE(std::sqrt(moved.x * moved.x + moved.z * moved.z),
+              PlayerMovement::kSprintSpeed * GameServer::kMaxMoveLead + 0.01f);
     EXPECT_GE(server.refusedMessages(), 7u);
     EXPECT_EQ(WorldCellsDigest(server.world), before);
 
@@ -220,8 +222,8 @@ TEST(ServerSession, JoinsAreRefusedInWords) {
 TEST(ServerSession, AGuestKilledWithoutAGoodbyeIsRemovedAndKeptAndComesBackWhereItWas) {
     ScratchFolder worlds;
     Session s;
-    std::unique_ptr<SavedGame> saved =
-        SavedGame::ForNewWorld(s.server().world, s.server().type, s.server().seed, worlds.path(), 1765700000);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(s.server().world, s.server().type, s.server().seed,
+                                                              worlds.path(), 1765700000);
     // A guest of raw bytes, which can die without a word.
     auto owned = std::make_unique<net::test::RawGuest>(s.port());
     net::test::RawGuest& ghost = *owned;
@@ -272,8 +274,8 @@ TEST(ServerSession, AStoppedServersSavedWorldLoadsWithEveryAppliedEdit) {
     uint64_t played = 0;
     {
         Session s;
-        std::unique_ptr<SavedGame> saved =
-            SavedGame::ForNewWorld(s.server().world, s.server().type, s.server().seed, worlds.path(), 1765700000);
+        std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(s.server().world, s.server().type, s.server().seed,
+                                                                  worlds.path(), 1765700000);
         for (const char* name : {"ann", "bea"}) s.join(name);
         ASSERT_TRUE(s.until([&] { return s.allSettled(); }));
         for (auto& g : s.guests) GiveBlocks(s.server(), g->game().playerId());
@@ -301,7 +303,8 @@ TEST(ServerSession, AStoppedServersSavedWorldLoadsWithEveryAppliedEdit) {
     options.meshes = false;
     options.threads = 1;
     options.overlay = [chunks] { return SavedChunksOverlay(chunks); };
-    ASSERT_TRUE(CreateWorld(loaded, static_cast<ChunkType>(info.type), static_cast<unsigned>(info.seed), info.seed, options));
+    ASSERT_TRUE(
+        CreateWorld(loaded, static_cast<ChunkType>(info.type), static_cast<unsigned>(info.seed), info.seed, options));
     EXPECT_EQ(WorldCellsDigest(loaded), played);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;
     ASSERT_TRUE(store->ReadPlayers(players));
