@@ -45,7 +45,7 @@ std::unique_ptr<GameSession> CreatedSession(const CreationOptions& options) {
 
 std::unique_ptr<GameSession> CreateGame(const std::string& worldsFolder) {
     std::unique_ptr<GameSession> session = CreatedSession({});
-    session->saved = SavedGame::ForNewWorld(session->world, session->type, session->seed, worldsFolder, kNow);
+    session->saved = session->saveAsNewWorld(worldsFolder, kNow);
     return session;
 }
 

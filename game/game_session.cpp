@@ -169,6 +169,10 @@ std::vector<std::string> GameSession::takeLog() {
     return {};
 }
 
+std::unique_ptr<SavedGame> GameSession::saveAsNewWorld(const std::string& worldsFolder, int64_t now) const {
+    return SavedGame::ForNewWorld(world, type, seed, worldsFolder, now, "", rules, worldDay.timeOfDay());
+}
+
 SavedGame::Contents GameSession::saveContents() {
     SavedGame::Contents contents;
     if (server) contents = server->saveContents();

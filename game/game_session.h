@@ -143,4 +143,7 @@ public:
     ServerLink* hostLink() { return hosting_.get(); }
     // What a save of this game holds beside the chunks: the player's records and the server's.
     SavedGame::Contents saveContents();
+    // The save of this game as a new world in `worldsFolder`: its rules and its time of day go
+    // into the world's description.
+    std::unique_ptr<SavedGame> saveAsNewWorld(const std::string& worldsFolder, int64_t now) const;
 };

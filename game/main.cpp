@@ -79,8 +79,7 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     std::unique_ptr<WorldStore> store = menu.TakeLoadedStore();
     std::shared_ptr<SavedChunks> chunks = menu.TakeLoadedChunks();
     if (!store) {
-        session.saved = SavedGame::ForNewWorld(session.world, session.type, session.seed, kWorldsFolder, wallSeconds(),
-                                               "", session.rules, session.worldDay.timeOfDay());
+        session.saved = session.saveAsNewWorld(kWorldsFolder, wallSeconds());
         return;
     }
     if (!chunks) {

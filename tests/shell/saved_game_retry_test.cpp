@@ -42,7 +42,7 @@ TEST(SavedGameRetryTest, AFailedAutosaveIsWrittenByTheNextWithNothingChangedSinc
         World world(2);
         ASSERT_TRUE(CreateWorld(world, CHUNK_FLAT, 7, 7, CreationOptions{}));
         GameSession session(std::move(world), 7, CHUNK_FLAT, nullptr);
-        std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(session.world, session.type, session.seed, worlds.path(), kNow);
+        std::unique_ptr<SavedGame> saved = session.saveAsNewWorld(worlds.path(), kNow);
         const auto contents = [&session] { return session.saveContents(); };
         ASSERT_TRUE(saved->SaveAndWait(session.world, session.saveContents(), kNow));
         folder = saved->folder();

@@ -101,7 +101,7 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         steady = 162.5;  // late in the night
         std::string folder;
         {
-            std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(played->world, played->type, played->seed, worlds.path(), kNow);
+            std::unique_ptr<SavedGame> saved = played->saveAsNewWorld(worlds.path(), kNow);
             EXPECT_EQ(saved->info().name, "World 1");
             Play(*played, c.fullInventory);
             ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 60));
@@ -136,7 +136,7 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
 TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported) {
     ScratchFolder worlds;
     std::unique_ptr<GameSession> session = NewSession(CHUNK_FLAT);
-    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(session->world, session->type, session->seed, worlds.path(), kNow);
+    std::unique_ptr<SavedGame> saved = session->saveAsNewWorld(worlds.path(), kNow);
     ASSERT_TRUE(saved->SaveAndWait(session->world, session->saveContents(), kNow));
     const auto dbSize = [&] {
         return std::filesystem::file_size(saved->folder() + "/world.db") +
@@ -205,7 +205,7 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     // A worlds folder that is a file: the game goes on unsaved and says so, once.
     const std::string notAFolder = worlds.path() + "/file";
     { std::ofstream(notAFolder) << "x"; }
-    std::unique_ptr<SavedGame> unsaved = SavedGame::ForNewWorld(session->world, session->type, session->seed, notAFolder, kNow);
+    std::unique_ptr<SavedGame> unsaved = session->saveAsNewWorld(notAFolder, kNow);
     EXPECT_FALSE(unsaved->SaveAndWait(session->world, session->saveContents(), kNow));
     const std::vector<std::string> notices = unsaved->TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
@@ -250,7 +250,7 @@ TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
     close(report[1]);
 
     std::unique_ptr<GameSession> played = NewSession(CHUNK_DEFAULT);
-    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(played->world, played->type, played->seed, worlds.path(), kNow);
+    std::unique_ptr<SavedGame> saved = played->saveAsNewWorld(worlds.path(), kNow);
     Play(*played, true);
     ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 1));
     const std::string folder = saved->folder();
