@@ -1,4 +1,4 @@
-#include "player/remote_players.h"
+#include "render/remote_players.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "player/remote_players.h"
+#include "render/remote_players.h"
 
 namespace {
 
