@@ -15,6 +15,7 @@ const char* ActionName(GameAction action) {
     case GameAction::Inventory: return "inventory";
     case GameAction::Respawn: return "respawn";
     case GameAction::Screenshot: return "screenshot";
+    case GameAction::Chat: return "chat";
     case GameAction::Count: break;
     }
     return "";
@@ -33,6 +34,7 @@ int BuiltInKey(GameAction action) {
     case GameAction::Inventory: return 'E';
     case GameAction::Respawn: return 'R';
     case GameAction::Screenshot: return 113;  // F2
+    case GameAction::Chat: return 'T';
     case GameAction::Count: break;
     }
     return -1;
