@@ -3,11 +3,14 @@
 // Contract: drawn as width x height drawing units at any window size (fullscreen included); the
 // viewport follows the framebuffer and the pointer is reported in drawing units.
 // isOpen() pumps the window's events and is false once closed or after PostQuitMessage.
-// Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes.
+// Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes;
+// the characters typed and the editing keys (with their repeats) also go to textInput()
+// (engine/text_input.h), which the frame loop empties every frame.
 #include <string>
 
 #include "engine/image.h"
 #include "engine/math.h"
+#include "engine/text_input.h"
 
 struct GLFWwindow;
 
@@ -40,6 +43,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    TextInput& textInput() { return textInput_; }
 
 private:
     GLFWwindow* window_ = nullptr;
@@ -47,6 +51,7 @@ private:
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before fullscreen
+    TextInput textInput_;
 };
 
 // Portable stand-ins for the two Win32 calls the game makes.
