@@ -11,11 +11,18 @@
 //    stands over the game too, and the answer says when it changed a setting. Not paused, the
 //    settings window is closed.
 //  - Notices stand in the top left corner, over everything (ui/notice.h).
+//  - With `sharing` (a game that can be played together, ui/pause_sharing.h) the pause window's top
+//    stays where it is and the window grows downwards: under the four buttons, "Open to friends"
+//    or, while hosting, the host's part; and its "Open to friends" window when open. A guest's pause
+//    window holds Resume, Settings and "Leave world" instead. Without `sharing` it is exactly the
+//    window above. `probe` (tests) records where the pause window's buttons stand.
 struct Settings;
 struct SettingsWindowState;
 class Notices;
+class PauseSharing;
+struct GuiProbe;
 
-enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings };
+enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings, LeaveWorld };
 
 struct GameLayerAnswer {
     PauseChoice choice = PauseChoice::None;
@@ -23,4 +30,5 @@ struct GameLayerAnswer {
 };
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow);
+                              SettingsWindowState& settingsWindow, PauseSharing* sharing = nullptr,
+                              GuiProbe* probe = nullptr);

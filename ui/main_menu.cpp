@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
+#include "ui/gui_probe.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
 #include "ui/typed_integer.h"
@@ -135,12 +136,27 @@ CMainMenu::CMainMenu(std::chrono::milliseconds shortestCreation) : creation(0, s
 
 CMainMenu::~CMainMenu() = default;
 
+void CMainMenu::AttachMultiplayer(Multiplayer* multiplayer, net::LanBrowser::Options discovery) {
+    joinWindow_ = multiplayer != nullptr ? std::make_unique<JoinWindow>(*multiplayer, std::move(discovery)) : nullptr;
+    if (joinWindow_) joinWindow_->setProbe(probe_);
+}
+
+void CMainMenu::ShowJoinMessage(const std::string& text) {
+    if (joinWindow_ != nullptr && settings_ != nullptr) joinWindow_->showMessage(text, clock_());
+}
+
+void CMainMenu::SetProbe(GuiProbe* probe) {
+    probe_ = probe;
+    if (joinWindow_) joinWindow_->setProbe(probe);
+}
+
 void CMainMenu::TerminateWorld() {
     creation.Cancel();
     loadingStore.reset();
     loadingChunks.reset();
     menuWorld.reset();
     background.forget();
+    if (joinWindow_) joinWindow_->close();
 }
 
 void CMainMenu::finishCreation(int* gameState) {
@@ -221,26 +237,36 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
                             ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
 
-    if (!world_creation_menu && !loadWindow.isOpen()) {
+    const bool joinOpen = joinWindow_ != nullptr && joinWindow_->isOpen();
+    if (!world_creation_menu && !loadWindow.isOpen() && !joinOpen) {
         ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
         centreNextItem();
-        if (ImGui::Button("Play", kButtonSize)) world_creation_menu = true;
+        if (ProbeButton(probe_, "Play", kButtonSize)) world_creation_menu = true;
         centreNextItem();
-        if (ImGui::Button("Exit", kButtonSize)) std::exit(0);
+        if (ProbeButton(probe_, "Exit", kButtonSize)) std::exit(0);
         centreNextItem();
-        if (ImGui::Button("Load World", kButtonSize)) {
+        if (ProbeButton(probe_, "Load World", kButtonSize)) {
             loadMessage.clear();
             loadWindow.open();
         }
         if (settings_ != nullptr) {
             centreNextItem();
-            if (ImGui::Button("Settings", kButtonSize)) settingsWindow_->open = true;
+            if (ProbeButton(probe_, "Settings", kButtonSize)) settingsWindow_->open = true;
+        }
+        // Playing together, when the game offers it (and a name can be kept): below the rest.
+        if (joinWindow_ != nullptr && settings_ != nullptr) {
+            centreNextItem();
+            if (ProbeButton(probe_, "Join World", kButtonSize)) joinWindow_->open(clock_());
         }
         ImGui::End();
     } else if (loadWindow.isOpen()) {
         renderLoadWindow();
+    } else if (joinOpen) {
+        const JoinWindow::Answer answer = joinWindow_->draw(*settings_, clock_());
+        if (answer.settingsChanged && settingsChanged_) settingsChanged_();
+        if (answer.joined) joined_ = true;
     }
     if (settings_ != nullptr && DrawSettingsWindow(*settings_, *settingsWindow_) && settingsChanged_)
         settingsChanged_();
