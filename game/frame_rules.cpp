@@ -73,18 +73,26 @@ void FrameRules::gameFrame(GameSession& session) {
         player.blockControlActions(true);
         Win32_Mouse::getMouseDelta();  // the view must not turn while the pointer works the inventory
         userInterface.setMousePosition(Win32_Mouse::getMousePosition(window));
+    } else if (controlsTaken_) {
+        player.blockControlActions(true);
+        Win32_Mouse::getMouseDelta();  // typing is no turn of the head either
+        UserInventoryHandler::followMouseButtons();
     } else {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
-    if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
+    if (isInputDown(session.respawnKey) && !controlsTaken_) player.SetPosition(TELEPORT_POINT);
     player.update();
     player.setSelectedBlock(userInterface.getSelectorIndex());
-    inventoryKey(session);
+    if (controlsTaken_)
+        lastPressedE = isInputDown(session.inventoryKey);  // a letter typed is no press of the key
+    else
+        inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     const ViewCamera camera = worldCamera(session, getSkyFactor(600));
     session.droppedItems.draw(session.world, camera);
     if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    if (worldExtras_) worldExtras_(session, camera);
     session.furnaces.globalUpdate();
     userInterface.draw();
 }
@@ -108,6 +116,7 @@ void FrameRules::frozenFrame(GameSession& session) {
     const ViewCamera camera = worldCamera(session, getSkyFactor(600));
     session.droppedItems.draw(session.world, camera, false);
     if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    if (worldExtras_) worldExtras_(session, camera);
     session.ui.draw();
 }
 
