@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -24,13 +25,16 @@
 #include "game/settings_effects.h"
 #include "game/settings_file.h"
 #include "game/settings_keeper.h"
+#include "game/shared_play.h"
 #include "game/title.h"
 #include "log/file_logger.h"
 #include "log/local_time.h"
 #include "render/world_renderer.h"
 #include "ui/game_layer.h"
 #include "ui/main_menu.h"
+#include "ui/multiplayer.h"
 #include "ui/notice.h"
+#include "ui/pause_sharing.h"
 #include "ui/settings_window.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -66,6 +70,22 @@ struct KeyEdge {
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Where the Join window looks for worlds: the local network's broadcast, or, for tests only, the one
+// address VORREL_TEST_DISCOVERY names ("HOST:PORT", an IPv4 address), so a test on one machine
+// finds its own host on the loopback.
+net::LanBrowser::Options discoveryOptions() {
+    net::LanBrowser::Options options;
+    net::HostPort target;
+    std::string error;
+    if (const char* test = getenv("VORREL_TEST_DISCOVERY"); test != nullptr && *test != '\0') {
+        if (net::parseHostPort(test, target, error))
+            options.targets.push_back({target.host, target.port});
+        else
+            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + error);
+    }
+    return options;
 }
 
 // The save of the game the menu just handed over: a loaded world's folder (its chunks were laid
@@ -160,12 +180,20 @@ int main() {
     // its context exist.
     auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
+    // Playing together: none in this build, so every window, key and text is a game alone's. The
+    // game's server and guest sessions provide one (ui/multiplayer.h says what it must do).
+    std::unique_ptr<Multiplayer> multiplayer;
+    SharedPlay shared(multiplayer.get());
+    std::unique_ptr<PauseSharing> pauseSharing = multiplayer ? std::make_unique<PauseSharing>(*multiplayer) : nullptr;
+
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world.
     auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
     mainMenu->AttachWorldDrawer(renderer.get());
 
     FrameRules rules(window.get(), renderer.get());
+    // The other players of a shared world, between the world and the HUD.
+    rules.setWorldExtras([&shared](GameSession& session, const ViewCamera& camera) { shared.drawWorld(session.world, camera); });
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -179,6 +207,7 @@ int main() {
     SettingsWindowState settingsWindow;
     mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
+    mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
     KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
@@ -195,6 +224,19 @@ int main() {
     };
     int frameCounter = 0;
     bool menuReleased = false;
+    // Back to the title: the game goes and a new menu (with its background world) comes.
+    const auto backToTitle = [&]() {
+        rules.endSession();
+        shared.reset();
+        settingsWindow = SettingsWindowState{};
+        if (pauseSharing) pauseSharing->closeHostWindow();
+        mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+        mainMenu->AttachWorldDrawer(renderer.get());
+        mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
+        mainMenu->AttachNotices(&notices);
+        mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
+        menuReleased = false;
+    };
     unsigned titleRefreshes = 0;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
@@ -207,9 +249,19 @@ int main() {
         if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
         // A key pressed to be bound does only that: it neither pauses, nor shoots, nor goes fullscreen.
         const bool binding = settingsWindow.waitingForKey();
-        rules.setEscapeTaken(binding);
+        // The chat's line, in a shared world: while it is open (or closes this frame, by Escape or
+        // Enter) the keys are its own.
+        const bool typedBefore = shared.keysTaken();
+        {
+            const GameSession* session = rules.session();
+            const bool running = session != nullptr && !rules.paused() && !session->ui.isInInventory();
+            shared.input(settings, window->textInput().take(), session != nullptr, running);
+        }
+        const bool typing = typedBefore || shared.keysTaken();
+        rules.setEscapeTaken(binding || typing);
+        rules.setControlsTaken(typing);
         screenshotKey.input = ResolveBinding(settings, GameAction::Screenshot);
-        const bool screenshotWanted = screenshotKey.pressed() && !binding;
+        const bool screenshotWanted = screenshotKey.pressed() && !binding && !typing;
         if (fullscreenKey.pressed() && !binding) {
             settings.fullscreen = !settings.fullscreen;
             settingsChanged();
@@ -222,7 +274,8 @@ int main() {
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) / 1e9f;
         if (sinceTitle >= 1.0f) {
             const GameSession* session = rules.session();
-            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f)));
+            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f),
+                                        shared.titlePlayers()));
             lastTitleUpdate = now;
             frameCounter = 0;
             // What the thresholds above keep is the scratch memory of the most demanding view seen
@@ -249,6 +302,7 @@ int main() {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
+        shared.update(steadySeconds());
         rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
             SavedGame& saved = *session->saved;
@@ -260,26 +314,32 @@ int main() {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);
+            shared.drawHud(steadySeconds());
+            const GameLayerAnswer answer =
+                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, pauseSharing.get());
             if (answer.settingsChanged) settingsChanged();
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
             case PauseChoice::Settings: settingsWindow.open = true; break;
             case PauseChoice::SaveAndQuit:
-                // Back to the title: the save finishes first, then the game goes and a new menu
-                // (with its background world) comes.
+                // The guests are told first; the save finishes before the game goes.
+                if (multiplayer && multiplayer->role() == Multiplayer::Role::Hosting) multiplayer->stopHosting();
                 saved.SaveAndWait(*session, wallSeconds());
-                rules.endSession();
-                settingsWindow = SettingsWindowState{};
-                mainMenu = std::make_unique<CMainMenu>(shortestCreation);
-                mainMenu->AttachWorldDrawer(renderer.get());
-                mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
-                mainMenu->AttachNotices(&notices);
-                menuReleased = false;
+                backToTitle();
+                break;
+            case PauseChoice::LeaveWorld:
+                multiplayer->leave();
+                backToTitle();
                 break;
             case PauseChoice::QuitGame: PostQuitMessage(0); break;
             case PauseChoice::None: break;
             }
+        }
+        // A guest's game that ended (the connection lost, a kick, the host gone): back to the menu,
+        // which says why.
+        if (const std::optional<std::string> closed = shared.takeClosed()) {
+            if (rules.session() != nullptr) backToTitle();
+            mainMenu->ShowJoinMessage(*closed);
         }
         if (!menuReleased && rules.getGameState() == 1) {
             // The menu is never shown again: its background world goes, and with the game world
