@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/codec.h"
+#include "net/address.h"
 #include "net/discovery.h"
 #include "tests/net/message_samples.h"
 
