@@ -75,7 +75,10 @@ void Overlay::label(int value, float centreX, float y, float z) {
         recorder->push_back(record);
     }
     if (!contentLoaded()) return;
-    const mat4 model = Math::translate(Math::identity(), origin);
+    // The anchor goes to the text itself, which puts its glyphs on whole units: an anchor on a
+    // half unit (the grid's and the furnace's labels) moved by the model matrix would be sampled
+    // between texels, and a 1 read as "]".
+    const mat4 model = Math::translate(Math::identity(), vec3(0.0f, 0.0f, origin.z));
     VorrelContent::shaders[2].setMat4(VorrelContent::shaderUniforms->tuiModel, model);
-    globalText.draw(0.0f, 0.0f, 1.0f);
+    globalText.draw(origin.x, origin.y, 1.0f);
 }

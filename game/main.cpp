@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/vorrel_content.h"
+#include "engine/imgui_bridge.h"
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/window.h"
@@ -162,6 +163,10 @@ int main() {
     }
     window->setVSync(false);
     window->registerRawInput();
+    // The menus' font, for names in any of the scripts players type; without it they keep Dear
+    // ImGui's own, which has ASCII only.
+    if (!NativeImGuiLoadFont("vorrel/fonts/menu.ttc"))
+        FileLogger::logToFile("Cannot use the menus' font vorrel/fonts/menu.ttc: names show ASCII only");
 
     // The player's settings: a file that cannot be used is told once and never stops the game.
     Notices notices;

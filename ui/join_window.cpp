@@ -6,6 +6,7 @@
 
 #include "net/text_rules.h"
 #include "ui/gui_probe.h"
+#include "ui/menu_window.h"
 #include "ui/settings.h"
 
 namespace {
@@ -160,6 +161,7 @@ JoinWindow::Answer JoinWindow::draw(Settings& settings, double nowSeconds) {
     if (browser_) browser_->poll(nowSeconds);
     const JoinStatus status = multiplayer_.joinStatus();
     const bool busy = joining(status);
+    PlaceMenuWindow();
     ImGui::Begin("Join World", nullptr, kFixedWindow);
     if (settings.playerName.empty() || changingName_) {
         drawNameStep(settings, answer);

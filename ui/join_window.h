@@ -2,8 +2,8 @@
 // The main menu's "Join World" window: the player's name, the worlds hosted on the local network,
 // an address to join directly, and the join's progress and outcome.
 // Contract:
-//  - It stands where the menu window stands, as Load World does, inside a GUI frame the caller has
-//    begun, and joins through the Multiplayer it is given (ui/multiplayer.h).
+//  - It stands where the menu window stands (ui/menu_window.h), as Load World does, inside a GUI
+//    frame the caller has begun, and joins through the Multiplayer it is given (ui/multiplayer.h).
 //  - The name is asked once: while the settings hold none, the window asks for it first (the name
 //    rule of net/text_rules.h, refused in words); it goes into the settings (the answer says so, and
 //    the caller saves them) and is shown from then on, with "Change" to choose another.

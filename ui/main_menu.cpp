@@ -11,10 +11,12 @@
 #include "content/vorrel_content.h"
 #include "engine/available_memory.h"
 #include "engine/imgui_bridge.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
 #include "ui/gui_probe.h"
+#include "ui/menu_window.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
 #include "ui/typed_integer.h"
@@ -28,6 +30,7 @@ int32_t world_size = 16;
 
 namespace {
 constexpr float kItemWidth = 150.0f;
+constexpr int kEscapeKey = 27;
 const ImVec2 kButtonSize(kItemWidth, 30.0f);
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -211,9 +214,32 @@ void CMainMenu::renderLoadWindow() {
         loadingStore = std::move(store);
 }
 
+void CMainMenu::closeWindowOnEscape() {
+    int count = 0;
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    bool escape = false;
+    for (int i = 0; i < count; ++i) escape = escape || (!presses[i].mouse && presses[i].virtualKey == kEscapeKey);
+    if (!escape) return;
+    if (settings_ != nullptr && settingsWindow_->open) {
+        // While it waits for a key, Escape cancels the change and the window stays.
+        if (!settingsWindow_->waitingForKey()) settingsWindow_->open = false;
+    } else if (creationOpen) {
+        creationOpen = false;
+        creation.Cancel();
+    } else if (loadWindow.isOpen()) {
+        loadWindow.close();
+        if (loadingStore) creation.Cancel();
+        loadingStore.reset();
+        loadingChunks.reset();
+    } else if (joinWindow_ != nullptr && joinWindow_->isOpen()) {
+        joinWindow_->close();
+    }
+}
+
 void CMainMenu::Render(int* gameState, float skyFactor) {
     bool& world_creation_menu = creationOpen;
     int32_t& current_world_type = worldType;
+    closeWindowOnEscape();
 
     // Background: a fixed camera over the menu world.
     GLNative::clearDepthBufffer();
@@ -231,14 +257,11 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
 
-    // Applies to the first window begun this frame only.
-    const ImVec2 workPos = ImGui::GetMainViewport()->WorkPos;
-    ImGui::SetNextWindowPos(ImVec2(0.5f * workPos.x + 440.0f, 0.5f * workPos.y + 170.0f), ImGuiCond_Always,
-                            ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
-
+    // Each window places itself right before it begins: the settings window and the notices may
+    // come first in a frame.
     const bool joinOpen = joinWindow_ != nullptr && joinWindow_->isOpen();
     if (!world_creation_menu && !loadWindow.isOpen() && !joinOpen) {
+        PlaceMenuWindow();
         ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
@@ -273,6 +296,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     if (notices_ != nullptr) DrawNotices(*notices_);
 
     if (world_creation_menu) {
+        PlaceMenuWindow();
         ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);
         ImGui::Text("Whooaaa new world?");
         integerField("Seed", seedText, seed_value, 1, 100);

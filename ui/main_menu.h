@@ -38,6 +38,10 @@
 //    menu window's place; TakeJoined() answers true once when a join is ready, and the frame loop
 //    takes the guest's game then. ShowJoinMessage() opens that window with words in red (the end of
 //    a guest's game). Without one the menu is exactly as before.
+//  - Escape closes the window on top, one a press: the settings window (but while it waits for a
+//    key, where Escape cancels the change), else the creation dialog, the Load World window or the
+//    Join World window, cancelling a creation, a load or a join that runs, as their own close and
+//    Back buttons do.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 //  - `shortestCreation` (zero but in the end-to-end tests) is the least time a creation or a load
@@ -118,6 +122,7 @@ public:
 
 private:
     void renderLoadWindow();
+    void closeWindowOnEscape();
     void finishCreation(int* gameState);
 
     bool creationOpen = false;

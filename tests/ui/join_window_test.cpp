@@ -47,8 +47,6 @@ protected:
     void frame() {
         if (ours) ours->poll(steadyNow());
         if (newer) newer->poll(steadyNow());
-        ImGui::SetNextWindowPos(ImVec2(440.0f, 170.0f), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
         const JoinWindow::Answer answer = window.draw(settings, steadyNow());
         settingsChanged |= answer.settingsChanged;
         joined += answer.joined ? 1 : 0;
