@@ -33,6 +33,8 @@ void RemotePlayers::add(uint32_t id, const std::string& name) {
 void RemotePlayers::remove(uint32_t id) {
     players_.erase(id);
     gone_.insert(id);
+    // A server counts its ids up: the oldest who left are the least likely to send anything late.
+    while (gone_.size() > options_.maxGone) gone_.erase(gone_.begin());
     std::erase_if(drawn_, [id](const Drawn& d) { return d.id == id; });
 }
 

@@ -20,7 +20,8 @@
 //  - Poses carry the crouch as 0 (standing) to 1 (crouched), interpolated like the position, and
 //    the horizontal distance walked along the updates (for the limbs' swing) with the speed of the
 //    part of the path being drawn. Yaw turns the short way round.
-//  - Bounded: at most maxSamples updates a player (the oldest go first) and maxPlayers players;
+//  - Bounded: at most maxSamples updates a player (the oldest go first), maxPlayers players and
+//    maxGone who left (the lowest ids forgotten first);
 //    updates with values that are not finite are ignored. An update for a player who left is
 //    ignored (ids are never reused by a server). Plain data, no GPU, no clock of its own.
 #include <cstddef>
@@ -60,6 +61,7 @@ public:
         double driftPerSecond = 0.001; // how fast the clock estimate may fall back
         size_t maxSamples = 64;
         size_t maxPlayers = 256;
+        size_t maxGone = 4096;  // players who left, remembered so that a late update brings none back
     };
     struct Drawn {
         uint32_t id = 0;
