@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -85,12 +86,13 @@ struct Reading {
     }
     // A number: not one, or not finite, keeps the default; out of range is clamped. The range
     // is checked in the setting's own type, so a value written out reads back without a clamp.
+    // True when `out` was set (to the value or its clamp).
     template <typename T>
-    void number(const std::string& key, const std::string& value, T& out, T low, T high) {
+    bool number(const std::string& key, const std::string& value, T& out, T low, T high) {
         const std::optional<double> n = ParseNumber(value);
         if (!n || !std::isfinite(*n)) {
             problem(key, "'" + value + "' is not a number; default kept");
-            return;
+            return false;
         }
         bool below, above;
         T v{};
@@ -106,12 +108,16 @@ struct Reading {
             v = below ? low : high;
         }
         out = v;
+        return true;
     }
-    void flag(const std::string& key, const std::string& value, bool& out) {
-        if (const std::optional<bool> f = ParseFlag(value))
+    // True when `out` was set.
+    bool flag(const std::string& key, const std::string& value, bool& out) {
+        if (const std::optional<bool> f = ParseFlag(value)) {
             out = *f;
-        else
-            problem(key, "'" + value + "' is not true or false; default kept");
+            return true;
+        }
+        problem(key, "'" + value + "' is not true or false; default kept");
+        return false;
     }
 };
 
@@ -133,6 +139,10 @@ ParsedSettings ParseSettings(const std::string& text) {
     ParsedSettings parsed;
     Settings& s = parsed.settings;
     Reading reading{parsed};
+    // The view distance and the comforts default to the play style's choice, whatever line names
+    // the style: they are settled once the whole file has been read.
+    std::optional<int> viewDistance;
+    std::array<std::optional<bool>, kComfortCount> comforts{};
     std::set<std::string> seen;
     std::istringstream lines(text);
     std::string raw;
@@ -171,10 +181,27 @@ ParsedSettings ParseSettings(const std::string& text) {
         } else if (key == "field_of_view") {
             reading.number(key, value, s.fieldOfView, Settings::kMinFieldOfView, Settings::kMaxFieldOfView);
         } else if (key == "view_distance") {
+            int chunks = 0;
             if (value == "all")
-                s.viewDistance = Settings::kWholeWorld;
+                viewDistance = Settings::kWholeWorld;
+            else if (reading.number(key, value, chunks, Settings::kMinViewDistance, Settings::kMaxViewDistance))
+                viewDistance = chunks;
+        } else if (key == "play_style") {
+            if (value == PlayStyleName(PlayStyle::Classic))
+                s.playStyle = PlayStyle::Classic;
+            else if (value == PlayStyleName(PlayStyle::Comfort))
+                s.playStyle = PlayStyle::Comfort;
             else
-                reading.number(key, value, s.viewDistance, Settings::kMinViewDistance, Settings::kMaxViewDistance);
+                reading.problem(key, "'" + value + "' is neither classic nor comfort; default kept");
+        } else if (key.rfind("comfort_", 0) == 0) {
+            bool known = false;
+            for (int c = 0; c < kComfortCount; ++c) {
+                if (key.substr(8) != ComfortName(static_cast<ComfortOption>(c))) continue;
+                known = true;
+                bool on = false;
+                if (reading.flag(key, value, on)) comforts[static_cast<size_t>(c)] = on;
+            }
+            if (!known) keep(parsed, key, line);
         } else if (key == "volume_master") {
             reading.number(key, value, s.masterVolume, 0, 100);
         } else if (key == "volume_music") {
@@ -205,6 +232,11 @@ ParsedSettings ParseSettings(const std::string& text) {
             keep(parsed, key, line);
         }
     }
+    s.viewDistance = viewDistance.value_or(StyleViewDistance(s.playStyle));
+    for (int c = 0; c < kComfortCount; ++c) {
+        const ComfortOption option = static_cast<ComfortOption>(c);
+        s.comfort(option) = comforts[static_cast<size_t>(c)].value_or(StyleChoice(s.playStyle, option));
+    }
     return parsed;
 }
 
@@ -216,7 +248,20 @@ std::string SerializeSettings(const Settings& s, const std::vector<std::string>&
     if (s.mouseSensitivity != d.mouseSensitivity) out << "mouse_sensitivity = " << FormatNumber(s.mouseSensitivity) << "\n";
     if (s.invertMouse != d.invertMouse) out << "invert_mouse = " << (s.invertMouse ? "true" : "false") << "\n";
     if (s.fieldOfView != d.fieldOfView) out << "field_of_view = " << FormatNumber(s.fieldOfView) << "\n";
-    if (s.viewDistance != d.viewDistance) out << "view_distance = " << s.viewDistance << "\n";
+    // A Classic player's file names no style, no comfort and no distance he left as Classic has them.
+    if (s.playStyle != d.playStyle) out << "play_style = " << PlayStyleName(s.playStyle) << "\n";
+    for (int c = 0; c < kComfortCount; ++c) {
+        const ComfortOption option = static_cast<ComfortOption>(c);
+        if (s.comfort(option) != StyleChoice(s.playStyle, option))
+            out << "comfort_" << ComfortName(option) << " = " << (s.comfort(option) ? "true" : "false") << "\n";
+    }
+    if (s.viewDistance != StyleViewDistance(s.playStyle)) {
+        out << "view_distance = ";
+        if (s.viewDistance == Settings::kWholeWorld)
+            out << "all\n";
+        else
+            out << s.viewDistance << "\n";
+    }
     if (s.masterVolume != d.masterVolume) out << "volume_master = " << s.masterVolume << "\n";
     if (s.musicVolume != d.musicVolume) out << "volume_music = " << s.musicVolume << "\n";
     if (s.effectsVolume != d.effectsVolume) out << "volume_effects = " << s.effectsVolume << "\n";

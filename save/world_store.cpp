@@ -139,14 +139,23 @@ bool ApplyDurability(sqlite3* db) {
 
 const char* kSchema =
     "CREATE TABLE world(id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL, type INTEGER NOT NULL,"
-    " seed INTEGER NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL, last_played INTEGER NOT NULL);"
+    " seed INTEGER NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL, last_played INTEGER NOT NULL,"
+    " rules INTEGER NOT NULL DEFAULT 0, day_seconds REAL NOT NULL DEFAULT 0);"
     "CREATE TABLE chunks(idx INTEGER PRIMARY KEY, data BLOB NOT NULL);"
     "CREATE TABLE records(key TEXT PRIMARY KEY, data BLOB NOT NULL);";
 
+// Format 1 had neither rules nor a time of day: its worlds are Classic, their day at its start.
+const char* kFormat2FromFormat1 =
+    "ALTER TABLE world ADD COLUMN rules INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE world ADD COLUMN day_seconds REAL NOT NULL DEFAULT 0;"
+    "PRAGMA user_version=2;";
+
+int64_t FormatVersion(sqlite3* db) { return QueryInt(db, "PRAGMA user_version", -1); }
+
 bool WriteInfo(sqlite3* db, const WorldInfo& info) {
     Statement s(db,
-                "INSERT OR REPLACE INTO world(id, name, type, seed, size, created_at, last_played)"
-                " VALUES(1, ?, ?, ?, ?, ?, ?)");
+                "INSERT OR REPLACE INTO world(id, name, type, seed, size, created_at, last_played, rules, day_seconds)"
+                " VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!s) return false;
     sqlite3_bind_text(s.get(), 1, info.name.c_str(), static_cast<int>(info.name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(s.get(), 2, info.type);
@@ -154,6 +163,8 @@ bool WriteInfo(sqlite3* db, const WorldInfo& info) {
     sqlite3_bind_int(s.get(), 4, info.size);
     sqlite3_bind_int64(s.get(), 5, info.createdAt);
     sqlite3_bind_int64(s.get(), 6, info.lastPlayed);
+    sqlite3_bind_int64(s.get(), 7, info.rules.Bits());
+    sqlite3_bind_double(s.get(), 8, info.daySeconds);
     return sqlite3_step(s.get()) == SQLITE_DONE;
 }
 
@@ -250,7 +261,7 @@ std::unique_ptr<WorldStore> WorldStore::Open(const std::string& folder, StoreRes
     }
     std::unique_ptr<WorldStore> store(new WorldStore(folder, lockFd, db));
     // Read the version through SQLite: the newest committed value may still be in the log.
-    const int64_t version = QueryInt(db, "PRAGMA user_version", -1);
+    const int64_t version = FormatVersion(db);
     if (version > kFormatVersion) {
         result = Fail(StoreStatus::Newer, StoreStatusText(StoreStatus::Newer));
         return nullptr;
@@ -304,7 +315,10 @@ StoreResult WorldStore::Inspect(const std::string& folder, WorldInfo& info) {
 }
 
 bool WorldStore::ReadInfo(WorldInfo& info) {
-    Statement s(db_, "SELECT name, type, seed, size, created_at, last_played FROM world WHERE id = 1");
+    const bool format1 = FormatVersion(db_) < 2;
+    Statement s(db_, format1 ? "SELECT name, type, seed, size, created_at, last_played, 0, 0.0 FROM world WHERE id = 1"
+                             : "SELECT name, type, seed, size, created_at, last_played, rules, day_seconds FROM world"
+                               " WHERE id = 1");
     if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return false;
     const unsigned char* name = sqlite3_column_text(s.get(), 0);
     info.name = name ? reinterpret_cast<const char*>(name) : "";
@@ -313,6 +327,8 @@ bool WorldStore::ReadInfo(WorldInfo& info) {
     info.size = sqlite3_column_int(s.get(), 3);
     info.createdAt = sqlite3_column_int64(s.get(), 4);
     info.lastPlayed = sqlite3_column_int64(s.get(), 5);
+    info.rules = WorldRules::FromBits(static_cast<uint32_t>(sqlite3_column_int64(s.get(), 6)));
+    info.daySeconds = sqlite3_column_double(s.get(), 7);
     return true;
 }
 
@@ -342,7 +358,8 @@ bool WorldStore::ReadRecord(const std::string& key, std::vector<uint8_t>& data) 
 
 CommitResult WorldStore::Commit(const SaveBatch& batch) {
     if (!Exec(db_, "BEGIN IMMEDIATE")) return CommitFailed(db_);
-    bool written = WriteInfo(db_, batch.info);
+    bool written = FormatVersion(db_) >= 2 || Exec(db_, kFormat2FromFormat1);
+    written = written && WriteInfo(db_, batch.info);
     if (written) {
         Statement put(db_, "INSERT OR REPLACE INTO chunks(idx, data) VALUES(?, ?)");
         written = static_cast<bool>(put);

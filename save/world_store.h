@@ -17,6 +17,9 @@
 //  - Chunk and record blobs are opaque here (chunks: save/chunk_codec.h). Values bound into SQL
 //    always go through parameters, paths included.
 //  - One thread uses a store at a time.
+//  - Format 2 keeps the world's rules and its time of day in its description. A format 1 world
+//    opens with Classic rules and the day at its start, and its first Commit makes it format 2 in
+//    the same transaction.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -25,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/world_rules.h"
+
 struct WorldInfo {
     std::string name;
     int type = 1;  // ChunkType
@@ -32,6 +37,8 @@ struct WorldInfo {
     int size = 16;  // chunks along a side
     int64_t createdAt = 0;   // seconds since the epoch
     int64_t lastPlayed = 0;  // seconds since the epoch
+    WorldRules rules;        // chosen at creation, never changed
+    double daySeconds = 0.0;  // the world's time of day when it was saved, 0 to 600
 
     bool operator==(const WorldInfo&) const = default;
 };
@@ -72,7 +79,7 @@ struct SaveBatch {
 class WorldStore {
 public:
     static constexpr uint32_t kApplicationId = 0x566F726C;  // "Vorl"
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
     static constexpr int kBackupsKept = 3;
 
     static std::unique_ptr<WorldStore> Create(const std::string& folder, const WorldInfo& info, StoreResult& result);

@@ -4,8 +4,9 @@
 // fresh generation and prints the same lines, so a world saved by one build is checked in another.
 //
 //   vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...
-//                   [--save DIR]
+//                   [--rules classic|comfort|creative|comfort,creative] [--save DIR]
 //   vorrel-worldgen --load DIR [--place X,Y,Z,TYPE]... [--remove X,Y,Z]... [--save DIR2]
+// The rules a saved world plays by (printed as the "rules" line) change nothing it generates.
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -31,6 +32,7 @@
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_rules.h"
 #include "world/world_size_rule.h"
 
 namespace {
@@ -101,6 +103,26 @@ std::unique_ptr<WorldStore> openSaved(const std::string& folder, WorldInfo& info
     return store;
 }
 
+bool parseRules(const std::string& text, WorldRules& rules) {
+    bool comfort = false, creative = false;
+    for (const std::string& word : splitCommas(text)) {
+        if (word == "comfort")
+            comfort = true;
+        else if (word == "creative")
+            creative = true;
+        else if (word != "classic")
+            return false;
+    }
+    rules = comfort ? WorldRules::Comfort(creative) : WorldRules{};
+    rules.creative = creative;
+    return true;
+}
+
+std::string rulesText(const WorldRules& rules) {
+    if (rules.comfort()) return rules.creative ? "comfort,creative" : "comfort";
+    return rules.creative ? "creative" : "classic";
+}
+
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -110,15 +132,19 @@ int main(int argc, char** argv) {
     long long type = 1, seed = 0, size = 16;
     std::vector<Edit> edits;
     std::string saveFolder, loadFolder, worldOption;
+    WorldRules rules;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option != "--type" && option != "--seed" && option != "--size" && option != "--place" &&
-            option != "--remove" && option != "--save" && option != "--load")
+            option != "--remove" && option != "--save" && option != "--load" && option != "--rules")
             fail("unknown argument '" + option + "'");
         if (i + 1 >= argc) fail("missing value after '" + option + "'");
         const std::string value = argv[++i];
-        if (option == "--type" || option == "--seed" || option == "--size") worldOption = option;
-        if (option == "--save" || option == "--load") {
+        if (option == "--type" || option == "--seed" || option == "--size" || option == "--rules") worldOption = option;
+        if (option == "--rules") {
+            if (!parseRules(value, rules))
+                fail("bad --rules '" + value + "' (expected classic, comfort, creative or comfort,creative)");
+        } else if (option == "--save" || option == "--load") {
             if (value.empty()) fail("empty folder after '" + option + "'");
             (option == "--save" ? saveFolder : loadFolder) = value;
         } else if (option == "--type") {
@@ -146,7 +172,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!loadFolder.empty() && !worldOption.empty())
-        fail("--load takes the type, seed and size from the saved world; drop '" + worldOption + "'");
+        fail("--load takes the type, seed, size and rules from the saved world; drop '" + worldOption + "'");
     if (!saveFolder.empty()) {
         // Refused before the world is made, so a script's mistake costs nothing; Create checks again.
         if (exists(saveFolder + "/world.db")) fail("cannot save to '" + saveFolder + "': a world already exists here");
@@ -159,6 +185,7 @@ int main(int argc, char** argv) {
         type = loadedInfo.type;
         seed = loadedInfo.seed;
         size = loadedInfo.size;
+        rules = loadedInfo.rules;
     }
 
     // The game's own rule: a world that does not fit in the memory available (the cgroup's
@@ -231,6 +258,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("world size=%lld type=%lld seed=%lld\n", size, type, seed);
+    std::printf("rules %s\n", rulesText(rules).c_str());
     for (size_t i = 0; i < edits.size(); ++i)
         std::printf("%s %s\n", edits[i].place ? "place" : "remove", results[i] ? "true" : "false");
     std::printf("cells %" PRIu64 "\n", cells);
@@ -261,6 +289,7 @@ int main(int argc, char** argv) {
         info.seed = seed;
         info.size = static_cast<int>(size);
         info.createdAt = info.lastPlayed = static_cast<int64_t>(std::time(nullptr));
+        info.rules = rules;
         StoreResult created;
         std::unique_ptr<WorldStore> store = WorldStore::Create(saveFolder, info, created);
         if (!store) fail("cannot save to '" + saveFolder + "': " + created.message);

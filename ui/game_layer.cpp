@@ -4,6 +4,7 @@
 
 #include "engine/imgui_bridge.h"
 #include "ui/gui_probe.h"
+#include "ui/inventory_help.h"
 #include "ui/notice.h"
 #include "ui/pause_sharing.h"
 #include "ui/settings_window.h"
@@ -17,18 +18,20 @@ void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButt
 }  // namespace
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, PauseSharing* sharing, GuiProbe* probe) {
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help,
+                              PauseSharing* sharing, GuiProbe* probe) {
     GameLayerAnswer answer;
     if (!paused) {
         settingsWindow.open = false;
         settingsWindow.waiting = GameAction::Count;
         if (sharing != nullptr) sharing->closeHostWindow();
     }
-    if (!paused && notices.empty()) return answer;
+    if (!paused && notices.empty() && help == nullptr) return answer;
     PauseChoice& choice = answer.choice;
     NativeImGuiRendererNewFrame();
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
+    if (help != nullptr) DrawInventoryHelp(*help);
     if (paused) {
         const ImVec2 size(300.0f, 194.0f);
         const ImVec2 display = ImGui::GetIO().DisplaySize;

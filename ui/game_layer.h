@@ -3,8 +3,8 @@
 // and the notices.
 // Contract:
 //  - DrawGameLayer draws one Dear ImGui frame on top of the game's image. It draws nothing and
-//    costs nothing when the game is not paused and no notice is shown, so the game's own image
-//    stays exactly as it was.
+//    costs nothing when the game is not paused, no notice is shown and there is no help to show,
+//    so the game's own image stays exactly as it was.
 //  - The pause window is centred in the drawing space, with Resume, "Save and quit to title",
 //    "Quit game" and "Settings" one under the other; the answer names the button pressed this
 //    frame, if any. While `settingsWindow.open`, the settings window (ui/settings_window.h)
@@ -16,6 +16,9 @@
 //    or, while hosting, the host's part; and its "Open to friends" window when open. A guest's pause
 //    window holds Resume, Settings and "Leave world" instead. Without `sharing` it is exactly the
 //    window above. `probe` (tests) records where the pause window's buttons stand.
+//  - Given `help` (the inventory screen open with its comforts chosen), the item names, the
+//    Recipes list and the furnace bars are drawn over the screen (ui/inventory_help.h).
+struct InventoryHelp;
 struct Settings;
 struct SettingsWindowState;
 class Notices;
@@ -30,5 +33,5 @@ struct GameLayerAnswer {
 };
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, PauseSharing* sharing = nullptr,
-                              GuiProbe* probe = nullptr);
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help = nullptr,
+                              PauseSharing* sharing = nullptr, GuiProbe* probe = nullptr);
