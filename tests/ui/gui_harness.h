@@ -1,42 +1,27 @@
 #pragma once
-// A Dear ImGui context of its own with no window and no GPU, so that the game's windows can be laid
-// out, read through their probes (ui/gui_probe.h) and pressed with a pointer and keys, as a player
-// would, in a unit test.
+// The headless Dear ImGui context (headless_gui.h) with what a player does to the game's windows:
+// frames run, the windows read through their probes (ui/gui_probe.h), buttons pressed with the
+// pointer and fields typed into, in a unit test.
 #include <imgui.h>
 
 #include <functional>
 #include <string>
 
+#include "headless_gui.h"
 #include "ui/gui_probe.h"
 
 class GuiHarness {
 public:
     GuiHarness() {
-        previous_ = ImGui::GetCurrentContext();
-        context_ = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context_);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.LogFilename = nullptr;
-        io.DisplaySize = ImVec2(1280.0f, 720.0f);
-        io.DeltaTime = 1.0f / 60.0f;
 #if IMGUI_VERSION_NUM < 18700
+        ImGuiIO& io = ImGui::GetIO();
         io.KeyMap[ImGuiKey_End] = kEndIndex;
         io.KeyMap[ImGuiKey_Backspace] = kBackspaceIndex;
 #endif
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // the built-in font, laid out once
     }
-    ~GuiHarness() {
-        ImGui::DestroyContext(context_);
-        ImGui::SetCurrentContext(previous_);
-    }
-    GuiHarness(const GuiHarness&) = delete;
-    GuiHarness& operator=(const GuiHarness&) = delete;
 
     // The context a window under test must work on (a menu's constructor makes the engine's current).
-    void makeCurrent() { ImGui::SetCurrentContext(context_); }
+    void makeCurrent() { gui_.makeCurrent(); }
 
     // One frame: `frame` draws between NewFrame and Render when `wholeFrame` is false, else it is a
     // whole GUI frame of its own (as DrawGameLayer and the menu are).
@@ -117,8 +102,7 @@ private:
     }
 
     static constexpr int kEndIndex = 35, kBackspaceIndex = 8;
-    ImGuiContext* context_ = nullptr;
-    ImGuiContext* previous_ = nullptr;
+    HeadlessGui gui_;
     ImVec2 pendingPointer_{-1.0f, -1.0f};
     bool pendingDown_ = false;
     bool hasPending_ = false;
