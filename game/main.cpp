@@ -210,7 +210,8 @@ int main() {
 
     FrameRules rules(window.get(), renderer.get(), DayClock::Calendar(calendar, dayStart));
     // The other players of a shared world, between the world and the HUD.
-    rules.setWorldExtras([&shared](GameSession& session, const ViewCamera& camera) { shared.drawWorld(session.world, camera); });
+    rules.setWorldExtras(
+        [&shared](GameSession& session, const ViewCamera& camera) { shared.drawWorld(session.world, camera); });
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());

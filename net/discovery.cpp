@@ -68,7 +68,8 @@ std::string dotted(in_addr address) {
 }
 
 bool isPrivate(uint32_t hostOrder) {
-    return (hostOrder >> 24) == 10 || (hostOrder >> 20) == ((172u << 4) | 1u) || (hostOrder >> 16) == ((192u << 8) | 168u);
+    return (hostOrder >> 24) == 10 || (hostOrder >> 20) == ((172u << 4) | 1u) ||
+           (hostOrder >> 16) == ((192u << 8) | 168u);
 }
 
 // Reads one datagram into `buffer` (one byte more than any valid datagram, so an oversize one
@@ -209,8 +210,10 @@ void LanResponder::setAnnouncement(const LanAnnouncement& announcement) {
 
 int LanResponder::poll(double nowSeconds) {
     // The bucket holds one second's answers; it starts full.
-    if (tokensAt_ < 0.0) tokens_ = options_.answersPerSecond;
-    else tokens_ = std::min(options_.answersPerSecond, tokens_ + (nowSeconds - tokensAt_) * options_.answersPerSecond);
+    if (tokensAt_ < 0.0)
+        tokens_ = options_.answersPerSecond;
+    else
+        tokens_ = std::min(options_.answersPerSecond, tokens_ + (nowSeconds - tokensAt_) * options_.answersPerSecond);
     tokensAt_ = nowSeconds;
     std::vector<uint8_t> buffer(kMaxDiscoveryBytes + 1);
     int answered = 0;
@@ -218,17 +221,18 @@ int LanResponder::poll(double nowSeconds) {
         sockaddr_in from{};
         const ssize_t size = receiveOne(socket_, buffer, from);
         if (size < 0) break;
-        const std::optional<DiscoveryQuery> query =
-            static_cast<size_t>(size) > kMaxDiscoveryBytes
-                ? std::nullopt
-                : decodeDiscoveryQuery(buffer.data(), static_cast<size_t>(size));
+        const std::optional<DiscoveryQuery> query = static_cast<size_t>(size) > kMaxDiscoveryBytes
+                                                        ? std::nullopt
+                                                        : decodeDiscoveryQuery(buffer.data(),
+                                                                               static_cast<size_t>(size));
         if (!query || !valid_ || tokens_ < 1.0) {
             ++ignored_;
             continue;
         }
         tokens_ -= 1.0;
         const std::vector<uint8_t> answer = encodeDiscoveryAnswer(DiscoveryAnswer{query->nonce, announcement_});
-        if (::sendto(socket_, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from) >= 0)
+        if (::sendto(socket_, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from) >=
+            0)
             ++answered;
     }
     return answered;
@@ -283,10 +287,10 @@ void LanBrowser::receive(double nowSeconds) {
         sockaddr_in from{};
         const ssize_t size = receiveOne(socket_, buffer, from);
         if (size < 0) break;
-        const std::optional<DiscoveryAnswer> answer =
-            static_cast<size_t>(size) > kMaxDiscoveryBytes
-                ? std::nullopt
-                : decodeDiscoveryAnswer(buffer.data(), static_cast<size_t>(size));
+        const std::optional<DiscoveryAnswer> answer = static_cast<size_t>(size) > kMaxDiscoveryBytes
+                                                          ? std::nullopt
+                                                          : decodeDiscoveryAnswer(buffer.data(),
+                                                                                  static_cast<size_t>(size));
         if (!answer || answer->nonce != nonce_) {
             ++ignored_;
             continue;

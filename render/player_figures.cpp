@@ -26,15 +26,14 @@ constexpr float kTagPaddingX = 2.0f, kTagHeight = 10.0f, kTagPaddingTop = 1.0f;
 const vec4 kTagBox(0.0f, 0.0f, 0.0f, 0.35f);
 const vec4 kTagText(1.0f, 1.0f, 1.0f, 1.0f);
 
-bool contentLoaded() {
-    return VorrelContent::shaders != nullptr && VorrelContent::shaderUniforms != nullptr;
-}
+bool contentLoaded() { return VorrelContent::shaders != nullptr && VorrelContent::shaderUniforms != nullptr; }
 
 float verticalScale(const RemotePose& pose) { return 1.0f + (PlayerFigures::kCrouchedScale - 1.0f) * pose.crouch; }
 
 // The point a name stands on: above the drawn head.
 vec3 tagPoint(const RemotePose& pose) {
-    return pose.position + vec3(0.0f, (kNeckHeight + kHeadHeight) * verticalScale(pose) + PlayerFigures::kNameAbove, 0.0f);
+    return pose.position +
+           vec3(0.0f, (kNeckHeight + kHeadHeight) * verticalScale(pose) + PlayerFigures::kNameAbove, 0.0f);
 }
 
 mat4 drawingSpace() { return Math::ortho(0.0f, 1280.0f, 720.0f, 0.0f, -1.0f, 1.0f); }
@@ -55,7 +54,8 @@ bool PlayerFigures::load() {
     }
     for (const char* name : {"head", "body", "arm", "leg"}) {
         const auto& shapes = model.GetShapeMeshes();
-        const auto found = std::find_if(shapes.begin(), shapes.end(), [&](const ObjModel::NamedMesh& m) { return m.name == name; });
+        const auto found = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const ObjModel::NamedMesh& m) { return m.name == name; });
         if (found == shapes.end()) {
             FileLogger::logToFile(std::string("The player model ") + kModelPath + " has no " + name);
             parts_.clear();
@@ -86,11 +86,13 @@ void PlayerFigures::drawFigure(const RemotePose& pose, float light) {
     mat4 body = Math::translate(Math::identity(), pose.position);
     body = Math::rotate(body, Trygonometry::radians(90.0f - pose.yawDegrees), vec3(0.0f, 1.0f, 0.0f));
     body = Math::scale(body, vec3(1.0f, verticalScale(pose), 1.0f));
-    const float swing = std::sin(static_cast<float>(std::fmod(pose.walkDistance, kStrideUnits)) * 2.0f * kPi / kStrideUnits) *
+    const float swing = std::sin(static_cast<float>(std::fmod(pose.walkDistance, kStrideUnits)) * 2.0f * kPi /
+                                 kStrideUnits) *
                         std::min(1.0f, pose.walkSpeed / kWalkingSpeed);
     const auto part = [&](int index, vec3 pivot, float pitchDegrees) {
         mat4 model = Math::translate(body, pivot);
-        if (pitchDegrees != 0.0f) model = Math::rotate(model, Trygonometry::radians(pitchDegrees), vec3(1.0f, 0.0f, 0.0f));
+        if (pitchDegrees != 0.0f)
+            model = Math::rotate(model, Trygonometry::radians(pitchDegrees), vec3(1.0f, 0.0f, 0.0f));
         shader.setMat4(uniforms.basicModel, model);
         GLImmediateRender::drawElements(parts_[index]->buffers.getNativeBuffers(), parts_[index]->indexCount);
     };
@@ -147,7 +149,8 @@ void PlayerFigures::drawNameTags(const std::vector<NameTag>& tags) {
         box.setInt(box.getUnfiformLocation("t"), 0);
         box.setMat4(uniforms.uiProjection, projection);
         box.setVec4(uniforms.uiColor, kTagBox);
-        mat4 model = Math::translate(Math::identity(), vec3(tag.topLeft.x - kTagPaddingX, tag.topLeft.y - kTagPaddingTop, z));
+        mat4 model = Math::translate(Math::identity(),
+                                     vec3(tag.topLeft.x - kTagPaddingX, tag.topLeft.y - kTagPaddingTop, z));
         model = Math::scale(model, vec3(tag.width + 2.0f * kTagPaddingX, kTagHeight, 1.0f));
         box.setMat4(uniforms.uiModel, model);
         GLNative::setActiveTexture(0);
@@ -188,7 +191,8 @@ void PlayerFigures::draw(const std::vector<RemotePlayers::Drawn>& players, const
             const vec3 feet = drawn.pose.position;
             if (!WorldRenderer::WithinDrawDistance(feet, feet, camera.eye, camera.drawDistance)) continue;
             // The cell the body stands in, not the block under the feet.
-            const float light = world != nullptr ? CellLightAt(*world, feet + vec3(0.0f, 1.0f, 0.0f), camera.skyFactor) : 1.0f;
+            const float light = world != nullptr ? CellLightAt(*world, feet + vec3(0.0f, 1.0f, 0.0f), camera.skyFactor)
+                                                 : 1.0f;
             drawFigure(drawn.pose, light);
         }
         shader.setFloat(uniforms.basicLightOverride, -1.0f);

@@ -82,7 +82,8 @@ void RemotePlayers::update(uint32_t id, const RemoteUpdate& update, double local
         const RemoteUpdate& b = samples[i].update;
         const double seconds = b.serverSeconds - a.serverSeconds;
         const float distance = horizontal(a.position, b.position);
-        const bool jump = glm::length(b.position - a.position) > options_.teleportSpeed * static_cast<float>(moving(seconds));
+        const bool jump = glm::length(b.position - a.position) >
+                          options_.teleportSpeed * static_cast<float>(moving(seconds));
         samples[i].walked = samples[i - 1].walked + (jump ? 0.0 : distance);
     }
     while (samples.size() > options_.maxSamples) samples.pop_front();

@@ -46,19 +46,19 @@ struct RemotePose {
     vec3 position{0.0f};
     float yawDegrees = 0.0f;
     float pitchDegrees = 0.0f;
-    float crouch = 0.0f;         // 0 standing .. 1 crouched
-    double walkDistance = 0.0;   // horizontal units walked along the updates
-    float walkSpeed = 0.0f;      // horizontal units per second of the part drawn; 0 standing still
+    float crouch = 0.0f;        // 0 standing .. 1 crouched
+    double walkDistance = 0.0;  // horizontal units walked along the updates
+    float walkSpeed = 0.0f;     // horizontal units per second of the part drawn; 0 standing still
 };
 
 class RemotePlayers {
 public:
     struct Options {
-        double delay = 0.1;            // seconds behind the newest update
-        double stateInterval = 0.05;   // how often the server tells a moving player
-        double longestSegment = 0.125; // two updates further apart: the player stood still between
-        float teleportSpeed = 100.0f;  // units per second; faster is a jump
-        double driftPerSecond = 0.001; // how fast the clock estimate may fall back
+        double delay = 0.1;             // seconds behind the newest update
+        double stateInterval = 0.05;    // how often the server tells a moving player
+        double longestSegment = 0.125;  // two updates further apart: the player stood still between
+        float teleportSpeed = 100.0f;   // units per second; faster is a jump
+        double driftPerSecond = 0.001;  // how fast the clock estimate may fall back
         size_t maxSamples = 64;
         size_t maxPlayers = 256;
         size_t maxGone = 4096;  // players who left, remembered so that a late update brings none back
@@ -106,7 +106,7 @@ private:
     std::map<uint32_t, Player> players_;
     std::set<uint32_t> gone_;
     bool haveOffset_ = false;
-    double offset_ = 0.0;          // server clock minus this game's clock, from the quickest updates
+    double offset_ = 0.0;  // server clock minus this game's clock, from the quickest updates
     double offsetAt_ = 0.0;
     double drawnAt_ = -1.0;
     std::vector<Drawn> drawn_;

@@ -43,7 +43,9 @@ GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& set
             ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(size.x, display.y));
         }
         const bool guest = sharing != nullptr && sharing->multiplayer().role() == Multiplayer::Role::Guest;
-        ImGui::Begin("Game Paused", nullptr, sharing == nullptr ? kFixedWindow : kFixedWindow | ImGuiWindowFlags_AlwaysAutoResize);
+        const ImGuiWindowFlags flags =
+            sharing == nullptr ? kFixedWindow : kFixedWindow | ImGuiWindowFlags_AlwaysAutoResize;
+        ImGui::Begin("Game Paused", nullptr, flags);
         centreNextButton();
         if (ProbeButton(probe, "Resume", kButtonSize)) choice = PauseChoice::Resume;
         if (!guest) {

@@ -10,8 +10,8 @@
 #include "ui/settings.h"
 
 namespace {
-constexpr ImGuiWindowFlags kFixedWindow =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoCollapse;
 const ImVec4 kRed(1.0f, 0.3f, 0.3f, 1.0f);
 const char* const kNameRule = "A name is 1 to 16 letters, digits or signs (no accents), with no space at either end";
 
@@ -97,7 +97,8 @@ void JoinWindow::drawWorlds(const Settings& settings, bool busy) {
             ImGui::PushID(index++);
             // What the network says is shown, never trusted: the decoder let through valid text only.
             const std::string players = std::to_string(a.players) + "/" + std::to_string(a.maxPlayers);
-            const std::string line = a.worldName + " (" + a.hostName + ", " + players + (a.password ? ", password" : "") + ")";
+            const std::string line = a.worldName + " (" + a.hostName + ", " + players +
+                                     (a.password ? ", password" : "") + ")";
             if (world.playable()) {
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextUnformatted(line.c_str());
@@ -114,8 +115,8 @@ void JoinWindow::drawWorlds(const Settings& settings, bool busy) {
     }
     ImGui::EndChild();
     ImGui::SetNextItemWidth(260.0f);
-    const bool entered =
-        ImGui::InputText("##address", address_.data(), address_.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = ImGui::InputText("##address", address_.data(), address_.size(),
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
     ProbeItem(probe_, "Address");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("HOST or HOST:PORT (port %u unless given)", net::kDefaultPort);
     ImGui::SameLine();
@@ -131,7 +132,8 @@ void JoinWindow::drawStatus(const JoinStatus& status) {
         break;
     case Stage::Loading: {
         char caption[64];
-        std::snprintf(caption, sizeof caption, "%s %d%%", status.message.c_str(), static_cast<int>(status.fraction * 100.0f));
+        std::snprintf(caption, sizeof caption, "%s %d%%", status.message.c_str(),
+                      static_cast<int>(status.fraction * 100.0f));
         ImGui::ProgressBar(status.fraction, ImVec2(-1.0f, 0.0f), caption);
         ProbeItem(probe_, (std::string("progress ") + caption).c_str());
         break;

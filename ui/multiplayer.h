@@ -49,9 +49,9 @@
 
 struct HostOptions {
     uint16_t port = net::kDefaultPort;
-    std::string password;  // empty: none asked
+    std::string password;                      // empty: none asked
     int maxPlayers = net::kDefaultMaxPlayers;  // this player included
-    std::string hostName;  // the player's own name, as others see it
+    std::string hostName;                      // the player's own name, as others see it
 };
 
 struct JoinRequest {

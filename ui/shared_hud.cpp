@@ -103,14 +103,15 @@ void SharedHud::draw(const ChatLog& log, const ChatField& field, const std::vect
         // A long line shows its end: the part that fits before the cursor.
         const std::string& typed = field.text();
         size_t first = 0;
-        while (first < field.cursor() && width(std::string_view(typed).substr(first, field.cursor() - first)) >
-                                              kChatWidth - 3.0f * kPadding) {
+        while (first < field.cursor() &&
+               width(std::string_view(typed).substr(first, field.cursor() - first)) > kChatWidth - 3.0f * kPadding) {
             ++first;
             while (first < typed.size() && (static_cast<unsigned char>(typed[first]) & 0xC0) == 0x80) ++first;
         }
         const std::string visible = typed.substr(first);
         text(visible, vec2(kChatLeft + kPadding, fieldTop), kWhite);
-        const float caret = std::round(kChatLeft + kPadding + width(std::string_view(typed).substr(first, field.cursor() - first)));
+        const float caret = std::round(kChatLeft + kPadding +
+                                       width(std::string_view(typed).substr(first, field.cursor() - first)));
         box(vec2(caret, fieldTop), vec2(1.0f, kRowHeight - 1.0f), kWhite);
     }
 

@@ -13,15 +13,15 @@ TEST(TextInputTest, CharactersBecomeUtf8AndEditingKeysComeInTheirOrder) {
     input.typed(U'\u20ac');      // €
     input.typed(U'\U0001F600');  // an emoji, beyond the basic plane
     input.edit(Kind::Backspace);
-    input.typed(0x0A);      // a line break is no text
-    input.typed(0x85);      // nor a C1 control
-    input.typed(0xD800);    // nor half a surrogate pair
-    input.typed(0x110000);  // nor beyond Unicode
+    input.typed(0x0A);       // a line break is no text
+    input.typed(0x85);       // nor a C1 control
+    input.typed(0xD800);     // nor half a surrogate pair
+    input.typed(0x110000);   // nor beyond Unicode
     input.edit(Kind::Text);  // and no text without a character
     input.edit(Kind::Enter);
     const std::vector<TextInputEvent> events = input.take();
     const std::vector<TextInputEvent> expected = {
-        {Kind::Text, "a"}, {Kind::Text, "\xC3\xA9"}, {Kind::Text, "\xE2\x82\xAC"}, {Kind::Text, "\xF0\x9F\x98\x80"},
+        {Kind::Text, "a"},     {Kind::Text, "\xC3\xA9"}, {Kind::Text, "\xE2\x82\xAC"}, {Kind::Text, "\xF0\x9F\x98\x80"},
         {Kind::Backspace, ""}, {Kind::Enter, ""},
     };
     EXPECT_EQ(events, expected);

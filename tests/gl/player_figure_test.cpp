@@ -112,7 +112,8 @@ TEST_F(PlayerFigureTest, TheNameStandsAboveTheHeadAndReadsTheSameFromEverySide) 
                         figureTop = std::min(figureTop, y);
                     }
                 }
-            const std::string where = "camera at " + std::to_string(degrees) + " degrees, height " + std::to_string(height);
+            const std::string where = "camera at " + std::to_string(degrees) + " degrees, height " +
+                                      std::to_string(height);
             ASSERT_GE(textRight, 0) << "no name drawn, " << where;
             ASSERT_GE(figureRight, 0) << "no figure drawn, " << where;
             EXPECT_LT(textBottom, figureTop) << "the name is not above the head, " << where;

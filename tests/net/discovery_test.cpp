@@ -28,7 +28,9 @@ double steadyNow() {
 LanAnnouncement sampleAnnouncement() {
     LanAnnouncement a;
     a.joinPort = 47400;
-    a.worldName = "Welt \xC3\xBC" "ber allem";
+    a.worldName =
+        "Welt \xC3\xBC"
+        "ber allem";
     a.hostName = "alice";
     a.players = 3;
     a.maxPlayers = 8;
@@ -93,7 +95,11 @@ TEST(Discovery, MalformedAnswersAreRefused) {
     const Case cases[] = {
         {"as written", [](RawAnswer&) {}, true},
         {"another game version still tells it", [](RawAnswer& a) { a.minor = 9; }, true},
-        {"a later format's appended fields are skipped", [](RawAnswer& a) { a.format = 2, a.after = {1, 2, 3}; }, true},
+        {"a later format's appended fields are skipped",
+         [](RawAnswer& a) {
+             a.format = 2, a.after = {1, 2, 3};
+         },
+         true},
         {"bytes after a format-1 answer", [](RawAnswer& a) { a.after = {0}; }, false},
         {"another magic word", [](RawAnswer& a) { a.magic ^= 1; }, false},
         {"a query's kind", [](RawAnswer& a) { a.kind = 1; }, false},
@@ -107,8 +113,8 @@ TEST(Discovery, MalformedAnswersAreRefused) {
         {"no player allowed at all", [](RawAnswer& a) { a.players = 0, a.maxPlayers = 0; }, false},
         {"a most beyond the network's limit", [](RawAnswer& a) { a.maxPlayers = kMaxPlayersLimit + 1; }, false},
         {"a yes/no byte of 2", [](RawAnswer& a) { a.password = 2; }, false},
-        {"a later format past the size limit", [](RawAnswer& a) { a.format = 2, a.after.assign(kMaxDiscoveryBytes, 0); },
-         false},
+        {"a later format past the size limit",
+         [](RawAnswer& a) { a.format = 2, a.after.assign(kMaxDiscoveryBytes, 0); }, false},
     };
     for (const Case& c : cases) {
         RawAnswer raw;

@@ -82,7 +82,8 @@ TEST(ChatTextTest, LongLinesWrapAtSpacesOrBetweenCharacters) {
     const auto oneEach = [](std::string_view) { return 1.0f; };
     EXPECT_EQ(WrapText("one two three", 7.0f, oneEach), (std::vector<std::string>{"one two", "three"}));
     EXPECT_EQ(WrapText("abcdefghij", 4.0f, oneEach), (std::vector<std::string>{"abcd", "efgh", "ij"}));
-    EXPECT_EQ(WrapText("\xC3\xA9\xC3\xA9\xC3\xA9", 2.0f, oneEach), (std::vector<std::string>{"\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
+    EXPECT_EQ(WrapText("\xC3\xA9\xC3\xA9\xC3\xA9", 2.0f, oneEach),
+              (std::vector<std::string>{"\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
     EXPECT_EQ(WrapText("", 10.0f, oneEach), (std::vector<std::string>{""}));
 }
 

@@ -119,7 +119,8 @@ TEST_F(JoinWindowTest, AnAddressIsJoinedAsTypedOrRefusedInWords) {
     ASSERT_TRUE(gui.type("Address", "[::1]:5", drawing()));
     ASSERT_TRUE(gui.click("Join", drawing()));
     EXPECT_TRUE(fake.joins.empty());
-    EXPECT_TRUE(gui.probe.find("message: Cannot join: IPv6 addresses are not supported; give an IPv4 address or a host name"));
+    EXPECT_TRUE(
+        gui.probe.find("message: Cannot join: IPv6 addresses are not supported; give an IPv4 address or a host name"));
     ASSERT_TRUE(gui.type("Address", "10.0.0.7", drawing()));
     ASSERT_TRUE(gui.click("Join", drawing()));
     ASSERT_EQ(fake.joins.size(), 1u);

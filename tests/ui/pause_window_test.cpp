@@ -17,7 +17,8 @@ protected:
     PauseWindowTest() { sharing.setProbe(&gui.probe); }
     std::function<void()> drawing(PauseSharing* with) {
         return [this, with] {
-            const GameLayerAnswer answer = DrawGameLayer(true, notices, settings, settingsWindow, nullptr, with, &gui.probe);
+            const GameLayerAnswer answer = DrawGameLayer(true, notices, settings, settingsWindow, nullptr, with,
+                                                         &gui.probe);
             if (answer.choice != PauseChoice::None) choice = answer.choice;
             settingsChanged |= answer.settingsChanged;
         };
