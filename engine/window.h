@@ -3,6 +3,8 @@
 // Contract: drawn as width x height drawing units at any window size (fullscreen included); the
 // viewport follows the framebuffer and the pointer is reported in drawing units.
 // isOpen() pumps the window's events and is false once closed or after PostQuitMessage.
+// aspect() is the framebuffer's width over its height as last reported (16:9 until the first
+// report; a framebuffer of height 0, a minimised window, keeps the last one).
 // Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes;
 // the characters typed and the editing keys (with their repeats) also go to textInput()
 // (engine/text_input.h), which the frame loop empties every frame.
@@ -43,11 +45,15 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    float aspect() const { return aspect_; }
     TextInput& textInput() { return textInput_; }
 
 private:
+    void framebufferResized(int width, int height);
+
     GLFWwindow* window_ = nullptr;
     int width_, height_;
+    float aspect_ = 1280.0f / 720.0f;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before fullscreen

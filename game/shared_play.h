@@ -27,6 +27,7 @@
 #include "engine/input.h"
 #include "engine/text_input.h"
 #include "engine/view_camera.h"
+#include "engine/virtual_keys.h"
 #include "render/player_figures.h"
 #include "render/remote_players.h"
 #include "ui/chat.h"
@@ -38,7 +39,7 @@ class World;
 
 class SharedPlay {
 public:
-    static constexpr int kPlayerListKey = 9;  // Tab
+    static constexpr int kPlayerListKey = VirtualKey::kTab;
 
     explicit SharedPlay(Multiplayer* multiplayer) : multiplayer_(multiplayer) {}
 

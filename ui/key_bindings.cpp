@@ -1,9 +1,10 @@
 #include "ui/key_bindings.h"
 
 #include "engine/keymap.h"
+#include "engine/virtual_keys.h"
 
 namespace {
-constexpr int kEscape = 27, kF4 = 115, kF11 = 122;
+using VirtualKey::kEscape, VirtualKey::kF4, VirtualKey::kF11;
 
 // What a fixed key or button does, or null for one the player may bind.
 const char* fixedUse(const InputPress& press) {
