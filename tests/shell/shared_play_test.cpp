@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "game/shared_play.h"
 #include "ui/fake_multiplayer.h"
 #include "ui/settings.h"
 
 namespace {
 using Kind = TextInputEvent::Kind;
-constexpr int kT = 'T', kTab = 9;
+constexpr int kT = VirtualKey::kT, kTab = VirtualKey::kTab;
 
 class SharedPlayTest : public ::testing::Test {
 protected:
