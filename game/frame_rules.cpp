@@ -18,6 +18,7 @@ struct FrameRules::FrameInput {
     bool respawn = false;
     PlayerInput player;
     bool inventoryDown = false;
+    bool typing = false;  // the chat's line takes the keys: letters and digits are no presses
 };
 
 namespace {
@@ -113,13 +114,18 @@ FrameRules::FrameInput FrameRules::readInput(GameSession& session) {
         player.blockControlActions(true);
         Win32_Mouse::getMouseDelta();  // the view must not turn while the pointer works the inventory
         userInterface.setMousePosition(Win32_Mouse::getMousePosition(window));
+    } else if (controlsTaken_) {
+        player.blockControlActions(true);
+        Win32_Mouse::getMouseDelta();  // typing is no turn of the head either
+        UserInventoryHandler::followMouseButtons();
     } else {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
     if (window != nullptr) player.getCamera().setAspect(window->aspect());
     FrameInput input;
-    input.respawn = isInputDown(session.respawnKey);
+    input.typing = controlsTaken_;
+    input.respawn = isInputDown(session.respawnKey) && !controlsTaken_;
     input.player = player.readInput();
     input.inventoryDown = isInputDown(session.inventoryKey);
     return input;
@@ -133,12 +139,15 @@ void FrameRules::simulate(GameSession& session, const FrameInput& input) {
                           session.settings.comfort(ComfortOption::Music), SteadySeconds());
     player.setSelectedBlock(session.ui.getSelectorIndex());
     session.select(session.ui.getSelectorIndex());
-    inventoryKey(session, input.inventoryDown);
+    if (input.typing)
+        lastPressedE = input.inventoryDown;  // a letter typed is no press of the key
+    else
+        inventoryKey(session, input.inventoryDown);
     // Dropped items, then furnaces.
     const int pickups = session.stepWorld(SteadySeconds(), input.player.move.seconds);
     if (VorrelContent::sounds != nullptr)
         for (int i = 0; i < pickups; ++i) alPlaySound(&VorrelContent::sounds[kPickupSound]);
-    session.ui.takeNumberKeys();
+    if (!input.typing) session.ui.takeNumberKeys();  // a digit typed into the chat picks no slot
     session.ui.update();
     session.noteScreens();
 }
@@ -167,6 +176,9 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
+    // A world others are in goes on behind the pause window: its dropped items and furnaces, and
+    // what the others are told of one another.
+    if (session.othersConnected()) session.stepWorld(SteadySeconds(), DeltaTime::getDelta());
     session.sounds.music(session.settings.comfort(ComfortOption::Music), SteadySeconds());
     session.ui.update();
     drawWorld(session);
@@ -184,6 +196,7 @@ void FrameRules::drawWorld(GameSession& session) {
     if (brightNights) nightSky_.draw(camera, sky);
     session.itemsDrawing.draw(session.droppedItems, session.world, camera);
     if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    if (worldExtras_) worldExtras_(session, camera);
     if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {
         const AimTarget aim = FindAimTarget(session.world, session.eye.position, session.eye.front);
         // The side a build goes against: only with something to build, and never on a furnace,

@@ -1,5 +1,6 @@
 #include "game/game_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -74,21 +75,91 @@ GameSession::GameSession(std::unique_ptr<GuestLink> link, OpenGLShader* shader)
 GameSession::~GameSession() {
     // The guests hear why before the world goes; a guest says goodbye.
     if (hosting_) stopHosting();
-    if (guest_) guest_->leave();
+    leaveServer();
     saved.reset();
 }
 
-bool GameSession::startHosting(const net::ServerConfig& config, std::string& error) {
-    if (!server || hosting_) return false;
+bool GameSession::startHosting(const net::ServerConfig& config, std::string& error, const std::string& hostName) {
+    if (!server || hosting_) {
+        error = server ? "The world is open to others already" : "A guest cannot host";
+        return false;
+    }
+    const std::string formerName = *server->nameOf(GameServer::kLocalPlayer);
+    if (!hostName.empty() && !server->setLocalName(hostName)) {
+        error = "A name is 1 to 16 letters, digits or signs (no accents), with no space at either end";
+        return false;
+    }
     if (saved) server->worldName = saved->info().name;
     hosting_ = ServerLink::open(*server, config, error);
-    return hosting_ != nullptr;
+    if (!hosting_) {
+        server->setLocalName(formerName);
+        return false;
+    }
+    server->setLocalFeed(true);
+    return true;
 }
 
 void GameSession::stopHosting() {
     if (!hosting_) return;
     hosting_->close(net::DisconnectReason::ServerStopping, "The host closed the world");
     hosting_.reset();
+    server->setLocalFeed(false);
+}
+
+bool GameSession::othersConnected() const {
+    if (guest_) return true;
+    return hosting_ != nullptr && server->remotePlayers() > 0;
+}
+
+net::ClientId GameSession::selfId() const {
+    if (guest_) return guest_->game().playerId();
+    return GameServer::kLocalPlayer;
+}
+
+net::PlayerList GameSession::sharedPlayers() const {
+    if (hosting_) return hosting_->playerList();
+    net::PlayerList list;
+    if (!guest_) return list;
+    // The others as the joins and leaves told them, with the round trips of the last list; the
+    // host first (it came first), then by id (the order they came).
+    const GuestGame& game = guest_->game();
+    const auto roundTrip = [&](net::ClientId id) -> uint16_t {
+        for (const net::PlayerListEntry& e : game.playerList().players)
+            if (e.playerId == id) return e.roundTripMs;
+        return 0;
+    };
+    std::string selfName;
+    for (const net::PlayerListEntry& e : game.playerList().players)
+        if (e.playerId == game.playerId()) selfName = e.name;
+    if (selfName.empty()) selfName = guest_->name();
+    for (const auto& [id, other] : game.others())
+        if (id == GameServer::kLocalPlayer) list.players.push_back({id, other.name, roundTrip(id)});
+    std::vector<net::PlayerListEntry> rest;
+    rest.push_back({game.playerId(), selfName, roundTrip(game.playerId())});
+    for (const auto& [id, other] : game.others())
+        if (id != GameServer::kLocalPlayer && !other.name.empty()) rest.push_back({id, other.name, roundTrip(id)});
+    std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.playerId < b.playerId; });
+    for (net::PlayerListEntry& e : rest) list.players.push_back(std::move(e));
+    return list;
+}
+
+bool GameSession::kick(net::ClientId id, const std::string& reason) {
+    if (!hosting_ || id == GameServer::kLocalPlayer) return false;
+    const std::string* name = server->nameOf(id);
+    return name != nullptr && hosting_->kick(*name, reason);
+}
+
+void GameSession::sendChat(const std::string& text) {
+    if (hosting_)
+        server->localChat(text);
+    else if (guest_)
+        guest_->game().chat(text);
+}
+
+std::vector<net::ServerMessage> GameSession::takeSocial() {
+    if (server) return server->takeLocalFeed();
+    if (guest_) return guest_->game().takeSocial();
+    return {};
 }
 
 void GameSession::receive(double now) {
@@ -156,8 +227,14 @@ double GameSession::guestDaySeconds() const {
     return guest_->game().dayClockSeconds(SteadySeconds());
 }
 
+void GameSession::leaveServer() {
+    if (!guest_ || leftServer_) return;
+    guest_->leave();
+    leftServer_ = true;
+}
+
 std::string GameSession::connectionLost() const {
-    if (!guest_) return {};
+    if (!guest_ || leftServer_) return {};
     if (guest_->closed()) return guest_->closeText().empty() ? "Connection lost" : guest_->closeText();
     if (guest_->game().closed()) return guest_->game().closeText();
     return {};

@@ -71,12 +71,25 @@ public:
     GameSession& operator=(const GameSession&) = delete;
     ~GameSession();
 
-    // Opens the game to guests on `config`'s port; false with words when the port cannot be had.
-    bool startHosting(const net::ServerConfig& config, std::string& error);
+    // Opens the game to guests on `config`'s port, the player known to them as `hostName` (empty:
+    // as it is); false with words when the port cannot be had or the name is none.
+    bool startHosting(const net::ServerConfig& config, std::string& error, const std::string& hostName = "");
     // Tells every guest and closes the port; the game goes on alone.
     void stopHosting();
     bool hosting() const { return hosting_ != nullptr; }
     bool isGuest() const { return guest_ != nullptr; }
+    // The world is shared and someone else is in it: a guest's always, a host's while guests are.
+    bool othersConnected() const;
+
+    // Playing together (game/session_multiplayer.h): this player's id on the server, everyone there
+    // with their round trips, a guest kicked by id, a chat line, and what the player is told of the
+    // others (joins, leaves, chat, moves) since the last call. Nothing while alone.
+    net::ClientId selfId() const;
+    net::PlayerList sharedPlayers() const;
+    bool kick(net::ClientId id, const std::string& reason);
+    void sendChat(const std::string& text);
+    std::vector<net::ServerMessage> takeSocial();
+    uint16_t hostingPort() const { return hosting_ ? hosting_->port() : 0; }
 
     // The frame's network: what came in (input phase) and what goes out (after the simulation).
     // Both run every pass of the loop, paused or not. Nothing without guests or a server.
@@ -95,8 +108,14 @@ public:
     void noteScreens();
     // Where a guest's server's day stands, in seconds.
     double guestDaySeconds() const;
-    // A guest's connection ended (the server went away, a kick): the words to show; empty otherwise.
+    // A guest's connection ended (the server went away, a kick): the words to show; empty otherwise
+    // (and after leaveServer()).
     std::string connectionLost() const;
+    // A guest says goodbye to its server; the game is no longer shared (the loop ends it).
+    void leaveServer();
+    bool leftServer() const { return leftServer_; }
+    // The end of a guest's play has been told (game/session_multiplayer.h).
+    bool closedTold = false;
     // Lines for the log: joins, leaves, chat, refusals.
     std::vector<std::string> takeLog();
 
@@ -104,6 +123,7 @@ public:
 private:
     std::unique_ptr<GuestLink> guest_;   // a guest's link and copy of the game; null otherwise
     std::unique_ptr<ServerLink> hosting_;
+    bool leftServer_ = false;
     bool screenNoted_ = false;
     vec3 furnaceNoted_{0.0f};
     bool furnaceOpenNoted_ = false;

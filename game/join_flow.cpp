@@ -9,9 +9,9 @@
 #include "net/join_key.h"
 #include "net/text_rules.h"
 
-std::optional<JoinRequest> JoinFlow::Parse(int argc, char** argv, std::string& error) {
+std::optional<JoinArguments> JoinFlow::Parse(int argc, char** argv, std::string& error) {
     if (argc <= 1) return std::nullopt;
-    JoinRequest request;
+    JoinArguments request;
     bool join = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -50,7 +50,7 @@ double steadySeconds() {
 }
 }  // namespace
 
-JoinFlow::JoinFlow(const JoinRequest& request) : name_(request.name), startedAt_(steadySeconds()) {
+JoinFlow::JoinFlow(const JoinArguments& request) : name_(request.name), startedAt_(steadySeconds()) {
     window_.target = net::hostPortText(request.server);
     window_.stage = "Connecting";
     net::ClientConfig config;
@@ -65,7 +65,9 @@ JoinFlow::JoinFlow(const JoinRequest& request) : name_(request.name), startedAt_
         config.password = password;
     }
     std::string error;
-    link_ = GuestLink::connect(config, GuestGame::Options{}, error);
+    GuestGame::Options options;
+    options.social = true;  // the chat and the others are shown
+    link_ = GuestLink::connect(config, options, error);
     if (!link_) fail(error);
 }
 
@@ -100,7 +102,7 @@ std::unique_ptr<GameSession> JoinFlow::pass(OpenGLShader* shader) {
                                                   : "Connecting";
         }
     }
-    const JoinWindowAnswer answer = DrawJoinWindow(window_);
+    const JoiningWindowAnswer answer = DrawJoiningWindow(window_);
     if (answer.sendPassword && link_) {
         std::string error;
         if (!link_->answerPassword(answer.password, error)) fail(error);

@@ -1,6 +1,6 @@
 #pragma once
 // JoinFlow: `vorrel --join HOST[:PORT] --name NAME [--password-file FILE]`: the connection to a
-// server until its world has arrived, shown in the join window (ui/join_window.h), then the
+// server until its world has arrived, shown in the join window (ui/joining_window.h), then the
 // guest's game session.
 // Contract:
 //  - Parse reads the game's command line: none is a game as always (no join); --join with --name
@@ -16,12 +16,12 @@
 
 #include "net/address.h"
 #include "session/guest_link.h"
-#include "ui/join_window.h"
+#include "ui/joining_window.h"
 
 class GameSession;
 class OpenGLShader;
 
-struct JoinRequest {
+struct JoinArguments {
     net::HostPort server;
     std::string name;
     std::string passwordFile;
@@ -30,9 +30,9 @@ struct JoinRequest {
 class JoinFlow {
 public:
     // No arguments: nullopt and no error. A join: the request. Otherwise nullopt with words.
-    static std::optional<JoinRequest> Parse(int argc, char** argv, std::string& error);
+    static std::optional<JoinArguments> Parse(int argc, char** argv, std::string& error);
 
-    explicit JoinFlow(const JoinRequest& request);
+    explicit JoinFlow(const JoinArguments& request);
     ~JoinFlow();
 
     void service(double nowSeconds);
@@ -45,7 +45,7 @@ private:
     void fail(const std::string& words);
 
     std::unique_ptr<GuestLink> link_;
-    JoinWindowState window_;
+    JoiningWindowState window_;
     std::string name_;
     double startedAt_ = 0.0;
     bool done_ = false;

@@ -29,6 +29,8 @@
 #include "game/settings_effects.h"
 #include "game/settings_file.h"
 #include "game/settings_keeper.h"
+#include "game/session_multiplayer.h"
+#include "game/shared_play.h"
 #include "game/title.h"
 #include "log/file_logger.h"
 #include "log/local_time.h"
@@ -36,7 +38,9 @@
 #include "ui/game_layer.h"
 #include "ui/inventory_help.h"
 #include "ui/main_menu.h"
+#include "ui/multiplayer.h"
 #include "ui/notice.h"
+#include "ui/pause_sharing.h"
 #include "ui/settings_window.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -70,6 +74,22 @@ struct KeyEdge {
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Where the Join window looks for worlds: the local network's broadcast, or, for tests only, the one
+// address VORREL_TEST_DISCOVERY names ("HOST:PORT", an IPv4 address), so a test on one machine
+// finds its own host on the loopback.
+net::LanBrowser::Options discoveryOptions() {
+    net::LanBrowser::Options options;
+    net::HostPort target;
+    std::string error;
+    if (const char* test = getenv("VORREL_TEST_DISCOVERY"); test != nullptr && *test != '\0') {
+        if (net::parseHostPort(test, target, error))
+            options.targets.push_back({target.host, target.port});
+        else
+            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + error);
+    }
+    return options;
 }
 
 // The save of the game the menu just handed over: a loaded world's folder (its chunks were laid
@@ -106,7 +126,7 @@ int main(int argc, char** argv) {
     // `vorrel --join HOST[:PORT] --name NAME [--password-file FILE]` joins a server; without
     // options the game starts as it always has.
     std::string argumentError;
-    const std::optional<JoinRequest> joinRequest = JoinFlow::Parse(argc, argv, argumentError);
+    const std::optional<JoinArguments> joinRequest = JoinFlow::Parse(argc, argv, argumentError);
     if (!argumentError.empty()) {
         std::fprintf(stderr, "vorrel: %s\nUsage: vorrel [--join HOST[:PORT] --name NAME [--password-file FILE]]\n",
                      argumentError.c_str());
@@ -193,6 +213,14 @@ int main(int argc, char** argv) {
     // its context exist.
     auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
+    // Playing together over the game's own sessions: the game being played opened to others, or a
+    // join and then a guest's game (game/session_multiplayer.h). Alone, none of it acts.
+    FrameRules* frameRules = nullptr;  // set once the frame rules exist, below
+    auto multiplayer =
+        std::make_unique<SessionMultiplayer>([&frameRules] { return frameRules ? frameRules->session() : nullptr; });
+    SharedPlay shared(multiplayer.get());
+    auto pauseSharing = std::make_unique<PauseSharing>(*multiplayer);
+
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world. The creation dialog's fields are the run's: every
     // menu edits the same ones.
@@ -201,6 +229,10 @@ int main(int argc, char** argv) {
     mainMenu->AttachWorldDrawer(renderer.get());
 
     FrameRules rules(window.get(), renderer.get(), DayClock::Calendar(calendar, dayStart));
+    frameRules = &rules;
+    // The other players of a shared world, between the world and the HUD.
+    rules.setWorldExtras(
+        [&shared](GameSession& session, const ViewCamera& camera) { shared.drawWorld(session.world, camera); });
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -214,13 +246,14 @@ int main(int argc, char** argv) {
     SettingsWindowState settingsWindow;
     mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
+    mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
     KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, VirtualKey::kF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
     std::unique_ptr<JoinFlow> join;
     if (joinRequest) join = std::make_unique<JoinFlow>(*joinRequest);
-    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady, dayStart,
-                           &join]() -> std::unique_ptr<GameSession> {
+    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady, dayStart, &join,
+                           &multiplayer]() -> std::unique_ptr<GameSession> {
         if (join) {
             // A join shows its own window until the world is there (or the player gives up).
             std::unique_ptr<GameSession> session = join->pass(&VorrelContent::shaders[0]);
@@ -236,6 +269,12 @@ int main(int argc, char** argv) {
         }
         int gameState = 0;
         mainMenu->Render(&gameState, sky);
+        // The Join World window's join is ready: the guest's game, as the server has it.
+        if (mainMenu->TakeJoined()) {
+            std::unique_ptr<GameSession> session = multiplayer->takeGuestSession(&VorrelContent::shaders[0]);
+            if (session) ApplySettings(settings, nullptr, session.get());
+            return session;
+        }
         if (gameState != 1) return nullptr;
         CreatedWorld created = mainMenu->TakeCreatedWorld();
         auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
@@ -249,6 +288,19 @@ int main(int argc, char** argv) {
     };
     int frameCounter = 0;
     bool menuReleased = false;
+    // Back to the title: the game goes and a new menu (with its background world) comes.
+    const auto backToTitle = [&]() {
+        rules.endSession();
+        shared.reset();
+        settingsWindow = SettingsWindowState{};
+        if (pauseSharing) pauseSharing->closeHostWindow();
+        mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
+        mainMenu->AttachWorldDrawer(renderer.get());
+        mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
+        mainMenu->AttachNotices(&notices);
+        mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
+        menuReleased = false;
+    };
     unsigned titleRefreshes = 0;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
@@ -265,9 +317,19 @@ int main(int argc, char** argv) {
         if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
         // A key pressed to be bound does only that: it neither pauses, nor shoots, nor goes fullscreen.
         const bool binding = settingsWindow.waitingForKey();
-        rules.setEscapeTaken(binding);
+        // The chat's line, in a shared world: while it is open (or closes this frame, by Escape or
+        // Enter) the keys are its own.
+        const bool typedBefore = shared.keysTaken();
+        {
+            const GameSession* session = rules.session();
+            const bool running = session != nullptr && !rules.paused() && !session->ui.isInInventory();
+            shared.input(settings, window->textInput().take(), session != nullptr, running);
+        }
+        const bool typing = typedBefore || shared.keysTaken();
+        rules.setEscapeTaken(binding || typing);
+        rules.setControlsTaken(typing);
         screenshotKey.input = ResolveBinding(settings, GameAction::Screenshot);
-        const bool screenshotWanted = screenshotKey.pressed() && !binding;
+        const bool screenshotWanted = screenshotKey.pressed() && !binding && !typing;
         if (fullscreenKey.pressed() && !binding) {
             settings.fullscreen = !settings.fullscreen;
             settingsChanged();
@@ -280,7 +342,8 @@ int main(int argc, char** argv) {
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) / 1e9f;
         if (sinceTitle >= 1.0f) {
             const GameSession* session = rules.session();
-            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f)));
+            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f),
+                                        shared.titlePlayers()));
             lastTitleUpdate = now;
             frameCounter = 0;
             // What the thresholds above keep is the scratch memory of the most demanding view seen
@@ -307,9 +370,13 @@ int main(int argc, char** argv) {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
-        // What the server or the guests sent, every pass, whether the game runs or not.
+        // What the server or the guests sent, every pass, whether the game runs or not; a join
+        // under way; what the other players did, for the chat and their figures.
         if (GameSession* session = rules.session()) session->receive(steadySeconds());
         if (join) join->service(steadySeconds());
+        multiplayer->service(steadySeconds());
+        shared.update(steadySeconds());
+        for (const std::string& line : multiplayer->takeLog()) FileLogger::logToFile(line);
         // Simulation and draw: the menu's pass, or the game frame.
         rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
@@ -321,51 +388,43 @@ int main(int argc, char** argv) {
             const auto contents = [session] { return session->saveContents(); };
             if (rules.takePauseStarted())
                 saved.Save(session->world, contents(), wallSeconds());
-            else if (!rules.paused())
+            else if (!rules.paused() || session->othersConnected())
                 saved.Tick(session->world, contents, steadySeconds(), wallSeconds());
             for (const std::string& notice : saved.TakeNotices()) {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
         }
-        // A guest whose server went away goes back to the main menu and says why.
-        if (GameSession* session = rules.session(); session != nullptr && !session->connectionLost().empty()) {
-            const std::string why = session->connectionLost();
-            FileLogger::logToFile("Left the server: " + why);
-            notices.push(why);
-            rules.endSession();
-            settingsWindow = SettingsWindowState{};
-            mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
-            mainMenu->AttachWorldDrawer(renderer.get());
-            mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
-            mainMenu->AttachNotices(&notices);
-            menuReleased = false;
-        }
         if (GameSession* session = rules.session()) {
+            shared.drawHud(steadySeconds());
             const std::optional<InventoryHelp> help =
                 rules.paused() ? std::nullopt
                                : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
-            const GameLayerAnswer answer =
-                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr);
+            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow,
+                                                         help ? &*help : nullptr, pauseSharing.get());
             if (answer.settingsChanged) settingsChanged();
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
             case PauseChoice::Settings: settingsWindow.open = true; break;
             case PauseChoice::SaveAndQuit:
-                // Back to the title: the save finishes first, then the game goes and a new menu
-                // (with its background world) comes.
+                // The guests are told first; the save finishes before the game goes.
+                if (multiplayer->role() == Multiplayer::Role::Hosting) multiplayer->stopHosting();
                 if (session->saved) session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds());
-                rules.endSession();
-                settingsWindow = SettingsWindowState{};
-                mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
-                mainMenu->AttachWorldDrawer(renderer.get());
-                mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
-                mainMenu->AttachNotices(&notices);
-                menuReleased = false;
+                backToTitle();
+                break;
+            case PauseChoice::LeaveWorld:
+                multiplayer->leave();
+                backToTitle();
                 break;
             case PauseChoice::QuitGame: PostQuitMessage(0); break;
             case PauseChoice::None: break;
             }
+        }
+        // A guest's game that ended (the connection lost, a kick, the host gone): back to the menu,
+        // which says why.
+        if (const std::optional<std::string> closed = shared.takeClosed()) {
+            if (rules.session() != nullptr) backToTitle();
+            mainMenu->ShowJoinMessage(*closed);
         }
         if (!menuReleased && rules.getGameState() == 1) {
             // The menu is never shown again: its background world goes, and with the game world

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "net/text_rules.h"
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -210,6 +212,11 @@ ParsedSettings ParseSettings(const std::string& text) {
             reading.flag(key, value, s.fullscreen);
         } else if (key == "pause_on_focus_loss") {
             reading.flag(key, value, s.pauseOnFocusLoss);
+        } else if (key == "player_name") {
+            if (net::isValidName(value))
+                s.playerName = value;
+            else
+                reading.problem(key, "'" + value + "' is not 1 to 16 letters, digits or signs; none kept");
         } else if (key.rfind("key_", 0) == 0) {
             bool known = false;
             for (int a = 0; a < kGameActionCount; ++a) {
@@ -261,6 +268,7 @@ std::string SerializeSettings(const Settings& s, const std::vector<std::string>&
     if (s.fullscreen != d.fullscreen) out << "fullscreen = " << (s.fullscreen ? "true" : "false") << "\n";
     if (s.pauseOnFocusLoss != d.pauseOnFocusLoss)
         out << "pause_on_focus_loss = " << (s.pauseOnFocusLoss ? "true" : "false") << "\n";
+    if (s.playerName != d.playerName) out << "player_name = " << s.playerName << "\n";
     for (int a = 0; a < kGameActionCount; ++a)
         if (!(s.bindings[static_cast<size_t>(a)] == InputBinding{}))
             out << "key_" << ActionName(static_cast<GameAction>(a)) << " = "

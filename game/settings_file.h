@@ -4,7 +4,8 @@
 //  - The file is plain text: `key = value` lines, `#` comments, blank lines, and a `version`
 //    line. Only settings that differ from their defaults are written; lines this version does not
 //    know (a newer game's settings) are kept as they were and written back.
-//  - Reading never fails: a number out of range is clamped; a number that is not finite, a value
+//  - Reading never fails: a number out of range is clamped; a player name that breaks the name
+//    rule (net/text_rules.h) is left out; a number that is not finite, a value
 //    that does not parse, a binding naming no key, a line that is no `key = value`, a line over
 //    kMaxLineBytes or a file over kMaxFileBytes leave the setting at its default. Each problem is
 //    one line in `problems`, for the log and for one notice.

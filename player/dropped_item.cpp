@@ -5,6 +5,7 @@
 
 #include "inventory/inventory.h"
 #include "player/physics_step.h"
+#include "world/cell_light.h"
 #include "world/gameplay_constants.h"
 #include "world/world.h"
 
@@ -73,11 +74,7 @@ bool DroppedItem::ripen(float dt) {
 }
 
 float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
-    const WorldBlock* block = world.GetBlockAt(position);
-    if (block == nullptr) return 1.0f;
-    float blockLevel = static_cast<float>(block->blockLight) / 15.0f;
-    float skyLevel = skyFactor * static_cast<float>(block->skyLight) / 15.0f;
-    return std::max(0.05f, std::max(blockLevel, skyLevel));
+    return CellLightAt(world, position, skyFactor);
 }
 
 uint32_t DroppedItemHander::push(vec3 position, int id) { return pushWithSerial(position, id, nextSerial_); }

@@ -95,6 +95,6 @@ void FinishPlayerMove(PlayerState& b, const MovePlan& plan, float seconds, const
     for (int step = 0; step < steps.count; ++step) fallAndMove(b, plan, steps.seconds, world);
 }
 
-void PlayerMove(PlayerState& body, const MoveCommand& command, const MoveWorld& world) {
+void MovePlayer(PlayerState& body, const MoveCommand& command, const MoveWorld& world) {
     FinishPlayerMove(body, BeginPlayerMove(body, command, world), command.seconds, world);
 }

@@ -3,7 +3,7 @@
 // world, reached through a callback, so that a player's own game, a guest predicting itself and
 // a server run the same code.
 // Contract:
-//  - PlayerMove(body, command, world) is BeginPlayerMove then FinishPlayerMove. The split lets a
+//  - MovePlayer(body, command, world) is BeginPlayerMove then FinishPlayerMove. The split lets a
 //    player's own game act between the two as it always has: the keys (speed, crouch, jump) are
 //    taken first, then break and build along the view, then the eye and the physics.
 //  - Begin: unless the command is blocked, the speed follows the sprint key, the crouch rule runs
@@ -42,4 +42,4 @@ struct MovePlan {
 
 MovePlan BeginPlayerMove(PlayerState& body, const MoveCommand& command, const MoveWorld& world);
 void FinishPlayerMove(PlayerState& body, const MovePlan& plan, float seconds, const MoveWorld& world);
-void PlayerMove(PlayerState& body, const MoveCommand& command, const MoveWorld& world);
+void MovePlayer(PlayerState& body, const MoveCommand& command, const MoveWorld& world);

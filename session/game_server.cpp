@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <variant>
 
 #include "inventory/craft_recipes.h"
 #include "net/text_rules.h"
@@ -183,6 +184,20 @@ net::ClientId GameServer::addLocalPlayer(const std::string& name) {
     return kLocalPlayer;
 }
 
+bool GameServer::setLocalName(const std::string& name) {
+    Player* me = find(kLocalPlayer);
+    if (me == nullptr || remotes_ > 0 || !net::isValidName(name)) return false;
+    me->name = name;
+    return true;
+}
+
+void GameServer::setLocalFeed(bool on) {
+    localFeedOn_ = on;
+    if (!on) localFeed_.clear();
+}
+
+std::vector<net::ServerMessage> GameServer::takeLocalFeed() { return std::exchange(localFeed_, {}); }
+
 PlayerActions& GameServer::localActions() { return *localActions_; }
 PlayerState& GameServer::localBody() { return find(kLocalPlayer)->body; }
 PlayerItems& GameServer::localItems() { return find(kLocalPlayer)->items; }
@@ -333,7 +348,11 @@ bool GameServer::withinReach(const Player& player, vec3 point) const {
 }
 
 void GameServer::queue(net::ClientId to, net::ServerMessage message, net::ClientId except) {
-    if (remotes_ == 0) return;
+    if (localFeedOn_ && (to == kLocalPlayer || (to == 0 && except != kLocalPlayer)) &&
+        (std::holds_alternative<net::PlayerJoined>(message) || std::holds_alternative<net::PlayerLeft>(message) ||
+         std::holds_alternative<net::ChatLine>(message) || std::holds_alternative<net::PlayerStates>(message)))
+        localFeed_.push_back(message);
+    if (remotes_ == 0 || to == kLocalPlayer) return;
     outgoing_.push_back(Outgoing{to, except, std::move(message)});
 }
 
@@ -424,7 +443,7 @@ bool GameServer::handleMoves(Player& p, const net::MoveCommands& moves, double n
         p.pitch = c.pitchDegrees;
         // A screen holding the controls only takes from what the keys may do: the guest's own word is
         // enough, and it is what the guest's own prediction moved by.
-        PlayerMove(p.body, MoveFromWire(c), moveWorld);
+        MovePlayer(p.body, MoveFromWire(c), moveWorld);
         p.movedSinceCorrection = true;
     }
     return allValid ? true : refuse(p, "moves faster than the clock");

@@ -35,6 +35,9 @@
 //  - leave() removes a player and keeps its record by name for the next save and its return.
 //  - Lines for the server's log (joins and leaves by name with their reason, chat as
 //    `<name> text`, refusals) are kept until takeLog().
+//  - With setLocalFeed(true) (a game open to others), what the local player would be told of the
+//    others, were it a guest (PlayerJoined, PlayerLeft, ChatLine, PlayerStates: its own lines and
+//    state included), is also kept for it until takeLocalFeed(); off, nothing is kept.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,6 +108,11 @@ public:
     void setSpawn(vec3 spawn) { options_.spawn = spawn; }
 
     net::ClientId addLocalPlayer(const std::string& name);
+    // The local player's name as the others see it; false (and no change) while others are here
+    // or the name is no name (net/text_rules.h).
+    bool setLocalName(const std::string& name);
+    void setLocalFeed(bool on);
+    std::vector<net::ServerMessage> takeLocalFeed();
     JoinResult join(net::ClientId id, const std::string& name, double nowSeconds);
     void leave(net::ClientId id, net::DisconnectReason reason, const std::string& why);
     bool handle(net::ClientId id, const net::ClientMessage& message, double nowSeconds);
@@ -179,6 +187,8 @@ private:
     std::unique_ptr<LocalActions> localActions_;
     int remotes_ = 0;
     std::vector<Outgoing> outgoing_;
+    bool localFeedOn_ = false;
+    std::vector<net::ServerMessage> localFeed_;
     std::vector<std::string> log_;
     SavedGame::Records known_;                 // every player kept by name, as last saved or left
     std::vector<uint64_t> generatedVersions_;  // each chunk's mesh version as generated (or loaded)

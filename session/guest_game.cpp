@@ -186,6 +186,7 @@ void GuestGame::apply(const net::ServerMessage& message, double now) {
             } else if constexpr (std::is_same_v<T, net::PlayerCorrection>) {
                 correct(m);
             } else if constexpr (std::is_same_v<T, net::PlayerStates>) {
+                if (options_.social) social_.push_back(m);
                 for (const net::PlayerState& s : m.players) {
                     if (s.playerId == accepted_.playerId) continue;
                     OtherPlayer& other = others_[s.playerId];
@@ -195,10 +196,14 @@ void GuestGame::apply(const net::ServerMessage& message, double now) {
                 }
             } else if constexpr (std::is_same_v<T, net::PlayerJoined>) {
                 others_[m.playerId].name = m.name;
+                if (options_.social) social_.push_back(m);
             } else if constexpr (std::is_same_v<T, net::PlayerLeft>) {
                 others_.erase(m.playerId);
+                if (options_.social) social_.push_back(m);
             } else if constexpr (std::is_same_v<T, net::ChatLine>) {
-                chat_.push_back(m);
+                if (options_.social) social_.push_back(m);
+            } else if constexpr (std::is_same_v<T, net::PlayerList>) {
+                playerList_ = m;
             } else if constexpr (std::is_same_v<T, net::InventoryState>) {
                 ApplyContents(m.inventory, items_);
             } else if constexpr (std::is_same_v<T, net::FurnaceState>) {
@@ -276,7 +281,7 @@ void GuestGame::correct(const net::PlayerCorrection& correction) {
     const MoveWorld moveWorld = MoveWorld::Of(*world_);
     for (const Sent& sent : history_) {
         if ((sent.command.keys & net::kMoveRespawn) != 0) body_.position = kRespawnPoint;
-        PlayerMove(body_, MoveFromWire(sent.command), moveWorld);
+        MovePlayer(body_, MoveFromWire(sent.command), moveWorld);
     }
     const vec3 d = body_.position - predicted.position;
     if (std::fabs(d.x) > 1e-4f || std::fabs(d.y) > 1e-4f || std::fabs(d.z) > 1e-4f) ++corrections_;
@@ -344,3 +349,11 @@ double GuestGame::dayClockSeconds(double now) const { return dayClock_ + std::ma
 std::vector<GuestGame::EditAnswer> GuestGame::takeEditAnswers() { return std::exchange(answers_, {}); }
 
 int GuestGame::takePickups() { return std::exchange(pickups_, 0); }
+
+float GuestGame::downloadShare() const {
+    if (playing()) return 1.0f;
+    if (!joined_ || accepted_.changedChunks == 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(download_.size()) / static_cast<float>(accepted_.changedChunks));
+}
+
+std::vector<net::ServerMessage> GuestGame::takeSocial() { return std::exchange(social_, {}); }

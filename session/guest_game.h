@@ -27,6 +27,9 @@
 //    (ChunkRequest), once until its new cells arrive.
 //  - Clicks (click()) are applied here at once and sent; the server's InventoryState, which follows,
 //    is what the slots then hold.
+//  - With Options::social, what the player is told of the others (PlayerJoined, PlayerLeft,
+//    ChatLine, PlayerStates) is kept, in order, until takeSocial(); without, none of it is kept
+//    (headless players). The latest PlayerList is kept either way (the round trips).
 //  - closed() once the server said Disconnect; closeText() the words ("Connection lost" and the
 //    like come from the link).
 #include <cstdint>
@@ -60,6 +63,8 @@ public:
         // The dropped items fall here as they do on the server (what a player sees); a headless
         // player that never draws them keeps them still.
         bool itemsFall = true;
+        // Keep the others' joins, leaves, chat and moves for takeSocial() (a player who shows them).
+        bool social = false;
     };
     struct OtherPlayer {
         std::string name;
@@ -98,6 +103,8 @@ public:
     void closeScreen();
 
     bool playing() const { return world_ != nullptr; }
+    // How much of the join's download has come, 0 to 1 (1 once the world exists).
+    float downloadShare() const;
     bool closed() const { return closed_; }
     const std::string& closeText() const { return closeText_; }
     World& world() { return *world_; }
@@ -113,7 +120,8 @@ public:
     net::ClientId playerId() const { return accepted_.playerId; }
     const net::JoinAccepted& accepted() const { return accepted_; }
     const std::map<net::ClientId, OtherPlayer>& others() const { return others_; }
-    const std::vector<net::ChatLine>& chatLines() const { return chat_; }
+    std::vector<net::ServerMessage> takeSocial();
+    const net::PlayerList& playerList() const { return playerList_; }
     double dayClockSeconds(double nowSeconds) const;
     // The edits answered since the last call, for those who count them.
     std::vector<EditAnswer> takeEditAnswers();
@@ -162,7 +170,8 @@ private:
     std::vector<EditAnswer> answers_;
     std::set<int> asked_;  // chunks asked for again, until their cells come
     std::map<net::ClientId, OtherPlayer> others_;
-    std::vector<net::ChatLine> chat_;
+    std::vector<net::ServerMessage> social_;
+    net::PlayerList playerList_;
     double dayClock_ = 0.0, dayClockAt_ = 0.0;
     int pickups_ = 0;
     uint64_t corrections_ = 0;

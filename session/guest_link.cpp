@@ -8,11 +8,11 @@ std::unique_ptr<GuestLink> GuestLink::connect(const net::ClientConfig& config, G
                                               std::string& error) {
     std::unique_ptr<net::ClientLink> link = net::ClientLink::connect(config, error);
     if (!link) return nullptr;
-    return std::unique_ptr<GuestLink>(new GuestLink(std::move(link), options));
+    return std::unique_ptr<GuestLink>(new GuestLink(std::move(link), options, config.name));
 }
 
-GuestLink::GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options)
-    : link_(std::move(link)), game_(options) {}
+GuestLink::GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options, std::string name)
+    : link_(std::move(link)), game_(options), name_(std::move(name)) {}
 
 GuestLink::~GuestLink() = default;
 
@@ -36,6 +36,7 @@ void GuestLink::service(double now, uint32_t waitMs) {
         case net::ClientEvent::Kind::Closed:
             closed_ = true;
             closeCause_ = e.cause;
+            refusal_ = e.refusal;
             closeText_ = e.text;
             break;
         }

@@ -39,23 +39,30 @@ public:
     bool closed() const { return closed_; }
     const std::string& closeText() const { return closeText_; }
     net::CloseCause closeCause() const { return closeCause_; }
+    // Why the server turned the join down (closeCause() Refused).
+    net::RefusalReason refusal() const { return refusal_; }
     GuestGame& game() { return game_; }
+    const GuestGame& game() const { return game_; }
+    // The name this player joined by.
+    const std::string& name() const { return name_; }
     net::ClientLink& link() { return *link_; }
     // The bytes of the messages that came from the server so far (the transport's own headers
     // not counted).
     uint64_t bytesReceived() const { return bytesReceived_; }
 
 private:
-    GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options);
+    GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options, std::string name);
 
     std::unique_ptr<net::ClientLink> link_;
     GuestGame game_;
+    std::string name_;
     std::vector<net::ClientEvent> events_;
     bool passwordRequired_ = false;
     bool joined_ = false;
     bool closed_ = false;
     std::string closeText_;
     net::CloseCause closeCause_ = net::CloseCause::Left;
+    net::RefusalReason refusal_ = net::RefusalReason::ProtocolError;
     uint64_t bytesReceived_ = 0;
     std::vector<uint8_t> scratch_;
 };

@@ -60,10 +60,7 @@ void ServerLink::send(double now) {
     }
     if (server_.remotePlayers() > 0 && (lastList_ < 0.0 || now - lastList_ >= kPlayerListSeconds)) {
         lastList_ = now;
-        net::PlayerList list = host_->playerList();
-        for (net::ClientId id : server_.players())
-            if (id == GameServer::kLocalPlayer) list.players.insert(list.players.begin(), {id, *server_.nameOf(id), 0});
-        host_->broadcast(list);
+        host_->broadcast(playerList());
     }
     host_->flush();
 }
@@ -77,6 +74,13 @@ void ServerLink::close(net::DisconnectReason reason, const std::string& text, ui
     // Whoever the host did not report gone is gone all the same.
     for (net::ClientId id : server_.players())
         if (id != GameServer::kLocalPlayer) server_.leave(id, reason, text);
+}
+
+net::PlayerList ServerLink::playerList() const {
+    net::PlayerList list = host_->playerList();
+    for (net::ClientId id : server_.players())
+        if (id == GameServer::kLocalPlayer) list.players.insert(list.players.begin(), {id, *server_.nameOf(id), 0});
+    return list;
 }
 
 bool ServerLink::kick(const std::string& name, const std::string& reason) {

@@ -34,6 +34,8 @@ public:
     void send(double nowSeconds);
     void close(net::DisconnectReason reason, const std::string& text, uint32_t deadlineMs = 500);
     bool kick(const std::string& name, const std::string& reason);
+    // Everyone on the server with their round trips, the local player first (0 ms).
+    net::PlayerList playerList() const;
 
     std::vector<std::string> takeLog();
     int takeLeft();

@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "log/file_logger.h"
+#include "net/discovery.h"
 #include "net/join_key.h"
 #include "net/server_host.h"
+#include "net/text_rules.h"
 #include "net/version.h"
 #include "save/world_folder.h"
 #include "session/hosted_world.h"
@@ -285,6 +287,17 @@ int main(int argc, char** argv) {
     }
     log("Hosting \"" + saved.info().name + "\" (" + saved.folder() + ") on UDP port " + std::to_string(link->port()) +
         " for up to " + std::to_string(options.maxPlayers) + " players");
+    // Listed in the Join World windows of the local network (net/discovery.h); a discovery port
+    // that cannot be had only means the world is not listed.
+    std::unique_ptr<net::LanResponder> responder = net::LanResponder::open({}, error);
+    if (!responder) log("Not listed on the local network: " + error);
+    net::LanAnnouncement announcement;
+    announcement.joinPort = link->port();
+    announcement.worldName = net::cleanText(saved.info().name, 255);
+    announcement.hostName = "Dedicated server";
+    announcement.maxPlayers = static_cast<int>(options.maxPlayers);
+    announcement.password = config.joinKey.has_value();
+    bool announced = false;
 
     Console console;
     bool stopAsked = false;
@@ -306,12 +319,18 @@ int main(int argc, char** argv) {
             lastTick = now;
             nextTick = std::max(nextTick + kTickSeconds, now);
             server.step(now, dt);
+            if (responder && (announcement.players != server.remotePlayers() || !announced)) {
+                announcement.players = server.remotePlayers();
+                responder->setAnnouncement(announcement);
+                announced = true;
+            }
             if (link->takeLeft() > 0) saved.Save(server.world, server.saveContents(), std::time(nullptr));
             saved.Tick(
                 server.world, [&] { return server.saveContents(); }, now, std::time(nullptr));
             link->send(now);
             stepMs.push_back((steadySeconds() - now) * 1000.0);
         }
+        if (responder) responder->poll(now);
         for (const std::string& line : link->takeLog()) log(line);
         for (const std::string& notice : saved.TakeNotices()) log(notice);
         if (now - lastStats >= kStatsSeconds) {

@@ -3,8 +3,10 @@
 #include <imgui.h>
 
 #include "engine/imgui_bridge.h"
+#include "ui/gui_probe.h"
 #include "ui/inventory_help.h"
 #include "ui/notice.h"
+#include "ui/pause_sharing.h"
 #include "ui/settings_window.h"
 
 namespace {
@@ -16,11 +18,13 @@ void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButt
 }  // namespace
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, const InventoryHelp* help) {
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help,
+                              PauseSharing* sharing, GuiProbe* probe) {
     GameLayerAnswer answer;
     if (!paused) {
         settingsWindow.open = false;
         settingsWindow.waiting = GameAction::Count;
+        if (sharing != nullptr) sharing->closeHostWindow();
     }
     if (!paused && notices.empty() && help == nullptr) return answer;
     PauseChoice& choice = answer.choice;
@@ -32,18 +36,35 @@ GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& set
         const ImVec2 size(300.0f, 194.0f);
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2((display.x - size.x) / 2.0f, (display.y - size.y) / 2.0f), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(size, ImGuiCond_Always);
-        ImGui::Begin("Game Paused", nullptr, kFixedWindow);
+        if (sharing == nullptr) {
+            ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+        } else {
+            // As wide as ever, as high as what it holds: the buttons above stay where they were.
+            ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(size.x, display.y));
+        }
+        const bool guest = sharing != nullptr && sharing->multiplayer().role() == Multiplayer::Role::Guest;
+        const ImGuiWindowFlags flags =
+            sharing == nullptr ? kFixedWindow : kFixedWindow | ImGuiWindowFlags_AlwaysAutoResize;
+        ImGui::Begin("Game Paused", nullptr, flags);
         centreNextButton();
-        if (ImGui::Button("Resume", kButtonSize)) choice = PauseChoice::Resume;
+        if (ProbeButton(probe, "Resume", kButtonSize)) choice = PauseChoice::Resume;
+        if (!guest) {
+            centreNextButton();
+            if (ProbeButton(probe, "Save and quit to title", kButtonSize)) choice = PauseChoice::SaveAndQuit;
+            centreNextButton();
+            if (ProbeButton(probe, "Quit game", kButtonSize)) choice = PauseChoice::QuitGame;
+        }
         centreNextButton();
-        if (ImGui::Button("Save and quit to title", kButtonSize)) choice = PauseChoice::SaveAndQuit;
-        centreNextButton();
-        if (ImGui::Button("Quit game", kButtonSize)) choice = PauseChoice::QuitGame;
-        centreNextButton();
-        if (ImGui::Button("Settings", kButtonSize)) choice = PauseChoice::Settings;
+        if (ProbeButton(probe, "Settings", kButtonSize)) choice = PauseChoice::Settings;
+        if (guest) {
+            centreNextButton();
+            if (ProbeButton(probe, "Leave world", kButtonSize)) choice = PauseChoice::LeaveWorld;
+        } else if (sharing != nullptr) {
+            sharing->drawInPause(kButtonSize.x);
+        }
         ImGui::End();
         answer.settingsChanged = DrawSettingsWindow(settings, settingsWindow);
+        if (sharing != nullptr && sharing->drawHostWindow(settings)) answer.settingsChanged = true;
     }
     DrawNotices(notices);
     ImGui::Render();

@@ -11,14 +11,21 @@
 //    stands over the game too, and the answer says when it changed a setting. Not paused, the
 //    settings window is closed.
 //  - Notices stand in the top left corner, over everything (ui/notice.h).
+//  - With `sharing` (a game that can be played together, ui/pause_sharing.h) the pause window's top
+//    stays where it is and the window grows downwards: under the four buttons, "Open to friends"
+//    or, while hosting, the host's part; and its "Open to friends" window when open. A guest's pause
+//    window holds Resume, Settings and "Leave world" instead. Without `sharing` it is exactly the
+//    window above. `probe` (tests) records where the pause window's buttons stand.
 //  - Given `help` (the inventory screen open with its comforts chosen), the item names, the
 //    Recipes list and the furnace bars are drawn over the screen (ui/inventory_help.h).
 struct InventoryHelp;
 struct Settings;
 struct SettingsWindowState;
 class Notices;
+class PauseSharing;
+struct GuiProbe;
 
-enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings };
+enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings, LeaveWorld };
 
 struct GameLayerAnswer {
     PauseChoice choice = PauseChoice::None;
@@ -26,4 +33,5 @@ struct GameLayerAnswer {
 };
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, const InventoryHelp* help = nullptr);
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help = nullptr,
+                              PauseSharing* sharing = nullptr, GuiProbe* probe = nullptr);
