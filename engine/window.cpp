@@ -201,6 +201,7 @@ void Win32_Window::registerRawInput() {
 bool Win32_Window::isOpen() {
     if (window_ == nullptr) return false;
     glfwPollEvents();
+    engineImGuiPassBegins();
     // Everything that went down during this poll reads as down for the frame that follows.
     Win32_Keys::beginFrame();
     Win32_Mouse::beginFrame();
