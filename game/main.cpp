@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -90,9 +92,30 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
         notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
     session.saved = std::make_unique<SavedGame>(std::move(store), session, info);
 }
+
+constexpr const char* kUsage =
+    "usage: vorrel [--help]\n"
+    "Starts Vorrel. The game reads its assets from vorrel/ and solvane/ in the folder it is\n"
+    "started in (the build's run folder, or the one the installed launcher prepares) and keeps\n"
+    "its worlds, screenshots and logs there; the settings are in\n"
+    "$XDG_CONFIG_HOME/vorrel/settings.conf (~/.config/vorrel/settings.conf by default).\n"
+    "Other arguments are ignored.\n";
+
+// What an interrupted world creation left (a temporary folder or file) goes at the start, told
+// in the log.
+void removeCreationLeftovers() {
+    for (const std::string& path : RemoveCreationLeftovers(kWorldsFolder))
+        FileLogger::logToFile("Removed what an interrupted world creation left: " + path);
+}
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     // The software rasterizer allocates and frees tens of megabytes of per-frame scratch memory; with
     // glibc's default trimming the heap top goes back to the kernel at the end of every frame and is
     // faulted in again on the next, which costs more than the drawing itself. Keep the top around.
@@ -100,6 +123,7 @@ int main() {
     mallopt(M_TOP_PAD, 64 << 20);
     FileLogger::openLogger();
     InstallQuitSignals();
+    removeCreationLeftovers();
     // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clock at the day's start,
     // so two runs draw the same pose in the same light.
     if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')

@@ -36,7 +36,7 @@ private:
     std::vector<WorldEntry> worlds_;
     int renaming_ = -1;
     int confirmingDelete_ = -1;
-    char nameText_[kMaxNameLength + 1] = {};
+    char nameText_[kNameTextBytes] = {};
 };
 
 // "Default, seed 0, 16 x 16 chunks": a world's kind as the list shows it.
