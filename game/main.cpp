@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,7 +91,8 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
     if (!problems.empty())
         notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
-    session.saved = std::make_unique<SavedGame>(std::move(store), session, info);
+    session.saved = std::make_unique<SavedGame>(std::move(store), session, info,
+                                                std::set<int>(chunks->indices.begin(), chunks->indices.end()));
 }
 
 constexpr const char* kUsage =

@@ -119,7 +119,8 @@ public:
 
     const std::string& folder() const { return folder_; }
     sqlite3* database() { return db_; }
-    // Whether the file this store writes is still the one at the world's path.
+    // Whether the file this store writes is still the one at the world's path. Only looks at the
+    // path and the open file: safe beside a thread that commits.
     bool StillAtItsPath() const;
 
 private:
