@@ -208,6 +208,12 @@ bool Win32_Window::isOpen() {
     return !quitPosted && !glfwWindowShouldClose(window_);
 }
 
+bool Win32_Window::closeRequested() const { return window_ != nullptr && glfwWindowShouldClose(window_) == GLFW_TRUE; }
+
+void Win32_Window::cancelClose() {
+    if (window_ != nullptr) glfwSetWindowShouldClose(window_, GLFW_FALSE);
+}
+
 bool Win32_Window::isActive() const {
     return window_ != nullptr && glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
 }

@@ -68,6 +68,9 @@ public:
     int getGameState() const { return session_ ? 1 : 0; }
     bool paused() const { return paused_; }
     void resume();
+    // Pauses as Escape does, but without asking for the pause's save (a window that asks the
+    // player something stands over the game).
+    void pause() { paused_ = true; }
     void setEscapeTaken(bool taken) { escapeTaken_ = taken; }
     // True once for each pause begun since the last call (the loop saves then).
     bool takePauseStarted() { return std::exchange(pauseStarted_, false); }

@@ -21,6 +21,7 @@
 #include "game/frame_rules.h"
 #include "game/frame_times.h"
 #include "game/game_session.h"
+#include "game/leaving_game.h"
 #include "game/quit_signal.h"
 #include "game/saved_game.h"
 #include "game/screenshot.h"
@@ -216,21 +217,92 @@ int main(int argc, char** argv) {
         ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
         return session;
     };
+    // Leaving a game saves it first; when that fails, the player is asked (game/leaving_game.h).
+    LeavingGame leaving;
+    bool leaveSettled = false;  // the way out's save was made, or given up, and the game quits
+    bool quitChordWasDown = false;
+    bool signalTaken = false;
+    KeyEdge escapeKey{{PhysicalInput::Kind::VirtualKey, FrameRules::KEY_ESCAPE}};
+    const auto saveOnTheWayOut = [&rules](std::string& problem) {
+        GameSession* session = rules.session();
+        if (session == nullptr || session->saved->SaveAndWait(*session, wallSeconds())) return true;
+        problem = session->saved->problem();
+        return false;
+    };
     int frameCounter = 0;
     bool menuReleased = false;
+    // Back to the title: the game goes (its save done or given up) and a new menu, with its
+    // background world, comes.
+    const auto toTitle = [&]() {
+        rules.endSession();
+        settingsWindow = SettingsWindowState{};
+        mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+        mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
+        mainMenu->AttachNotices(&notices);
+        menuReleased = false;
+    };
+    // What a leave came to: stay (and ask, the game paused), or go where it was asked to,
+    // saying in the log what was lost when it goes unsaved.
+    const auto carryOut = [&](LeaveStep step, const char* how) {
+        if (step == LeaveStep::Stay) {
+            if (leaving.asking()) rules.pause();
+            return;
+        }
+        if (step == LeaveStep::LeaveUnsaved) {
+            if (GameSession* session = rules.session()) {
+                const std::string lost = session->saved->Unsaved(*session);
+                FileLogger::logToFile(std::string(how) + " without saving the world (" + session->saved->problem() +
+                                      "); lost since its last save: " + (lost.empty() ? "nothing" : lost));
+            }
+        }
+        if (leaving.destination() == LeaveTo::Title) {
+            toTitle();
+        } else {
+            leaveSettled = true;
+            PostQuitMessage(0);
+        }
+    };
     unsigned titleRefreshes = 0;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
 
-    while (window->isOpen()) {
+    for (;;) {
+        bool closeAsked = false;
+        if (!window->isOpen()) {
+            // The window's close button in a game: it is saved first, and may have to ask.
+            if (!window->closeRequested() || rules.session() == nullptr || leaveSettled) break;
+            window->cancelClose();
+            closeAsked = true;
+        }
         const bool active = window->isActive();
         applyCursor(*window, rules.cursorRule(active));
-        // Alt+F4, or SIGTERM / SIGINT: the loop ends and the game is saved on the way out.
-        if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
+        // Alt+F4, the window's close button, or SIGTERM / SIGINT: out of the menu at once; out of a
+        // game once it is saved. A second Alt+F4 while the game asks, or a signal, quits unsaved.
+        const bool quitChordDown = FrameRules::quitChordDown();
+        const bool quitChordPressed = quitChordDown && !quitChordWasDown;
+        quitChordWasDown = quitChordDown;
+        const bool signalled = QuitRequested() && !signalTaken;
+        if (rules.session() == nullptr) {
+            if (quitChordDown || closeAsked || QuitRequested()) PostQuitMessage(0);
+        } else if (signalled) {
+            signalTaken = true;
+            carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Signal, !rules.paused(), saveOnTheWayOut),
+                     "Quit on a signal");
+        } else if (quitChordPressed || closeAsked) {
+            carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, !rules.paused(), saveOnTheWayOut),
+                     "Quit");
+        }
+        // Escape answers the question as Back to the game does (and does nothing else this pass).
+        const bool escapePressed = escapeKey.pressed();
+        const bool askedAtStart = leaving.asking();
+        if (askedAtStart && escapePressed && rules.session() != nullptr) {
+            carryOut(leaving.answer(UnsavedChoice::BackToGame, saveOnTheWayOut), "Quit");
+            if (leaving.resumeOnBack()) rules.resume();
+        }
         // A key pressed to be bound does only that: it neither pauses, nor shoots, nor goes fullscreen.
         const bool binding = settingsWindow.waitingForKey();
-        rules.setEscapeTaken(binding);
+        rules.setEscapeTaken(binding || askedAtStart || leaving.asking());
         screenshotKey.input = ResolveBinding(settings, GameAction::Screenshot);
         const bool screenshotWanted = screenshotKey.pressed() && !binding;
         if (fullscreenKey.pressed() && !binding) {
@@ -283,23 +355,28 @@ int main(int argc, char** argv) {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow);
+            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow,
+                                                         leaving.asking() ? &leaving.problem() : nullptr);
             if (answer.settingsChanged) settingsChanged();
+            const char* how = leaving.destination() == LeaveTo::Title ? "Back to the title" : "Quit";
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
             case PauseChoice::Settings: settingsWindow.open = true; break;
             case PauseChoice::SaveAndQuit:
-                // Back to the title: the save finishes first, then the game goes and a new menu
-                // (with its background world) comes.
-                saved.SaveAndWait(*session, wallSeconds());
-                rules.endSession();
-                settingsWindow = SettingsWindowState{};
-                mainMenu = std::make_unique<CMainMenu>(shortestCreation);
-                mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
-                mainMenu->AttachNotices(&notices);
-                menuReleased = false;
+                carryOut(leaving.request(LeaveTo::Title, LeaveAskedBy::Player, false, saveOnTheWayOut),
+                         "Back to the title");
                 break;
-            case PauseChoice::QuitGame: PostQuitMessage(0); break;
+            case PauseChoice::QuitGame:
+                carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, false, saveOnTheWayOut), "Quit");
+                break;
+            case PauseChoice::TryAgain: carryOut(leaving.answer(UnsavedChoice::TryAgain, saveOnTheWayOut), how); break;
+            case PauseChoice::QuitWithoutSaving:
+                carryOut(leaving.answer(UnsavedChoice::QuitWithoutSaving, saveOnTheWayOut), how);
+                break;
+            case PauseChoice::BackToGame:
+                carryOut(leaving.answer(UnsavedChoice::BackToGame, saveOnTheWayOut), how);
+                if (leaving.resumeOnBack()) rules.resume();
+                break;
             case PauseChoice::None: break;
             }
         }
@@ -332,10 +409,12 @@ int main(int argc, char** argv) {
         rules.endPass(active);
     }
 
-    // Closing the window, Alt+F4, Quit game or a signal: the game is saved before anything goes.
-    if (GameSession* session = rules.session()) {
+    // The way out has saved the game already (or given it up, and said what was lost); a game the
+    // loop left otherwise is saved now.
+    if (GameSession* session = rules.session(); session != nullptr && !leaveSettled) {
         if (!session->saved->SaveAndWait(*session, wallSeconds()))
-            FileLogger::logToFile("The world could not be saved on the way out");
+            FileLogger::logToFile("The world could not be saved on the way out (" + session->saved->problem() +
+                                  "); lost since its last save: " + session->saved->Unsaved(*session));
     }
     FileLogger::closeLogger();
     alTerminate();

@@ -10,12 +10,17 @@
 //    frame, if any. While `settingsWindow.open`, the settings window (ui/settings_window.h)
 //    stands over the game too, and the answer says when it changed a setting. Not paused, the
 //    settings window is closed.
+//  - With `unsavedProblem` (a game that is leaving and whose save failed), the pause window gives
+//    way to one that asks, in the same place: "World not saved: <problem>." over the buttons
+//    "Try again", "Quit without saving" and "Back to the game"; the settings window is closed.
 //  - Notices stand in the top left corner, over everything (ui/notice.h).
+#include <string>
+
 struct Settings;
 struct SettingsWindowState;
 class Notices;
 
-enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings };
+enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings, TryAgain, QuitWithoutSaving, BackToGame };
 
 struct GameLayerAnswer {
     PauseChoice choice = PauseChoice::None;
@@ -23,4 +28,4 @@ struct GameLayerAnswer {
 };
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow);
+                              SettingsWindowState& settingsWindow, const std::string* unsavedProblem = nullptr);
