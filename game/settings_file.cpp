@@ -256,6 +256,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::string RewriteSettings(const std::vector<std::string>& lines, const Settings& before, const Settings& after) {
+    bool anyChanged = false;
+    for (const SettingKey& setting : SettingKeys()) anyChanged |= setting.write(before) != setting.write(after);
+    if (!anyChanged) return JoinLines(lines);
     std::vector<std::optional<std::string>> out(lines.begin(), lines.end());
     if (out.empty()) {
         out.emplace_back("# Vorrel settings. Only what differs from the defaults is written here.");

@@ -44,7 +44,8 @@ ParsedSettings ParseSettings(const std::string& text, const ScancodesOf& scancod
 // The file's text after the settings went from `before` (what its lines hold) to `after`: each
 // setting that changed has its last line rewritten where it stood (earlier lines that set it
 // too go), gets a new line at the end, or loses its lines when it is back at its default.
-// A file that had no lines starts with a comment and the version line.
+// A file that had no lines starts with a comment and the version line. Nothing changed: the
+// lines as they are.
 std::string RewriteSettings(const std::vector<std::string>& lines, const Settings& before, const Settings& after);
 // The text as the file holds it: the lines, each ended.
 std::string JoinLines(const std::vector<std::string>& lines);
