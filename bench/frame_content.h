@@ -1,7 +1,7 @@
 #pragma once
 // What both frame benchmarks do before their first scene, after the GL context: the game's heap
 // settings, the run folder as the working directory (the HUD reads its files from there too), the
-// content, the block faces and the world renderer. False, with the reason printed, when the
+// content and the block faces (each benchmark then makes its own world renderer). False, with the reason printed, when the
 // content did not load.
 #include <malloc.h>
 
@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "content/vorrel_content.h"
-#include "render/world_renderer.h"
 #include "world/faces.h"
 
 inline void UseGameHeapSettings() {
@@ -26,6 +25,5 @@ inline bool LoadContentForDrawing() {
         return false;
     }
     InitBlockFaces();
-    WorldRenderer::Install();
     return true;
 }

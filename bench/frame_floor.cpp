@@ -26,6 +26,7 @@
 #include "engine/texture.h"
 #include "engine/window.h"
 #include "fixtures/frame_scene.h"
+#include "render/world_renderer.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "ui/user_interface.h"
@@ -33,6 +34,7 @@
 namespace {
 Win32_Window* window = nullptr;
 FrameScene* scene = nullptr;
+WorldRenderer::Renderer* renderer = nullptr;
 UserInterface* hud = nullptr;
 
 // CPU nanoseconds of the rasterizer's threads so far.
@@ -81,7 +83,7 @@ void main() { colour = texture(uTexture, vec3(fract(vUv), 0.0)); })";
         texture_.upload(16, 16, 1, texels);
     }
     void draw(int count) {
-        GLNative::setDefaultDrawState();  // the HUD may have left the depth test off
+        GLNative::setDefaultDrawState();
         shader_.bind();
         GLNative::setActiveTexture(0);
         texture_.bind();
@@ -114,7 +116,7 @@ void drawFrame(Frame frame) {
     case Frame::SpawnNoHud:
     case Frame::SpawnNoSwap: {
         const FramePose& pose = scene->pose("spawn");
-        scene->worldOf(pose).DebugShow(FrameScene::camera(pose));
+        scene->worldOf(pose).DebugShow(FrameScene::camera(pose), *renderer);
         if (frame != Frame::SpawnNoHud) hud->draw();
         break;
     }
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     }
     window->setVSync(false);
     if (!LoadContentForDrawing()) return 1;
+    renderer = new WorldRenderer::Renderer();
     scene = new FrameScene();
     UserInventory inventory;
     FurnaceHandler furnaces;
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
     delete layers;
     delete hud;
     delete scene;
+    delete renderer;
     delete window;
     return 0;
 }

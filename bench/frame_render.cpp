@@ -1,5 +1,5 @@
-// Frame times of the world's drawing, the plain reference path against the renderer's fast path, in
-// the same run: a default 16 x 16 world (seed 0) from fixed poses and the menu's background world,
+// Frame times of the world's drawing, the plain drawing of every batch (the tests' oracle,
+// fixtures/reference_draw.h) against the renderer, in the same run: a default 16 x 16 world (seed 0) from fixed poses and the menu's background world,
 // into a 1280 x 720 offscreen frame. Each timed frame ends by reading one pixel back, so the time
 // includes the rasterizer's work. Needs a display with OpenGL 3.3 (Xvfb + llvmpipe works):
 //     build/bin/bench_frame_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -12,25 +12,27 @@
 #include "engine/depth_readback.h"
 #include "engine/offscreen.h"
 #include "fixtures/frame_scene.h"
+#include "fixtures/reference_draw.h"
 #include "render/depth_hierarchy.h"
 #include "render/world_renderer.h"
 
 namespace {
 FrameScene* scene = nullptr;
+WorldRenderer::Renderer* renderer = nullptr;
+ReferenceDrawer* reference = nullptr;
 
-void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Path path, bool occlusion,
-              bool lean, bool fadeAlways) {
-    WorldRenderer::SetPath(path);
-    WorldRenderer::SetOcclusionCulling(occlusion);
-    WorldRenderer::SetLeanWorldShader(lean);
-    WorldRenderer::SetFadeProgramsAlways(fadeAlways);
-    scene->draw(*pose);  // uploads anything new outside the timing
+void drawPose(benchmark::State& state, const FramePose* pose, bool plain, bool occlusion, bool lean, bool fadeAlways) {
+    renderer->setOcclusionCulling(occlusion);
+    renderer->setLeanWorldShader(lean);
+    renderer->setFadeProgramsAlways(fadeAlways);
+    WorldDrawer& drawer = plain ? static_cast<WorldDrawer&>(*reference) : *renderer;
+    scene->draw(*pose, drawer);  // uploads anything new outside the timing
     scene->finish();
     for (auto _ : state) {
-        scene->draw(*pose);
+        scene->draw(*pose, drawer);
         scene->finish();
     }
-    const WorldRenderer::FrameStats& stats = WorldRenderer::LastFrameStats();
+    const WorldRenderer::FrameStats& stats = plain ? reference->lastFrameStats() : renderer->lastFrameStats();
     state.counters["faces"] = static_cast<double>(stats.facesSubmitted);
     state.counters["chunks"] = stats.chunksDrawn;
     state.counters["draws"] = stats.drawCalls;
@@ -38,8 +40,7 @@ void drawPose(benchmark::State& state, const FramePose* pose, WorldRenderer::Pat
 // The occlusion test's depth hierarchy built from the spawn's depth image: the banded build the
 // renderer uses against the plain walk over every block.
 void buildHierarchy(benchmark::State& state, bool banded) {
-    WorldRenderer::SetPath(WorldRenderer::Path::Fast);
-    scene->draw(scene->pose("spawn"));
+    scene->draw(scene->pose("spawn"), *renderer);
     std::vector<uint32_t> depth;
     GLNative::DepthArea area;
     if (!GLNative::readDepthBuffer(depth, area)) {
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!LoadContentForDrawing()) return 1;
-    WorldRenderer::SetUploadBothPaths(true);
+    renderer = new WorldRenderer::Renderer();
+    renderer->setKeepCpuMeshes(true);  // the plain drawing uploads the same meshes
+    reference = new ReferenceDrawer();
     scene = new FrameScene();
     if (!scene->complete()) {
         std::fprintf(stderr, "the offscreen frame is incomplete\n");
@@ -80,15 +83,15 @@ int main(int argc, char** argv) {
         // fade, what leaving the fade out saves when nothing fades.
         const struct {
             const char* label;
-            WorldRenderer::Path path;
+            bool plain;
             bool occlusion, lean, fadeAlways;
-        } kPaths[] = {{"Reference/", WorldRenderer::Path::Reference, false, false, false},
-                      {"Fast/", WorldRenderer::Path::Fast, true, true, false},
-                      {"FastFadeShader/", WorldRenderer::Path::Fast, true, true, true},
-                      {"FastBasicShader/", WorldRenderer::Path::Fast, true, false, false},
-                      {"FastNoOcclusion/", WorldRenderer::Path::Fast, false, true, false}};
+        } kPaths[] = {{"Reference/", true, false, false, false},
+                      {"Fast/", false, true, true, false},
+                      {"FastFadeShader/", false, true, true, true},
+                      {"FastBasicShader/", false, true, false, false},
+                      {"FastNoOcclusion/", false, false, true, false}};
         for (const auto& path : kPaths)
-            benchmark::RegisterBenchmark((std::string(path.label) + name).c_str(), drawPose, pose, path.path,
+            benchmark::RegisterBenchmark((std::string(path.label) + name).c_str(), drawPose, pose, path.plain,
                                          path.occlusion, path.lean, path.fadeAlways)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -101,12 +104,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         limited[i].drawDistance = static_cast<float>(chunks[i]) * 32.0f;  // 16 blocks of 2 units a chunk
         benchmark::RegisterBenchmark(("Fast/corner/view" + std::to_string(chunks[i])).c_str(), drawPose, &limited[i],
-                                     WorldRenderer::Path::Fast, true, true, false)
+                                     false, true, true, false)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete scene;
+    delete reference;
+    delete renderer;
     return 0;
 }

@@ -20,6 +20,7 @@ void Overlay::beginQuads() {
     if (!contentLoaded()) return;
     const OpenGLShader& shader = VorrelContent::shaders[1];
     shader.bind();
+    shader.setInt(shader.getUnfiformLocation("t"), 0);  // the quads' textures go to unit 0
     shader.setMat4(VorrelContent::shaderUniforms->uiProjection, projection());
     shader.setVec4(VorrelContent::shaderUniforms->uiColor, WHITE);
 }
@@ -38,6 +39,7 @@ void Overlay::quad(vec2 anchor, float z, vec2 size, int uiTexture, int iconId) {
     mat4 model = Math::translate(Math::identity(), vec3(anchor.x, anchor.y, z));
     model = Math::scale(model, vec3(size.x, size.y, 1.0f));
     VorrelContent::shaders[1].setMat4(VorrelContent::shaderUniforms->uiModel, model);
+    GLNative::setActiveTexture(0);
     if (iconId >= 0)
         VorrelContent::sideTextures[iconId].bind();
     else
@@ -49,6 +51,7 @@ void Overlay::beginLabels() {
     if (contentLoaded()) {
         const OpenGLShader& text = VorrelContent::shaders[2];
         text.bind();
+        text.setInt(text.getUnfiformLocation("t"), 0);  // the font's texture goes to unit 0
         text.setMat4(VorrelContent::shaderUniforms->tuiProjection, projection());
     }
     labelColour(WHITE);
@@ -72,7 +75,10 @@ void Overlay::label(int value, float centreX, float y, float z) {
         recorder->push_back(record);
     }
     if (!contentLoaded()) return;
-    const mat4 model = Math::translate(Math::identity(), origin);
+    // The anchor goes to the text itself, which puts its glyphs on whole units: an anchor on a
+    // half unit (the grid's and the furnace's labels) moved by the model matrix would be sampled
+    // between texels, and a 1 read as "]".
+    const mat4 model = Math::translate(Math::identity(), vec3(0.0f, 0.0f, origin.z));
     VorrelContent::shaders[2].setMat4(VorrelContent::shaderUniforms->tuiModel, model);
-    globalText.draw(0.0f, 0.0f, 1.0f);
+    globalText.draw(origin.x, origin.y, 1.0f);
 }

@@ -4,11 +4,11 @@
 // Contract:
 //  - Drawing space 1280 x 720, origin top left, y down: the projection is
 //    Math::ortho(0, 1280, 720, 0, -1, 1). z only layers the quads.
-//  - beginQuads() binds the ui shader with the projection and white. quad() draws the one unit
+//  - beginQuads() binds the ui shader with the projection, white and its sampler on unit 0. quad() draws the one unit
 //    rectangle under translate(anchor, z) then scale(size): the anchor is its top left corner.
 //    It binds the item icon `iconId` (a VorrelContent::sideTextures index) when that is not
 //    negative, else the interface texture `uiTexture` (a textures_items index).
-//  - beginLabels() binds the text shader with the projection and white. label() draws a number
+//  - beginLabels() binds the text shader with the projection, white and its sampler on unit 0. label() draws a number
 //    as a plain decimal string, its width centred on centreX and its top at y + LABEL_Y_OFFSET;
 //    labelColour() sets the colour of the labels after it.
 //  - Without loaded content nothing reaches the GPU but every call still reaches the recorder,

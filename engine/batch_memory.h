@@ -18,7 +18,8 @@ std::pmr::memory_resource* batchMemory();
 size_t ReleaseIdleBatchMemory(size_t minimum = 0);
 // The minimum to pass once meshes are uploaded. An edit remeshes a few chunks within the pool's
 // first 2 MB region, which is kept for the next edit, since fresh huge pages can take the kernel a
-// long time to find; any world's meshes, the menu's 6 x 6 background's 10 MB too, go back.
+// long time to find; a world's meshes go back (the menu's 6 x 6 background's 1.3 MB fit in the kept
+// region).
 constexpr size_t kBatchMemoryKeptForEdits = size_t(4) << 20;
 struct BatchMemoryUse {
     size_t held = 0;    // in batches now

@@ -1,11 +1,17 @@
 #include "engine/imgui_bridge.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
-// Debian's Dear ImGui is built against the system stb and expects the engine to provide both. Only
-// Dear ImGui's own built-in font goes through them; fonts from the run folder are read with
-// FreeType (engine/text.cpp).
+// Debian's Dear ImGui is built against the system stb and expects the engine to provide both.
+// Dear ImGui's own font and the menus' font (engine/gui_font.h) go through them; the HUD's font
+// is read with FreeType (engine/text.cpp).
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -15,9 +21,14 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include "engine/gui_font.h"
 #include "engine/imgui_context.h"
 
 namespace {
+ImGuiContext* engineContext = nullptr;
+bool backendsReady = false;
+std::unique_ptr<GuiFont> engineFont;  // the context's font, released with it
+
 // The GUI's input comes through a gate: a press reaches Dear ImGui only while the GUI is on
 // screen (it drew a frame in the pass before) and the pointer is free. A press made while the
 // game had the pointer, or before the window it would land on was drawn, would otherwise be read
@@ -35,27 +46,71 @@ struct InputGate {
     bool pointerFreeAtLastGuiFrame = false;
     // Buttons down since before the GUI took presses: not the GUI's until released.
     bool withheld[ImGuiMouseButton_COUNT] = {};
-};
+} gate;  // the engine context's, as the context itself
 
-// The engine's one GUI context and what belongs to it.
-struct EngineGui {
-    ImGuiContext* context = nullptr;
-    bool backendsReady = false;
-    InputGate gate;
-};
-EngineGui gui;
+// The menus' font file, mapped rather than read: only the parts Dear ImGui's rasteriser reads
+// (its character map and the outlines of the glyphs it bakes) become resident, not the whole
+// file of megabytes. The font atlas holds it as its own and gives it back through engineFree,
+// which unmaps it.
+struct MappedFile {
+    void* at = nullptr;
+    size_t bytes = 0;
+} mappedFont;
 
 void* engineAlloc(size_t size, void*) { return std::malloc(size); }
-void engineFree(void* ptr, void*) { std::free(ptr); }
+void engineFree(void* ptr, void*) {
+    if (ptr != nullptr && ptr == mappedFont.at) {
+        munmap(mappedFont.at, mappedFont.bytes);
+        mappedFont = MappedFile{};
+        return;
+    }
+    std::free(ptr);
+}
 
-bool pointerFree() { return glfwGetInputMode(gui.gate.window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED; }
+// The regular file at `path`, mapped read-only; empty when it cannot be.
+MappedFile mapFile(const std::string& path) {
+    MappedFile file;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return file;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) file = MappedFile{at, static_cast<size_t>(st.st_size)};
+    }
+    close(fd);
+    return file;
+}
+
+// Puts the font atlas on the GPU again after it changed. Dear ImGui 1.92's back ends follow the
+// atlas's textures by themselves; 1.86's keeps one texture made from it, made again here (its
+// device objects as a whole are not: 1.86 then keeps the old buffers' sizes for the new buffers
+// and draws nothing). `uploaded`: the back end had made a texture of the atlas before it changed
+// (a build forgets the texture's id); until it has, it makes its first one itself.
+void uploadFontsAgain(bool uploaded) {
+#if IMGUI_VERSION_NUM < 19200
+    if (!backendsReady || !uploaded) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+#else
+    (void)uploaded;
+#endif
+}
+
+bool atlasUploaded() {
+#if IMGUI_VERSION_NUM < 19200
+    return ImGui::GetIO().Fonts->TexID != ImTextureID{};
+#else
+    return false;
+#endif
+}
+
+bool pointerFree() { return glfwGetInputMode(gate.window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED; }
 
 // Whether a press that comes now is the GUI's: its last frame was the pass before this one, and
 // the pointer is free.
-bool guiTakesPresses() { return gui.gate.lastGuiPass != 0 && gui.gate.lastGuiPass == gui.gate.passes && pointerFree(); }
+bool guiTakesPresses() { return gate.lastGuiPass != 0 && gate.lastGuiPass == gate.passes && pointerFree(); }
 
 void gatedButton(GLFWwindow* window, int button, int action, int mods) {
-    InputGate& gate = gui.gate;
     if (gate.gameButton) gate.gameButton(window, button, action, mods);
     const bool known = button >= 0 && button < ImGuiMouseButton_COUNT;
     if (action == GLFW_PRESS && !guiTakesPresses()) return;
@@ -65,26 +120,25 @@ void gatedButton(GLFWwindow* window, int button, int action, int mods) {
 }
 
 void gatedScroll(GLFWwindow* window, double x, double y) {
-    if (gui.gate.gameScroll) gui.gate.gameScroll(window, x, y);
-    if (guiTakesPresses() && gui.gate.guiScroll) gui.gate.guiScroll(window, x, y);
+    if (gate.gameScroll) gate.gameScroll(window, x, y);
+    if (guiTakesPresses() && gate.guiScroll) gate.guiScroll(window, x, y);
 }
 
 void gatedKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    if (gui.gate.gameKey) gui.gate.gameKey(window, key, scancode, action, mods);
+    if (gate.gameKey) gate.gameKey(window, key, scancode, action, mods);
     if (action != GLFW_RELEASE && !guiTakesPresses()) return;
-    if (gui.gate.guiKey) gui.gate.guiKey(window, key, scancode, action, mods);
+    if (gate.guiKey) gate.guiKey(window, key, scancode, action, mods);
 }
 
 void gatedChar(GLFWwindow* window, unsigned int c) {
-    if (gui.gate.gameChar) gui.gate.gameChar(window, c);
-    if (guiTakesPresses() && gui.gate.guiChar) gui.gate.guiChar(window, c);
+    if (gate.gameChar) gate.gameChar(window, c);
+    if (guiTakesPresses() && gate.guiChar) gate.guiChar(window, c);
 }
 
 // Puts the gate between the window's events and the back end's callbacks: the engine's own
 // callbacks come off first, so that the back end installs its own with nothing to chain to, and
 // the gate calls both.
 void installGate(GLFWwindow* window) {
-    InputGate& gate = gui.gate;
     gate.window = window;
     gate.gameButton = glfwSetMouseButtonCallback(window, nullptr);
     gate.gameScroll = glfwSetScrollCallback(window, nullptr);
@@ -92,7 +146,6 @@ void installGate(GLFWwindow* window) {
     gate.gameChar = glfwSetCharCallback(window, nullptr);
 }
 void closeGate(GLFWwindow* window) {
-    InputGate& gate = gui.gate;
     gate.guiButton = glfwSetMouseButtonCallback(window, gatedButton);
     gate.guiScroll = glfwSetScrollCallback(window, gatedScroll);
     gate.guiKey = glfwSetKeyCallback(window, gatedKey);
@@ -101,30 +154,33 @@ void closeGate(GLFWwindow* window) {
 }  // namespace
 
 void initEngineImGui(GLFWwindow* window) {
-    if (gui.context != nullptr) return;
+    if (engineContext != nullptr) return;
     ImGui::SetAllocatorFunctions(engineAlloc, engineFree, nullptr);
-    gui.context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(gui.context);
+    engineContext = ImGui::CreateContext();
+    ImGui::SetCurrentContext(engineContext);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing is saved between runs
     io.LogFilename = nullptr;
     installGate(window);
-    gui.backendsReady = ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init("#version 330 core");
+    backendsReady = ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init("#version 330 core");
     closeGate(window);
 }
 
 void shutdownEngineImGui() {
-    if (gui.context == nullptr) return;
-    ImGui::SetCurrentContext(gui.context);
-    if (gui.backendsReady) {
+    if (engineContext == nullptr) return;
+    ImGui::SetCurrentContext(engineContext);
+    if (backendsReady) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplGlfw_Shutdown();
     }
-    ImGui::DestroyContext(gui.context);
-    gui = EngineGui{};
+    ImGui::DestroyContext(engineContext);
+    engineContext = nullptr;
+    backendsReady = false;
+    engineFont.reset();
+    gate = InputGate{};
 }
 
-void engineImGuiPassBegins() { ++gui.gate.passes; }
+void engineImGuiPassBegins() { ++gate.passes; }
 
 void NativeImGuiGetAllocators(ImGuiMemAllocFunc* alloc, ImGuiMemFreeFunc* free, void** user) {
     if (alloc != nullptr) *alloc = engineAlloc;
@@ -132,11 +188,10 @@ void NativeImGuiGetAllocators(ImGuiMemAllocFunc* alloc, ImGuiMemFreeFunc* free, 
     if (user != nullptr) *user = nullptr;
 }
 
-ImGuiContext* NativeImGuiGetContext() { return gui.context; }
+ImGuiContext* NativeImGuiGetContext() { return engineContext; }
 
 void NativeImGuiPlatformNewFrame() {
-    if (!gui.backendsReady) return;
-    InputGate& gate = gui.gate;
+    if (!backendsReady) return;
     const bool free = pointerFree();
     // The GUI comes (back) on screen, or gets the pointer back from the game: what is held now
     // was pressed before any of its windows could be seen.
@@ -160,8 +215,34 @@ void NativeImGuiPlatformNewFrame() {
     gate.pointerFreeAtLastGuiFrame = free;
 }
 void NativeImGuiRendererNewFrame() {
-    if (gui.backendsReady) ImGui_ImplOpenGL3_NewFrame();
+    // New characters go into the atlas between frames, and the atlas to the GPU again.
+    if (engineFont != nullptr && engineFont->stale()) {
+        const bool uploaded = atlasUploaded();
+        if (engineFont->refresh(*ImGui::GetIO().Fonts)) uploadFontsAgain(uploaded);
+    }
+    if (backendsReady) ImGui_ImplOpenGL3_NewFrame();
+}
+
+bool NativeImGuiLoadFont(const std::string& path) {
+    if (engineContext == nullptr) return false;
+    if (engineFont != nullptr) return engineFont->loaded();
+    ImGui::SetCurrentContext(engineContext);
+    engineFont = std::make_unique<GuiFont>();
+    const bool uploaded = atlasUploaded();
+    const MappedFile file = mapFile(path);
+    if (file.at == nullptr) return false;
+    if (!engineFont->load(file.at, file.bytes, *ImGui::GetIO().Fonts)) {
+        munmap(file.at, file.bytes);
+        return false;
+    }
+    mappedFont = file;  // the atlas's now, unmapped when it goes
+    uploadFontsAgain(uploaded);
+    return true;
+}
+
+void NativeImGuiWantGlyphs(std::string_view utf8) {
+    if (engineFont != nullptr) engineFont->want(utf8);
 }
 void NativeImGuiRenderDrawData(ImDrawData* data) {
-    if (gui.backendsReady && data != nullptr) ImGui_ImplOpenGL3_RenderDrawData(data);
+    if (backendsReady && data != nullptr) ImGui_ImplOpenGL3_RenderDrawData(data);
 }

@@ -118,6 +118,9 @@ void OpenGLShader::setFloat(int location, float value) const {
 void OpenGLShader::setFloats(int location, const float* values, int count) const {
     if (location >= 0 && GLNative::hasContext()) glUniform1fv(location, count, values);
 }
+void OpenGLShader::setVec2(int location, const vec2& value) const {
+    if (location >= 0 && GLNative::hasContext()) glUniform2fv(location, 1, glm::value_ptr(value));
+}
 void OpenGLShader::setVec3(int location, const vec3& value) const {
     if (location >= 0 && GLNative::hasContext()) glUniform3fv(location, 1, glm::value_ptr(value));
 }

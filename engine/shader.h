@@ -25,6 +25,7 @@ public:
     void setInt(int location, int value) const;
     void setFloat(int location, float value) const;
     void setFloats(int location, const float* values, int count) const;  // a float array uniform
+    void setVec2(int location, const vec2& value) const;
     void setVec3(int location, const vec3& value) const;
     void setVec4(int location, const vec4& value) const;
     void setMat4(int location, const mat4& value) const;

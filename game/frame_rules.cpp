@@ -20,7 +20,7 @@ ViewCamera worldCamera(GameSession& session, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window) : window(window) {}
+FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer) : window(window), drawer(drawer) {}
 
 FrameRules::~FrameRules() = default;
 
@@ -82,9 +82,9 @@ void FrameRules::gameFrame(GameSession& session) {
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
-    const float sky = getSkyFactor(600);
-    session.droppedItems.draw(session.world, sky, session.eye.position);
-    session.world.DebugShow(worldCamera(session, sky));
+    const ViewCamera camera = worldCamera(session, getSkyFactor(600));
+    session.droppedItems.draw(session.world, camera);
+    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
     session.furnaces.globalUpdate();
     userInterface.draw();
 }
@@ -105,9 +105,9 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
-    const float sky = getSkyFactor(600);
-    session.droppedItems.draw(session.world, sky, session.eye.position, false);
-    session.world.DebugShow(worldCamera(session, sky));
+    const ViewCamera camera = worldCamera(session, getSkyFactor(600));
+    session.droppedItems.draw(session.world, camera, false);
+    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
     session.ui.draw();
 }
 

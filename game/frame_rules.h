@@ -20,8 +20,8 @@
 //    ignores the pointer's motion then, and the screen takes its position); hold the respawn key
 //    (R) = put the player at (1000, 200, 40); Player::update; the hotbar selection; the inventory
 //    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
-//    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's draw distance); furnaces; the
-//    overlay.
+//    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's
+//    draw distance, with the loop's drawer); furnaces; the overlay.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
 //    reach the furnace's own key check.
@@ -42,6 +42,7 @@
 
 class GameSession;
 class Win32_Window;
+class WorldDrawer;
 
 enum class CursorMode { Keep, Locked, Free };
 
@@ -51,8 +52,9 @@ public:
     // world (null otherwise).
     using MenuPass = std::function<std::unique_ptr<GameSession>()>;
 
-    // `window` is where the pointer is read; null in tests (the input tables hold it).
-    explicit FrameRules(const Win32_Window* window);
+    // `window` is where the pointer is read; null in tests (the input tables hold it). `drawer` draws
+    // the world (the frame loop's renderer); none in tests without a display.
+    explicit FrameRules(const Win32_Window* window, WorldDrawer* drawer = nullptr);
     ~FrameRules();
     FrameRules(const FrameRules&) = delete;
     FrameRules& operator=(const FrameRules&) = delete;
@@ -90,6 +92,7 @@ private:
     void frozenFrame(GameSession& session);
 
     const Win32_Window* window;
+    WorldDrawer* drawer;  // not owned
     std::unique_ptr<GameSession> session_;  // game state 1 while there is one, else 0 (the menu)
     bool rememberedInventory = false;
     bool previousActive = false;

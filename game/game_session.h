@@ -9,6 +9,8 @@
 //  - Built in the order the members are declared: the inventory starts empty, the player and the
 //    HUD are given the parts they act on (which outlive them), and the HUD writes the inventory's
 //    slot anchors. The player's view is 75 degrees wide and reaches 1250 units.
+//  - The player starts at `start`: 640.2 units up, above the world's centre, or above the nearest
+//    column with a block when nothing stands under the centre (world/world_start.h).
 //  - Destroying it releases all of it; a new session starts from nothing the last one left, so a
 //    process may make and destroy any number of them, one at a time. Needs no GL context: the
 //    engine objects it holds do nothing without one.
@@ -45,6 +47,7 @@ public:
     EyeView eye;
     Player player;
     UserInterface ui;
+    vec3 start;                 // where the player started; a saved position refused goes back here
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
     PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};

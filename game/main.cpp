@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/vorrel_content.h"
+#include "engine/imgui_bridge.h"
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/window.h"
@@ -169,6 +170,10 @@ int main(int argc, char** argv) {
     }
     window->setVSync(false);
     window->registerRawInput();
+    // The menus' font, for names in any of the scripts players type; without it they keep Dear
+    // ImGui's own, which has ASCII only.
+    if (!NativeImGuiLoadFont("vorrel/fonts/menu.ttc"))
+        FileLogger::logToFile("Cannot use the menus' font vorrel/fonts/menu.ttc: names show ASCII only");
 
     // The player's settings: a file that cannot be used is told once and never stops the game.
     Notices notices;
@@ -183,13 +188,16 @@ int main(int argc, char** argv) {
 
     VorrelContent::initializeContent();
     InitBlockFaces();
-    WorldRenderer::Install();
+    // Draws every world of the run (the menu's background, then each game's) while the window and
+    // its context exist.
+    auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world.
     auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+    mainMenu->AttachWorldDrawer(renderer.get());
 
-    FrameRules rules(window.get());
+    FrameRules rules(window.get(), renderer.get());
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -237,6 +245,7 @@ int main(int argc, char** argv) {
         rules.endSession();
         settingsWindow = SettingsWindowState{};
         mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+        mainMenu->AttachWorldDrawer(renderer.get());
         mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
         mainMenu->AttachNotices(&notices);
         menuReleased = false;
@@ -421,6 +430,7 @@ int main(int argc, char** argv) {
     mainMenu->TerminateWorld();
     rules.endSession();
     mainMenu.reset();
+    renderer.reset();  // its buffers go while the context is current
     window.reset();
     randomSource.reset();
     return 0;

@@ -70,6 +70,9 @@ void ApplyRecords(GameSession& session, const std::map<std::string, std::vector<
     if (auto it = records.find("player"); it != records.end()) {
         PlayerRecord r;
         DecodePlayer(it->second, bounds, r, issues);
+        // A refused position comes back as the spawn above the world's centre: this world's
+        // start is where the player began (the nearest ground, in an island world).
+        if (r.position == PlayerRecord{}.position) r.position = session.start;
         Player& p = session.player;
         p.position = r.position;
         p.verticalSpeed = r.verticalSpeed;

@@ -1,9 +1,12 @@
 #include "player/dropped_item.h"
 
+#include "engine/gl_pass.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "content/vorrel_content.h"
+#include "engine/gl_pass.h"
 #include "engine/input.h"
 #include "engine/texture.h"
 #include "inventory/inventory.h"
@@ -101,7 +104,7 @@ float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
     return std::max(0.05f, std::max(blockLevel, skyLevel));
 }
 
-void DroppedItem::draw(const World& world, float skyFactor, vec3 eye, bool advance) {
+void DroppedItem::draw(const World& world, const ViewCamera& camera, bool advance) {
     if (advance) phase += DeltaTime::getDelta();
     if (id == -1) return;
     // Content is loaded once the window exists; headless runs have nothing to draw with.
@@ -111,7 +114,7 @@ void DroppedItem::draw(const World& world, float skyFactor, vec3 eye, bool advan
     const OpenGLShader& shader = VorrelContent::shaders[0];
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
 
-    vec3 facing = Math::normalize(eye - position);
+    vec3 facing = Math::normalize(camera.eye - position);
     facing.y = 0.0f;
     facing = Math::normalize(facing);
     float yaw = atan2f(facing.x, facing.z);
@@ -121,15 +124,13 @@ void DroppedItem::draw(const World& world, float skyFactor, vec3 eye, bool advan
     shader.setMat4(uniforms.basicModel, model);
     shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
     shader.setInt(uniforms.basicUsingSecondTexture, 0);
-    shader.setFloat(uniforms.basicLightOverride, getLightOverride(world, skyFactor));
+    shader.setFloat(uniforms.basicLightOverride, getLightOverride(world, camera.skyFactor));
 
     GLNative::setActiveTexture(1);
     GLNative::bindTexture(0);
     GLNative::setActiveTexture(0);
     VorrelContent::sideTextures[id].bind();
     GLImmediateRender::drawElements(rectangle->getNativeBuffers(), 6);
-    // Chunks expect the override off.
-    shader.setFloat(uniforms.basicLightOverride, -1.0f);
 }
 
 void DroppedItemHander::push(vec3 position, int id) {
@@ -146,6 +147,20 @@ void DroppedItemHander::globalUpdate(const World& world, UserInventory& inventor
     for (DroppedItem& item : droppedItems) item.update(world, inventory, eye);
 }
 
-void DroppedItemHander::draw(const World& world, float skyFactor, vec3 eye, bool advance) {
-    for (DroppedItem& item : droppedItems) item.draw(world, skyFactor, eye, advance);
+void DroppedItemHander::draw(const World& world, const ViewCamera& camera, bool advance) {
+    const bool content = VorrelContent::shaders != nullptr && VorrelContent::shaderUniforms != nullptr;
+    const GLPass pass;
+    if (content && !droppedItems.empty()) {
+        // Everything the items' drawing reads of the basic shader, whatever another pass left in it.
+        const OpenGLShader& shader = VorrelContent::shaders[0];
+        const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
+        shader.bind();
+        shader.setInt(uniforms.basicTexture, 0);
+        shader.setInt(uniforms.basicSecondTexture, 1);
+        shader.setMat4(uniforms.basicView, camera.view);
+        shader.setMat4(uniforms.basicProjection, camera.projection);
+        shader.setFloat(uniforms.basicSkyFactor, camera.skyFactor);
+        shader.setVec4(uniforms.basicFade, vec4(0.0f));
+    }
+    for (DroppedItem& item : droppedItems) item.draw(world, camera, advance);
 }

@@ -12,13 +12,17 @@
 //    is an item more than 64 units below the world's bottom: nothing is ever below y 0 to stop
 //    it, and items never move sideways, so it could only fall for ever.
 //  - Drawn as a 1 x 1 quad hovering and bobbing above its position, turned toward the camera,
-//    lit by its cell's block light or the sky light scaled by the day's sky factor.
+//    lit by its cell's block light or the sky light scaled by the camera's sky factor, with the
+//    basic shader. DroppedItemHander::draw is one GL pass (engine/gl_pass.h): it sets every
+//    uniform of the basic shader it reads (the camera's matrices included) and puts back the GL
+//    state it changed.
 //  - Each item owns its quad; moving items inside the list moves the ownership with them.
 #include <memory>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/rectangle.h"
+#include "engine/view_camera.h"
 
 class World;
 struct UserInventory;
@@ -48,9 +52,9 @@ public:
 
     // One frame of falling and the pickup test against the eye at `eye`.
     void update(const World& world, UserInventory& inventory, vec3 eye);
-    // Advances the bobbing (unless the game is paused) and draws the quad turned toward `eye`
-    // (not once picked up).
-    void draw(const World& world, float skyFactor, vec3 eye, bool advance = true);
+    // Advances the bobbing (unless the game is paused) and draws the quad turned toward the
+    // camera's eye (not once picked up), with the basic shader bound and its camera uniforms set.
+    void draw(const World& world, const ViewCamera& camera, bool advance = true);
 
 private:
     std::unique_ptr<GLManualRectangle> rectangle;
@@ -73,5 +77,5 @@ public:
     void push(vec3 position, int id);
     // Erases picked-up and lost items (keeping the order), then updates the rest.
     void globalUpdate(const World& world, UserInventory& inventory, vec3 eye);
-    void draw(const World& world, float skyFactor, vec3 eye, bool advance = true);
+    void draw(const World& world, const ViewCamera& camera, bool advance = true);
 };

@@ -3,53 +3,46 @@
 // Contract:
 //  - prepare() answers the chunk's GPU record, uploading its mesh first when the chunk's meshVersion
 //    differs from the one uploaded (and telling so through `uploaded`); null for a chunk never
-//    meshed. After an upload the chunk's CPU copy is freed (BatchHandler::ReleaseCpuCopy).
-//  - Layouts: with fastPath the compact form of render/chunk_pack.h (GLCompactQuads over the shared
-//    quad indices); the reference form (one GLManualBuffers per batch) when the fast path is off,
-//    when uploadBoth is set, and for a chunk the compact vertex cannot hold (packed false).
+//    meshed. The upload is the mesher's own vertices (world/chunk_mesh.h), copied as they are, over
+//    the shared quad indices, with the layout the drawing reads (render/chunk_layout.h). After the
+//    upload the chunk's CPU copy is freed, unless keepCpuCopies is set (tests and benchmarks that
+//    also draw the chunks another way), and the chunk is marked as drawn by `owner`.
 //  - Not thread-safe and GL-bound: every call but forget() runs on the drawing thread, under the
 //    renderer's lock. forget() off the drawing thread keeps the record until dropRetired(), since
 //    GL names may only be deleted where the context is current.
-#include <array>
+//  - detachAll() clears the mark of every chunk it holds, for an owner that goes before its chunks.
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/gl_buffers.h"
 #include "engine/gl_quads.h"
-#include "render/chunk_pack.h"
+#include "render/chunk_layout.h"
 #include "world/chunk.h"
+
+class WorldDrawer;
 
 namespace WorldRenderer {
 struct ChunkGpu {
     uint64_t version = 0;
-    // Fast path: the compact vertices and the layout needed to pick ranges.
-    bool packed = false;
     GLCompactQuads quads;
-    PackedChunk layout;  // vertices emptied after upload
-    // Reference path (and the fast path's fallback for chunks the compact vertex cannot hold).
-    bool hasReference = false;
-    std::array<GLManualBuffers, WorldChunk::kBatchCount> batches;
-    std::array<int, WorldChunk::kBatchCount> counts{};
-    size_t referenceBytes = 0;
+    ChunkLayout layout;
 };
 
 class ChunkUploads {
 public:
-    bool fastPath = true;
-    bool uploadBoth = false;
+    explicit ChunkUploads(WorldDrawer* owner) : owner_(owner) {}
+    bool keepCpuCopies = false;
 
     ChunkGpu* prepare(WorldChunk& chunk, bool& uploaded);
     void forget(const WorldChunk* chunk, bool onDrawingThread);
     void dropRetired() { retired_.clear(); }
-    size_t bytes() const;  // vertex and index bytes uploaded and still held
+    void detachAll();
+    size_t bytes() const;  // vertex bytes uploaded and still held
 
 private:
-    void uploadFast(WorldChunk& chunk, ChunkGpu& gpu);
-    static void uploadReference(WorldChunk& chunk, ChunkGpu& gpu);
-
-    std::unordered_map<const WorldChunk*, ChunkGpu> chunks_;
+    WorldDrawer* owner_;
+    std::unordered_map<WorldChunk*, ChunkGpu> chunks_;
     std::vector<ChunkGpu> retired_;  // forgotten off the drawing thread; freed at the next draw
     GLQuadIndices indices_;          // shared by every chunk's compact mesh
 };

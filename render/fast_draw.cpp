@@ -1,13 +1,14 @@
 // The fast path's frame: culling, order, occlusion, and one draw per chunk over the texture array.
 #include "render/fast_draw.h"
 
-#include "content/vorrel_content.h"
+#include "engine/gl_pass.h"
 #include "engine/gl_pipeline.h"
 #include "engine/gl_state.h"
 #include "engine/view_camera.h"
 #include "render/chunk_upload.h"
 #include "render/occlusion_pass.h"
-#include "render/reference_draw.h"
+#include "render/frame_stats.h"
+#include "world/world.h"
 
 namespace WorldRenderer {
 namespace {
@@ -35,13 +36,13 @@ void drawSolidSections(const ChunkGpu& gpu, SectionMask sections, const WorldPro
         ++stats.drawCalls;
         ranges = 0;
     };
-    const PackedChunk& layout = gpu.layout;
+    const ChunkLayout& layout = gpu.layout;
     bool allOpaque = true;
     for (int k = 0; k + 1 < WorldChunk::kBatchCount; ++k)
-        allOpaque = allOpaque && (program.opaque(kPackedBatchTextures[k]) ||
+        allOpaque = allOpaque && (program.opaque(kBatchDrawOrder[k]) ||
                                   layout.sectionStart[k][0] == layout.sectionStart[k][kSections]);
     for (int k = 0; k + 1 < WorldChunk::kBatchCount; ++k) {
-        const bool opaque = allOpaque || (split && program.opaque(kPackedBatchTextures[k]));
+        const bool opaque = allOpaque || (split && program.opaque(kBatchDrawOrder[k]));
         for (int section = 0; section < kSections; ++section) {
             if (!(sections & (1u << section))) continue;
             const uint32_t start = layout.sectionStart[k][section], end = layout.sectionStart[k][section + 1];
@@ -63,62 +64,64 @@ void drawSolidSections(const ChunkGpu& gpu, SectionMask sections, const WorldPro
 }
 }  // namespace
 
-void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats,
-                    bool& uploaded) {
-    if (!program_.prepare()) {
-        DrawWorldReference(world, camera, uploads, stats, uploaded);
-        return;
-    }
-    // The basic shader gets what the reference path would have left in it.
-    BindBasicShader(camera);
-    SetReferenceUniforms();
-
-    const bool glassInView = CollectVisible(world, camera, uploads, uploaded, visible_);
-    const bool keepOrder = KeepReferenceOrder(world, camera.eye, glassInView);
-    if (!keepOrder) OrderFrontToBack(visible_);
-
-    const bool blendWasOn = GLNative::blending();
-    const bool blendOff = program_.binaryAlpha();
+bool FastPath::begin(const ViewCamera& camera) {
+    if (!program_.prepare()) return false;
     program_.setLean(leanShader);
     program_.setFadeAlways(fadeProgramsAlways);
     program_.use(camera);
     GLNative::setActiveTexture(0);
     program_.textureArray().bind();
-    if (blendOff) GLNative::setBlending(false);
+    return true;
+}
+
+void FastPath::drawSections(const Visible& v, SectionMask sections, bool blendSolid, FrameStats& stats) {
+    const ChunkGpu& gpu = *v.gpu;
+    gpu.quads.bind();
+    program_.setOrigin(gpu.layout.origin);
+    drawSolidSections(gpu, sections, program_, v.distance < kSplitDistance, stats);
+    if (gpu.layout.glassCount != 0) {
+        program_.bindCutout();
+        if (!blendSolid) GLNative::setBlending(true);
+        gpu.quads.draw(gpu.layout.solidCount, gpu.layout.glassCount);
+        ++stats.drawCalls;
+        stats.facesSubmitted += gpu.layout.glassCount;
+        if (!blendSolid) GLNative::setBlending(false);
+    }
+}
+
+void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats,
+                    bool& uploaded) {
+    const GLPass pass;
+    const bool glassInView = CollectVisible(world, camera, uploads, uploaded, visible_);
+    if (!begin(camera)) return;
+    const bool keepOrder = KeepMeshOrder(world, camera.eye, glassInView);
+    if (!keepOrder) OrderFrontToBack(visible_);
+
+    // With only alpha 0 or 1 outside the glass, blending changes nothing there: off but for glass.
+    const bool blendSolid = !program_.binaryAlpha();
+    GLNative::setBlending(blendSolid);
     const DrawSections drawOne = [&](const Visible& v, SectionMask sections) {
-        const ChunkGpu& gpu = *v.gpu;
-        if (!gpu.packed) {
-            VorrelContent::shaders[0].bind();
-            if (blendWasOn) GLNative::setBlending(true);
-            DrawReferenceChunk(gpu, stats);
-            program_.use(camera);
-            if (blendOff) GLNative::setBlending(false);
-            return;
-        }
-        gpu.quads.bind();
-        drawSolidSections(gpu, sections, program_, v.distance < kSplitDistance, stats);
-        if (gpu.layout.glassCount != 0) {
-            program_.bindCutout();
-            if (blendWasOn) GLNative::setBlending(true);
-            gpu.quads.draw(gpu.layout.solidCount, gpu.layout.glassCount);
-            ++stats.drawCalls;
-            stats.facesSubmitted += gpu.layout.glassCount;
-            if (blendOff) GLNative::setBlending(false);
-        }
+        drawSections(v, sections, blendSolid, stats);
     };
-    const bool testOcclusion = occlusion && !keepOrder && blendOff && GLNative::depthKeepsNearest() &&
-                               NearPlaneReach(camera.projection) < 1.0f && visible_.size() > 1;
+    const bool testOcclusion = occlusion && !keepOrder && !blendSolid && NearPlaneReach(camera.projection) < 1.0f &&
+                               visible_.size() > 1;
     if (testOcclusion) {
         DrawWithOcclusionTests(occluder_, visible_, camera.eye, camera.projection * camera.view, drawOne, stats);
     } else {
         for (const Visible& v : visible_) drawOne(v, v.sections);
         stats.chunksDrawn += static_cast<int>(visible_.size());
     }
-    GLCompactQuads::unbind();
-    if (blendWasOn) GLNative::setBlending(true);
-    GLTextureArray::unbind();
-    VorrelContent::shaders[0].bind();
-    // The reference path leaves the glass texture bound on unit 0.
-    VorrelContent::textures[kGlassTexture].bind();
+}
+
+void FastPath::drawChunk(WorldChunk& chunk, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats,
+                         bool& uploaded) {
+    const GLPass pass;
+    ChunkGpu* gpu = uploads.prepare(chunk, uploaded);
+    if (gpu == nullptr || gpu->quads.empty() || !begin(camera)) return;
+    const bool blendSolid = !program_.binaryAlpha();
+    GLNative::setBlending(blendSolid);
+    drawSections(Visible{gpu, 0, 0.0f, static_cast<SectionMask>(~SectionMask(0))}, static_cast<SectionMask>(~SectionMask(0)),
+                 blendSolid, stats);
+    ++stats.chunksDrawn;
 }
 }  // namespace WorldRenderer

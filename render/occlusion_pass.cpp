@@ -20,7 +20,7 @@ void DrawWithOcclusionTests(OcclusionTester& tester, const std::vector<Visible>&
     std::vector<uint8_t> drawn(visible.size(), 0);
     for (size_t i = 0; i < visible.size(); ++i) {
         const Visible& v = visible[i];
-        const PackedChunk& layout = v.gpu->layout;
+        const ChunkLayout& layout = v.gpu->layout;
         const float pad = kOcclusionPad;  // as the tested boxes are grown
         SectionMask untested = 0;
         if (i < kNearChunks || v.distance < kNearDistance) {
@@ -47,7 +47,7 @@ void DrawWithOcclusionTests(OcclusionTester& tester, const std::vector<Visible>&
     // A section is tested on a box for each quarter of the chunk it has faces in, hidden when all are.
     std::vector<OcclusionTester::Box> boxes;
     for (const Pending& p : pending) {
-        const PackedChunk& layout = p.chunk->gpu->layout;
+        const ChunkLayout& layout = p.chunk->gpu->layout;
         for (int k = 0; k < kSections; ++k) {
             if (!(p.sections & (1u << k))) continue;
             for (int quarter = 0; quarter < 4; ++quarter)
@@ -60,7 +60,7 @@ void DrawWithOcclusionTests(OcclusionTester& tester, const std::vector<Visible>&
     tester.run(viewProjection, boxes, seen);
     size_t tested = 0, hidden = 0, box = 0;
     for (const Pending& p : pending) {
-        const PackedChunk& layout = p.chunk->gpu->layout;
+        const ChunkLayout& layout = p.chunk->gpu->layout;
         SectionMask sections = 0;
         for (int k = 0; k < kSections; ++k) {
             if (!(p.sections & (1u << k))) continue;

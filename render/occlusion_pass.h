@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "render/frame_stats.h"
 #include "render/view_culling.h"
-#include "render/world_renderer.h"
 
 class OcclusionTester;
 

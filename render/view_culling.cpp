@@ -52,24 +52,18 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
     for (int i = 0; i < world.chunkCount && static_cast<size_t>(i) < world.chunks.size(); ++i) {
         ChunkGpu* gpu = uploads.prepare(world.chunks[static_cast<size_t>(i)], uploaded);
         if (gpu == nullptr) continue;
-        if (gpu->packed) {
-            const PackedChunk& layout = gpu->layout;
-            if (gpu->quads.empty() || !frustum.mayContain(layout.boundsMin, layout.boundsMax) ||
-                !ChunkWithinDrawDistance(world.chunks[static_cast<size_t>(i)], camera))
-                continue;
-            SectionMask sections = 0;
-            for (int k = 0; k < kSections; ++k)
-                if ((layout.sectionsWithFaces & (1u << k)) && frustum.mayContain(layout.sectionMin[k], layout.sectionMax[k]))
-                    sections = static_cast<SectionMask>(sections | (1u << k));
-            if (sections == 0 && layout.glassCount == 0) continue;
-            anyGlass = anyGlass || layout.glassCount != 0;
-            const vec3 centre = (layout.boundsMin + layout.boundsMax) * 0.5f;
-            visible.push_back(Visible{gpu, i, glm::length(centre - camera.eye), sections});
-        } else {
-            if (!ChunkWithinDrawDistance(world.chunks[static_cast<size_t>(i)], camera)) continue;
-            anyGlass = true;  // drawn the reference way, blending included: keep the reference order
-            visible.push_back(Visible{gpu, i, 0.0f, static_cast<SectionMask>(~SectionMask(0))});
-        }
+        const ChunkLayout& layout = gpu->layout;
+        if (gpu->quads.empty() || !frustum.mayContain(layout.boundsMin, layout.boundsMax) ||
+            !ChunkWithinDrawDistance(world.chunks[static_cast<size_t>(i)], camera))
+            continue;
+        SectionMask sections = 0;
+        for (int k = 0; k < kSections; ++k)
+            if ((layout.sectionsWithFaces & (1u << k)) && frustum.mayContain(layout.sectionMin[k], layout.sectionMax[k]))
+                sections = static_cast<SectionMask>(sections | (1u << k));
+        if (sections == 0 && layout.glassCount == 0) continue;
+        anyGlass = anyGlass || layout.glassCount != 0;
+        const vec3 centre = (layout.boundsMin + layout.boundsMax) * 0.5f;
+        visible.push_back(Visible{gpu, i, glm::length(centre - camera.eye), sections});
     }
     return anyGlass;
 }
@@ -94,7 +88,7 @@ vec4 DrawDistanceFade(const ViewCamera& camera) {
     return vec4(camera.eye.x, camera.eye.z, camera.drawDistance * 0.75f, camera.drawDistance);
 }
 
-bool KeepReferenceOrder(const World& world, const vec3& eye, bool glassInView) {
+bool KeepMeshOrder(const World& world, const vec3& eye, bool glassInView) {
     return glassInView || eyeTouchesBlocks(world, eye);
 }
 

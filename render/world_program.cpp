@@ -11,7 +11,7 @@
 #include "engine/texture.h"
 #include "engine/view_camera.h"
 #include "log/file_logger.h"
-#include "render/chunk_pack.h"
+#include "render/chunk_layout.h"
 #include "render/view_culling.h"
 
 namespace {
@@ -23,6 +23,7 @@ uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform float uLevels[16];
+uniform vec2 uOrigin;  // the chunk's corner: x and z are relative to it
 
 const vec3 kNormals[6] = vec3[6](vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3(0.0, 1.0, 0.0),
                                  vec3(0.0, -1.0, 0.0), vec3(0.0, 0.0, 1.0), vec3(0.0, 0.0, -1.0));
@@ -38,7 +39,8 @@ void main() {
     vNormal = mat3(uModel) * kNormals[(aBits >> 2) & 7u];
     vLight = vec2(uLevels[(aBits >> 9) & 15u], uLevels[(aBits >> 13) & 15u]);
     vLayer = int((aBits >> 5) & 15u);
-    vec3 position = vec3(aPlace.x, float(aBits >> 17), aPlace.y);
+    vec2 place = aPlace + uOrigin;  // whole numbers below 2^24: exact
+    vec3 position = vec3(place.x, float(aBits >> 17), place.y);
     vPlace = (uModel * vec4(position, 1.0)).xz;
     gl_Position = uProjection * uView * uModel * vec4(position, 1.0);
 }
@@ -53,6 +55,7 @@ layout(location = 1) in uint aBits;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform float uLevels[16];
+uniform vec2 uOrigin;  // the chunk's corner: x and z are relative to it
 
 const float kShades[6] = float[6](0.85, 0.85, 1.0, 0.6, 0.75, 0.75);
 
@@ -69,9 +72,10 @@ void main() {
     vShade = kShades[(aBits >> 2) & 7u];
     vLight = vec2(uLevels[(aBits >> 9) & 15u], uLevels[(aBits >> 13) & 15u]);
     vLayer = int((aBits >> 5) & 15u);
-    vec3 position = vec3(aPlace.x, float(aBits >> 17), aPlace.y);
+    vec2 place = aPlace + uOrigin;  // whole numbers below 2^24: exact
+    vec3 position = vec3(place.x, float(aBits >> 17), place.y);
 #ifdef FADE
-    vPlace = aPlace;
+    vPlace = place;
 #endif
     gl_Position = uProjection * uView * vec4(position, 1.0);
 }
@@ -131,7 +135,7 @@ std::string leanFragment(bool cutout, bool fade) {
 
 // The fragment stage is the basic shader's own text with its 2-D texture swapped for a layer of the
 // array, so the brightness rule has one source. Empty when the text is not as expected;
-// the renderer then draws the reference way.
+// the world is then not drawn.
 std::string fragmentSource() {
     std::string source = VorrelContent::shaders[0].fragmentSource();
     const std::pair<const char*, const char*> kSwaps[] = {
@@ -156,7 +160,7 @@ WorldProgram::Uniforms WorldProgram::setConstants(const OpenGLShader& shader) {
     shader.setMat4(shader.getUnfiformLocation("uModel"), Math::identity());
     return Uniforms{shader.getUnfiformLocation("uView"), shader.getUnfiformLocation("uProjection"),
                     shader.getUnfiformLocation("uSkyFactor"), shader.getUnfiformLocation("uFade"),
-                    shader.getUnfiformLocation("uFadeColour")};
+                    shader.getUnfiformLocation("uFadeColour"), shader.getUnfiformLocation("uOrigin")};
 }
 
 bool WorldProgram::prepare() {
@@ -223,6 +227,7 @@ void WorldProgram::use(const ViewCamera& camera) const {
     const vec4 fade = WorldRenderer::DrawDistanceFade(camera);
     const auto set = [&camera, &fade](const OpenGLShader& shader, const Uniforms& uniforms) {
         shader.bind();
+        uniforms.hasOrigin = false;
         shader.setMat4(uniforms.view, camera.view);
         shader.setMat4(uniforms.projection, camera.projection);
         shader.setFloat(uniforms.sky, camera.skyFactor);
@@ -245,13 +250,26 @@ void WorldProgram::use(const ViewCamera& camera) const {
 }
 
 void WorldProgram::bindCutout() const {
-    const OpenGLShader* program = leanInUse() ? &lean_[fade_].cutout : &basic_;
-    if (bound_ != program) program->bind();
-    bound_ = program;
+    if (leanInUse())
+        bind(lean_[fade_].cutout, lean_[fade_].cutoutUniforms);
+    else
+        bind(basic_, basicUniforms_);
 }
 
 void WorldProgram::bindOpaque() const {
-    const OpenGLShader* program = leanInUse() ? &lean_[fade_].opaque : &basic_;
-    if (bound_ != program) program->bind();
-    bound_ = program;
+    if (leanInUse())
+        bind(lean_[fade_].opaque, lean_[fade_].opaqueUniforms);
+    else
+        bind(basic_, basicUniforms_);
+}
+
+void WorldProgram::bind(const OpenGLShader& program, const Uniforms& uniforms) const {
+    if (bound_ != &program) program.bind();
+    bound_ = &program;
+    // Each program learns a chunk's origin when it first draws for that chunk.
+    if (uniforms.originSet != origin_ || !uniforms.hasOrigin) {
+        program.setVec2(uniforms.origin, vec2(origin_.x, origin_.z));
+        uniforms.originSet = origin_;
+        uniforms.hasOrigin = true;
+    }
 }

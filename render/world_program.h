@@ -1,9 +1,11 @@
 #pragma once
 // The fast path's shaders and texture array.
 // Contract:
-//  - The vertex stage reads the compact vertex of render/chunk_pack.h; the light levels come in as
+//  - The vertex stage reads the compact vertex of world/chunk_mesh.h (x and z relative to the
+//    chunk's origin, a uniform); the light levels come in as
 //    uniforms holding level / 15 computed on the CPU, so every value reaching the arithmetic is
-//    bit-identical to the reference path's. The GL test compares the two images.
+//    bit-identical to what the basic shader computes from the engine vertex. The GL test compares
+//    the image with the plain drawing of the basic shader.
 //  - Two fragment stages. The basic one is the basic shader's own fragment text (as the content
 //    built it), sampling a texture array layer instead of one 2-D texture. The lean one (the
 //    default when it builds) does the same arithmetic for the world's faces only: the face's shade
@@ -18,13 +20,14 @@
 //    Without the lean programs (the driver lacks `precise`) the basic one is used.
 //  - The array holds the 15 block-face textures as layers 0..14, read back from the loaded 2-D
 //    textures. Ready() is false when the basic shader does not build or a texture is missing or of
-//    another size; the renderer then draws the reference way.
+//    another size; the world is then not drawn (the log says why).
 //  - binaryAlpha(): every layer except glass has only alpha 0 or 1, so those faces may be drawn
 //    without blending and in any order. opaque(layer): the layer has no texel with alpha below 1
 //    and the lean programs are in use, so its faces may be drawn with bindOpaque().
 //  - use() sets the camera's uniforms in every program in use and binds the one with discard;
-//    bindCutout() / bindOpaque() switch between them (a no-op when already bound since use()).
-//    Callers bind what they draw with next.
+//    bindCutout() / bindOpaque() switch between them (no rebinding when already bound since use())
+//    and hand the program the origin of setOrigin() when it does not hold it yet. The caller's
+//    GLPass (engine/gl_pass.h) puts the program binding back.
 #include "engine/math.h"
 #include "engine/shader.h"
 #include "engine/texture.h"
@@ -48,11 +51,17 @@ public:
     void use(const ViewCamera& camera) const;
     void bindCutout() const;
     void bindOpaque() const;
+    // The corner of the chunk drawn next (world/chunk_mesh.h): the vertices' x and z are relative to
+    // it. The program bound next gets it before it draws.
+    void setOrigin(const vec3& origin) { origin_ = origin; }
 
 private:
     struct Uniforms {
-        int view = -1, projection = -1, sky = -1, fade = -1, fadeColour = -1;
+        int view = -1, projection = -1, sky = -1, fade = -1, fadeColour = -1, origin = -1;
+        mutable vec3 originSet{0.0f};  // what the program holds, when hasOrigin
+        mutable bool hasOrigin = false;
     };
+    void bind(const OpenGLShader& program, const Uniforms& uniforms) const;
     bool buildLeanPair(bool fade) const;
     // The lean pair for this frame is in use (the fading pair may have failed to build).
     bool leanInUse() const { return useLean_ && lean_[fade_].ready; }
@@ -73,4 +82,5 @@ private:
     mutable bool fade_ = false;
     GLTextureArray array_;
     mutable const OpenGLShader* bound_ = nullptr;
+    vec3 origin_{0.0f};
 };

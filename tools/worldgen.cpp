@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
             ++cells;
         }
         for (int b = 0; b < WorldChunk::kBatchCount; ++b)
-            quads[b] += static_cast<uint64_t>(chunk.batches[static_cast<size_t>(b)].GetNativeIndexCount()) / 6;
+            quads[b] += chunk.mesh.faces[static_cast<size_t>(b)];
     }
 
     std::printf("world size=%lld type=%lld seed=%lld\n", size, type, seed);

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
+#include "engine/imgui_bridge.h"
+#include "ui/menu_window.h"
+
 namespace {
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -29,6 +34,24 @@ std::string DescribeWorld(const WorldInfo& info) {
            std::to_string(info.size) + " chunks";
 }
 
+WorldChanges WorldChangesFor(const std::string& folder) {
+    const auto writable = [](const std::string& path) { return access(path.c_str(), W_OK) == 0; };
+    const size_t slash = folder.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : folder.substr(0, slash);
+    const std::string database = folder + "/world.db";
+    const bool folderWritable = writable(folder);
+    WorldChanges changes;
+    changes.rename = folderWritable && (access(database.c_str(), F_OK) != 0 || writable(database));
+    changes.remove = folderWritable && writable(parent);
+    if (!changes.rename && !changes.remove)
+        changes.why = "Read-only folder: cannot be renamed or deleted";
+    else if (!changes.rename)
+        changes.why = "Read-only files: cannot be renamed";
+    else if (!changes.remove)
+        changes.why = "Read-only worlds folder: cannot be deleted";
+    return changes;
+}
+
 void LoadWorldWindow::open() {
     open_ = true;
     refresh();
@@ -36,18 +59,25 @@ void LoadWorldWindow::open() {
 
 void LoadWorldWindow::refresh() {
     worlds_ = ListWorlds(folder_);
+    changes_.clear();
+    for (const WorldEntry& w : worlds_) changes_.push_back(WorldChangesFor(w.folder));
     renaming_ = -1;
     confirmingDelete_ = -1;
 }
 
 std::string LoadWorldWindow::draw(bool loading, float fraction, const std::string& caption, std::string& message) {
     std::string chosen;
+    PlaceMenuWindow();
     ImGui::Begin("Load World", nullptr, kFixedWindow);
     if (worlds_.empty()) ImGui::TextUnformatted("No saved worlds yet.");
     ImGui::BeginChild("##worlds", ImVec2(0.0f, -60.0f), true);
+    offered_.assign(worlds_.size(), Offered{});
     for (int i = 0; i < static_cast<int>(worlds_.size()); ++i) {
         const WorldEntry& w = worlds_[static_cast<size_t>(i)];
+        const WorldChanges& changes = changes_[static_cast<size_t>(i)];
+        Offered& offer = offered_[static_cast<size_t>(i)];
         ImGui::PushID(i);
+        NativeImGuiWantGlyphs(w.info.name);
         ImGui::TextUnformatted(w.info.name.c_str());
         if (w.problem.empty()) {
             ImGui::TextDisabled("%s", DescribeWorld(w.info).c_str());
@@ -59,6 +89,7 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
         }
         ImGui::BeginDisabled(loading);
         if (renaming_ == i) {
+            NativeImGuiWantGlyphs(nameText_);  // what is typed, as it is typed
             ImGui::SetNextItemWidth(200.0f);
             const bool entered = ImGui::InputText("##name", nameText_, sizeof nameText_, ImGuiInputTextFlags_EnterReturnsTrue);
             ImGui::SameLine();
@@ -80,22 +111,43 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
             ImGui::SameLine();
             if (ImGui::Button("Keep")) confirmingDelete_ = -1;
         } else {
+            // Only what can work: a read-only world is listed with why it has no Rename or Delete.
+            bool first = true;
+            const auto nextButton = [&first] {
+                if (!first) ImGui::SameLine();
+                first = false;
+            };
             if (w.problem.empty()) {
+                nextButton();
+                offer.load = true;
                 if (ImGui::Button("Load")) {
                     message.clear();
                     chosen = w.folder;
                 }
-                ImGui::SameLine();
             }
-            if (ImGui::Button("Rename")) {
-                renaming_ = i;
-                confirmingDelete_ = -1;
-                std::snprintf(nameText_, sizeof nameText_, "%s", w.info.name.c_str());
+            if (changes.rename) {
+                nextButton();
+                offer.rename = true;
+                if (ImGui::Button("Rename")) {
+                    renaming_ = i;
+                    confirmingDelete_ = -1;
+                    std::snprintf(nameText_, sizeof nameText_, "%s", w.info.name.c_str());
+                }
             }
-            ImGui::SameLine();
-            if (ImGui::Button("Delete...")) {
-                confirmingDelete_ = i;
-                renaming_ = -1;
+            if (changes.remove) {
+                nextButton();
+                offer.remove = true;
+                if (ImGui::Button("Delete...")) {
+                    confirmingDelete_ = i;
+                    renaming_ = -1;
+                }
+            }
+            if (!changes.why.empty()) {
+                if (!first) ImGui::SameLine();
+                ImGui::AlignTextToFramePadding();
+                ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                ImGui::TextWrapped("%s", changes.why.c_str());
+                ImGui::PopStyleColor();
             }
         }
         ImGui::EndDisabled();

@@ -11,9 +11,11 @@
 #include "content/vorrel_content.h"
 #include "engine/available_memory.h"
 #include "engine/imgui_bridge.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/texture.h"
 #include "engine/view_camera.h"
+#include "ui/menu_window.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
 #include "ui/typed_integer.h"
@@ -27,6 +29,7 @@ int32_t world_size = 16;
 
 namespace {
 constexpr float kItemWidth = 150.0f;
+constexpr int kEscapeKey = 27;
 const ImVec2 kButtonSize(kItemWidth, 30.0f);
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -195,18 +198,40 @@ void CMainMenu::renderLoadWindow() {
         loadingStore = std::move(store);
 }
 
+void CMainMenu::closeWindowOnEscape() {
+    int count = 0;
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    bool escape = false;
+    for (int i = 0; i < count; ++i) escape = escape || (!presses[i].mouse && presses[i].virtualKey == kEscapeKey);
+    if (!escape) return;
+    if (settings_ != nullptr && settingsWindow_->open) {
+        // While it waits for a key, Escape cancels the change and the window stays.
+        if (!settingsWindow_->waitingForKey()) settingsWindow_->open = false;
+    } else if (creationOpen) {
+        creationOpen = false;
+        creation.Cancel();
+    } else if (loadWindow.isOpen()) {
+        loadWindow.close();
+        if (loadingStore) creation.Cancel();
+        loadingStore.reset();
+        loadingChunks.reset();
+    }
+}
+
 void CMainMenu::Render(int* gameState, float skyFactor) {
     bool& world_creation_menu = creationOpen;
     int32_t& current_world_type = worldType;
+    closeWindowOnEscape();
 
     // Background: a fixed camera over the menu world.
     GLNative::clearDepthBufffer();
     // The camera never moves and the world never changes, so the picture changes only with the
     // daylight (and the window's size, which the copy checks): drawn once, then put back.
-    if (menuWorld && !background.restore(std::bit_cast<uint32_t>(skyFactor))) {
+    if (menuWorld && drawer_ != nullptr && !background.restore(std::bit_cast<uint32_t>(skyFactor))) {
         menuWorld->DebugShow(ViewCamera::lookingAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f),
                                                    Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f,
-                                                   skyFactor));
+                                                   skyFactor),
+                             *drawer_);
         background.keep(std::bit_cast<uint32_t>(skyFactor));
     }
 
@@ -214,13 +239,10 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
 
-    // Applies to the first window begun this frame only.
-    const ImVec2 workPos = ImGui::GetMainViewport()->WorkPos;
-    ImGui::SetNextWindowPos(ImVec2(0.5f * workPos.x + 440.0f, 0.5f * workPos.y + 170.0f), ImGuiCond_Always,
-                            ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(440.0f, 340.0f), ImGuiCond_Always);
-
+    // Each window places itself right before it begins: the settings window and the notices may
+    // come first in a frame.
     if (!world_creation_menu && !loadWindow.isOpen()) {
+        PlaceMenuWindow();
         ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
@@ -246,6 +268,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     if (notices_ != nullptr) DrawNotices(*notices_);
 
     if (world_creation_menu) {
+        PlaceMenuWindow();
         ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);
         ImGui::Text("Whooaaa new world?");
         integerField("Seed", seedText, seed_value, 1, 100);

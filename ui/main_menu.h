@@ -33,6 +33,9 @@
 //  - With settings attached, a "Settings" button under Load World opens the settings window
 //    (ui/settings_window.h) on them, with the window's state the caller keeps; `changed` runs
 //    after each frame that changed any. Attached notices (ui/notice.h) are drawn over the menu.
+//  - Escape closes the window on top, one a press: the settings window (but while it waits for a
+//    key, where Escape cancels the change), else the creation dialog or the Load World window,
+//    cancelling a creation or a load that runs, as their own close and Back buttons do.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 //  - `shortestCreation` (zero but in the end-to-end tests) is the least time a creation or a load
@@ -54,6 +57,7 @@
 
 class Notices;
 class World;
+class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
 
@@ -95,9 +99,12 @@ public:
         settingsChanged_ = std::move(changed);
     }
     void AttachNotices(const Notices* notices) { notices_ = notices; }
+    // What draws the background world (the frame loop's renderer, not owned); none: no background.
+    void AttachWorldDrawer(WorldDrawer* drawer) { drawer_ = drawer; }
 
 private:
     void renderLoadWindow();
+    void closeWindowOnEscape();
     void finishCreation(int* gameState);
 
     bool creationOpen = false;
@@ -109,6 +116,7 @@ private:
     std::shared_ptr<SavedChunks> loadedChunks;
     std::string loadMessage;
     Settings* settings_ = nullptr;
+    WorldDrawer* drawer_ = nullptr;
     std::function<void()> settingsChanged_;
     SettingsWindowState* settingsWindow_ = nullptr;
     const Notices* notices_ = nullptr;

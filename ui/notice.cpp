@@ -36,7 +36,10 @@ void DrawNotices(const Notices& notices) {
     ImGui::SetNextWindowPos(ImVec2(corner.x + 10.0f, corner.y + 10.0f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("##notices", nullptr, kFlags);
-    for (const Notices::Notice& notice : notices.shown()) ImGui::TextUnformatted(notice.text.c_str());
+    for (const Notices::Notice& notice : notices.shown()) {
+        NativeImGuiWantGlyphs(notice.text);  // a world's name, a file's
+        ImGui::TextUnformatted(notice.text.c_str());
+    }
     ImGui::End();
 }
 

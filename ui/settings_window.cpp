@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "engine/imgui_bridge.h"
 #include "engine/input.h"
 #include "ui/key_bindings.h"
 
 namespace {
 constexpr float kLargestViewDistanceOnSlider = 64.0f;
+constexpr float kWindowWidth = 460.0f;
 
 bool checkbox(const char* label, bool& value) { return ImGui::Checkbox(label, &value); }
 
@@ -46,6 +48,7 @@ void keyRows(Settings& settings, SettingsWindowState& state) {
         ImGui::SameLine(120.0f);
         const bool waiting = state.waiting == action;
         const std::string label = waiting ? "press a key or button..." : BindingName(binding, action);
+        NativeImGuiWantGlyphs(label);  // the layout's name of the key, in its own script
         if (ImGui::Button(label.c_str(), ImVec2(220.0f, 0.0f)) && !waiting) state.waiting = action;
         ImGui::PopID();
     }
@@ -59,10 +62,16 @@ bool DrawSettingsWindow(Settings& settings, SettingsWindowState& state) {
     if (!state.open) return false;
     takeWaitingPress(settings, state);
     bool* open = &state.open;
+    // Every frame: centred, 460 wide and as high as its content (a height of 0 fits it, to the
+    // content of the frame before), so a row that comes or goes with a setting never hides the
+    // buttons behind a scroll bar; opaque, so the pause window does not show through.
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f), ImGuiCond_Appearing);
-    if (!ImGui::Begin("Settings", open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(kWindowWidth, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(1.0f);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove;
+    if (!ImGui::Begin("Settings", open, kFlags)) {
         ImGui::End();
         return !(settings == before);
     }

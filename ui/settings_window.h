@@ -13,6 +13,9 @@
 //    Escape cancels, a fixed key is refused, a key another action had leaves that one unbound;
 //    the outcome is told under the rows until the next rebinding. Closing the window cancels a
 //    wait. While state.waitingForKey(), the caller lets no Escape press pause or resume the game.
+//  - The window is centred on the main viewport, opaque, and as high as its content at every
+//    setting (from the frame after a row comes or goes): at 1280 x 720 it fits whole, with no
+//    scroll bar. It cannot be moved or resized.
 #include <string>
 
 #include "ui/settings.h"

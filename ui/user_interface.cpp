@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/vorrel_content.h"
+#include "engine/gl_pass.h"
 #include "engine/input.h"
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
@@ -61,6 +62,9 @@ void UserInterface::runFurnaceScreens() {
 }
 
 void UserInterface::draw() {
+    // One pass: the depth test layers the overlay's quads over a cleared depth buffer, blending
+    // lets their transparent texels through; what it changes is put back.
+    const GLPass pass;
     GLNative::clearDepthBufffer();
     overlay.beginQuads();
 

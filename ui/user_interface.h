@@ -15,6 +15,8 @@
 //    content nothing reaches the GPU, but all logic runs; an optional recorder receives every
 //    quad and label the frame would draw, for tests and diagnostics.
 //  - Cells are drawn where the slot rules hit them (inventory/slot_hit.h).
+//  - draw() is one GL pass (engine/gl_pass.h): it sets the state and the overlay shaders' uniforms it
+//    needs and puts back the GL state it changed.
 //  - It shows and works the inventory and furnaces given to the constructor (one game's, which
 //    outlive it), and writes the inventory's slot anchors when constructed.
 #include <vector>

@@ -28,14 +28,14 @@ WorldChunk::WorldChunk() : blocks(allocateZeroedCells()) {}
 WorldChunk::WorldChunk(const vec3& position) : blocks(allocateZeroedCells()), position(position) {}
 
 WorldChunk::~WorldChunk() {
-    if (GetWorldDrawHooks().forgetChunk != nullptr) GetWorldDrawHooks().forgetChunk(this);
+    if (drawnBy != nullptr) drawnBy->forgetChunk(this);
     releaseCells();
 }
 
 WorldChunk::WorldChunk(WorldChunk&& other) noexcept
     : blocks(std::exchange(other.blocks, nullptr)),
       position(other.position),
-      batches(std::move(other.batches)),
+      mesh(std::move(other.mesh)),
       meshVersion(std::exchange(other.meshVersion, 0)),
       world(other.world),
       ownsBlocks_(other.ownsBlocks_) {}
@@ -46,7 +46,7 @@ WorldChunk& WorldChunk::operator=(WorldChunk&& other) noexcept {
         blocks = std::exchange(other.blocks, nullptr);
         ownsBlocks_ = other.ownsBlocks_;
         position = other.position;
-        batches = std::move(other.batches);
+        mesh = std::move(other.mesh);
         meshVersion = std::exchange(other.meshVersion, 0);
         world = other.world;
     }

@@ -9,17 +9,19 @@
 //    position p: GetBlockPosition computes it from the index (the cells do not store it).
 //  - A chunk owns its cells and batches (or, inside a World, borrows its slice of the world's one
 //    cell allocation); it is movable, never copied.
-//  - The batches are CPU mesh data only (GenerateBatch never touches the GPU, so it may run on any
-//    thread); each rebuild gives meshVersion a new, process-wide unique value. DebugShow hands the
-//    chunk to the installed drawing code (world/draw_hooks.h).
+//  - The mesh (its 15 batches in the compact vertex the renderer draws, world/chunk_mesh.h) is CPU
+//    data only (GenerateBatch never touches the GPU, so it may run on any thread); each rebuild
+//    gives meshVersion a new, process-wide unique value. BatchVertices(t) is batch t as the engine's
+//    ModelVertex, BatchIndexCount(t) its index count (six per face, kept after upload). DebugShow
+//    hands the chunk to the caller's drawer (world/draw_hooks.h).
 //  - Freshly allocated cells are all-zero: no light, type 0. Generation writes every cell before
 //    anything reads it.
 #include <array>
 #include <cstdint>
 
-#include "engine/batch.h"
 #include "engine/math.h"
 #include "world/block.h"
+#include "world/chunk_mesh.h"
 
 enum ChunkType {
     CHUNK_FLAT = 0,
@@ -28,6 +30,7 @@ enum ChunkType {
 };
 
 class World;
+class WorldDrawer;
 struct ViewCamera;
 
 class WorldChunk {
@@ -37,7 +40,7 @@ public:
     static constexpr int kSizeZ = 16;
     static constexpr int kLayerCells = kSizeX * kSizeZ;
     static constexpr int kCellCount = kLayerCells * kSizeY;
-    static constexpr int kBatchCount = 15;
+    static constexpr int kBatchCount = kMeshBatches;
 
     WorldChunk();
     explicit WorldChunk(const vec3& position);
@@ -61,10 +64,14 @@ public:
     void AddLocalBlock(const vec3& local, BLOCK_TYPE type);
     void RemoveBlockLocal(const vec3& local);
 
-    // Meshing (world/faces.cpp) and drawing through the installed hooks (world/draw_hooks.cpp).
+    // Meshing (world/faces.cpp) and drawing with the caller's drawer (world/draw_hooks.cpp).
     void GenerateBatch();
-    // Draws the chunk as seen by `camera` through the installed drawing code; nothing without it.
-    void DebugShow(const ViewCamera& camera);
+    void DebugShow(const ViewCamera& camera, WorldDrawer& drawer);
+    std::vector<ModelVertex> BatchVertices(int texture) const { return ::BatchVertices(mesh, texture); }
+    int BatchIndexCount(int texture) const {
+        return texture >= 0 && texture < kBatchCount ? static_cast<int>(mesh.faces[static_cast<size_t>(texture)]) * 6
+                                                     : 0;
+    }
 
     // Terrain and tree passes (world/generators.cpp). All 64 bits of `worldSeed` enter each pass's
     // generator seed; the forms without it use the game's seed, GLOBAL_WORLD_SEED.
@@ -81,8 +88,9 @@ public:
 
     WorldBlock* blocks = nullptr;  // kCellCount cells in index order
     vec3 position{0.0f};           // chunk units (cx, 0, cz)
-    std::array<BatchHandler, kBatchCount> batches;
+    ChunkMesh mesh;
     uint64_t meshVersion = 0;  // 0: never meshed
+    WorldDrawer* drawnBy = nullptr;  // the drawer keeping GPU data for this chunk; not owned, never moved
     World* world = nullptr;  // not owned
 
 private:

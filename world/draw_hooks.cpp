@@ -1,19 +1,8 @@
-// The drawing entry points of the world, forwarded to the installed drawing code.
+// The drawing entry points of the world, forwarded to the drawer the caller passes in.
 #include "world/draw_hooks.h"
 
 #include "world/world.h"
 
-namespace {
-WorldDrawHooks installed;
-}
+void World::DebugShow(const ViewCamera& camera, WorldDrawer& drawer) { drawer.drawWorld(*this, camera); }
 
-void SetWorldDrawHooks(const WorldDrawHooks& hooks) { installed = hooks; }
-const WorldDrawHooks& GetWorldDrawHooks() { return installed; }
-
-void World::DebugShow(const ViewCamera& camera) {
-    if (installed.drawWorld != nullptr) installed.drawWorld(*this, camera);
-}
-
-void WorldChunk::DebugShow(const ViewCamera& camera) {
-    if (installed.drawChunk != nullptr) installed.drawChunk(*this, camera);
-}
+void WorldChunk::DebugShow(const ViewCamera& camera, WorldDrawer& drawer) { drawer.drawChunk(*this, camera); }

@@ -3,11 +3,12 @@
 // The mesher decides which faces exist with row bitmasks (16 cells per row, neighbours in the
 // chunk by index arithmetic, the four neighbouring chunks only at the borders) and emits them in
 // the mesh's fixed order: cells in index order, directions +x, -x, +y, -y, +z, -z, each into the
-// batch of its texture, at its cell's centre (computed from the chunk and the index). A chunk
-// outside a world's array takes the plain lookup through the world instead; face templates that
-// are not plain quads are copied whole.
+// batch of its texture, at its cell's centre (computed from the chunk and the index), written
+// straight into the compact vertex the renderer draws (world/chunk_mesh.h). A chunk outside a
+// world's array takes the plain lookup through the world instead.
 #include "world/faces.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -43,67 +44,58 @@ constexpr bool meshedValuesNameBatches() {
 }
 static_assert(meshedValuesNameBatches(), "every face of a drawn value goes into one of the chunk's batches");
 
-// One face found by the mesher; light levels are the cell's bytes (15, 15 for outside the world,
-// which gives exactly the 1.0 the outside is lit with).
-struct Face {
-    uint16_t cell;
-    uint8_t direction;
-    uint8_t texture;
-    uint8_t sky;
-    uint8_t block;
+// Per direction and corner: the corner's offset from the cell's centre and the bits of the compact
+// vertex that do not depend on the cell (texture coordinate and direction).
+struct CornerTable {
+    int offset[6][4][3];
+    uint32_t bits[6][4];
+    CornerTable() {
+        for (int d = 0; d < 6; ++d)
+            for (int i = 0; i < 4; ++i) {
+                for (int a = 0; a < 3; ++a) offset[d][i][a] = static_cast<int>(kCorners[d][i][a]);
+                bits[d][i] = static_cast<uint32_t>(kTexCoords[i][0]) | static_cast<uint32_t>(kTexCoords[i][1]) << 1 |
+                             static_cast<uint32_t>(d) << 2;
+            }
+    }
 };
-
-const float* lightTable() {
-    static const struct Table {
-        float values[256];
-        Table() {
-            for (int i = 0; i < 256; ++i) values[i] = static_cast<float>(i) / 15.0f;
-        }
-    } table;
-    return table.values;
+const CornerTable& corners() {
+    static const CornerTable table;
+    return table;
 }
 
 // Finished vertices of one batch, gathered before they are appended in one go. Reused from chunk
 // to chunk (one set per thread), so meshing allocates nothing once the largest chunk has been seen.
 struct Stage {
-    std::vector<ModelVertex> vertices;
+    std::vector<PackedVertex> vertices;
     size_t count = 0;  // vertices in use
-    ModelVertex* grow(size_t n) {
+    PackedVertex* grow(size_t n) {
         if (count + n > vertices.size()) vertices.resize((count + n) * 2);
-        ModelVertex* out = vertices.data() + count;
+        PackedVertex* out = vertices.data() + count;
         count += n;
         return out;
     }
 };
 
-// Builds lit quads from the face templates into the stages, one stage per texture.
+// Writes each face found as four compact vertices into the stage of its texture. Light levels are
+// the cell's (15, 15 for outside the world: exactly the 1.0 the outside is lit with).
 struct QuadEmitter {
     Stage* stages;
-    const WorldChunk* chunk;
-    const float* light;
     void operator()(int cell, int direction, int texture, uint8_t sky, uint8_t block) const {
-        const ModelVertex* corners = block_faces[static_cast<size_t>(direction)].vertices.data();
-        const vec3 offset = chunk->GetBlockPosition(cell);
-        const vec2 lit(light[sky], light[block]);
-        ModelVertex* out = stages[texture].grow(4);
+        const CornerTable& table = corners();
+        const int x = (cell & 15) * 2 + 1, y = (cell >> 8) * 2 + 1, z = ((cell >> 4) & 15) * 2 + 1;
+        const uint32_t lit = static_cast<uint32_t>(texture) << 5 | static_cast<uint32_t>(sky & 15) << 9 |
+                             static_cast<uint32_t>(block & 15) << 13;
+        PackedVertex* out = stages[texture].grow(4);
         for (int i = 0; i < 4; ++i) {
-            out[i] = corners[i];
-            out[i].position += offset;
-            out[i].light = lit;
+            const int* at = table.offset[direction][i];
+            out[i] = PackedVertex{static_cast<int16_t>(x + at[0]), static_cast<int16_t>(z + at[2]),
+                                  table.bits[direction][i] | lit | static_cast<uint32_t>(y + at[1]) << 17};
         }
     }
 };
 
-// Records faces for templates that are not plain quads, which are pushed whole afterwards.
-struct FaceRecorder {
-    std::vector<Face>* faces;
-    void operator()(int cell, int direction, int texture, uint8_t sky, uint8_t block) const {
-        faces->push_back({static_cast<uint16_t>(cell), static_cast<uint8_t>(direction), static_cast<uint8_t>(texture),
-                          sky, block});
-    }
-};
-
-bool templatesAreQuads() {
+// The face templates are built (InitBlockFaces): MakeFaces's quads, which the corner table holds.
+bool templatesBuilt() {
     static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     for (const ModelMesh& mesh : block_faces) {
         if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
@@ -276,28 +268,26 @@ int GetFaceTextureIndex(BLOCK_TYPE type, FaceDirection direction) {
 }
 
 void WorldChunk::GenerateBatch() {
-    for (BatchHandler& batch : batches) batch.Clear();
-    const float* light = lightTable();
-    if (templatesAreQuads()) {
+    mesh.faces = {};
+    mesh.origin = vec3(position.x * 32.0f, 0.0f, position.z * 32.0f);
+    // Before the face templates are built there is no geometry.
+    if (!templatesBuilt()) {
+        mesh.vertices.clear();
+    } else {
         thread_local Stage stages[kBatchCount];
         for (Stage& stage : stages) stage.count = 0;
-        collectFaces(*this, QuadEmitter{stages, this, light});
-        for (int i = 0; i < kBatchCount; ++i)
-            if (stages[i].count != 0)
-                batches[static_cast<size_t>(i)].AppendQuads(stages[i].vertices.data(), stages[i].count / 4);
-    } else {
-        // Templates that are not plain quads (or not built yet): copies of them pushed whole.
-        thread_local std::vector<Face> faces;
-        faces.clear();
-        collectFaces(*this, FaceRecorder{&faces});
-        ModelMesh copy;
-        for (const Face& face : faces) {
-            copy = block_faces[face.direction];
-            for (ModelVertex& vertex : copy.vertices) vertex.light = vec2(light[face.sky], light[face.block]);
-            batches[face.texture].PushMesh(copy, GetBlockPosition(face.cell));
+        collectFaces(*this, QuadEmitter{stages});
+        size_t total = 0;
+        for (const Stage& stage : stages) total += stage.count;
+        mesh.vertices.resize(total);
+        PackedVertex* write = mesh.vertices.data();
+        for (int texture : kBatchDrawOrder) {
+            const Stage& stage = stages[texture];
+            std::copy(stage.vertices.data(), stage.vertices.data() + stage.count, write);
+            write += stage.count;
+            mesh.faces[static_cast<size_t>(texture)] = static_cast<uint32_t>(stage.count / 4);
         }
     }
-    for (BatchHandler& batch : batches) batch.Build();
     // Unique across chunks and worlds, so a chunk moved into another world is never mistaken for
     // the one whose mesh was uploaded before.
     static std::atomic<uint64_t> lastVersion{0};

@@ -7,9 +7,10 @@
 //  - InitBlockFaces fills block_faces once at start-up; a chunk meshed before that gets no geometry.
 //  - GetFaceTextureIndex picks the batch and texture (0..14) of a block value's face, from the
 //    block table.
-//  - WorldChunk::GenerateBatch rebuilds all 15 batches: one quad per face of a meshed block whose
-//    neighbour shows its neighbours' faces (AIR, GLASS; lit by that cell) or lies outside the
-//    world (full light). World::DebugShow draws.
+//  - WorldChunk::GenerateBatch rebuilds the chunk's mesh, its 15 batches (world/chunk_mesh.h): one
+//    quad per face of a meshed block whose neighbour shows its neighbours' faces (AIR, GLASS; lit by
+//    that cell) or lies outside the world (full light), the quad MakeFaces builds moved to the cell's
+//    centre, written in the compact vertex. World::DebugShow hands it to the drawing code.
 #include <array>
 
 #include "engine/model.h"

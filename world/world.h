@@ -22,6 +22,8 @@
 #include "world/block.h"
 #include "world/chunk.h"
 
+class WorldDrawer;
+
 // The six neighbour directions, in FaceDirection order: +x, -x, +y, -y, +z, -z.
 extern const vec3 face_block_offsets[6];
 
@@ -54,9 +56,8 @@ public:
     bool RemoveBlockAt(const vec3& position);
     void RebatchDirtyChunks();
 
-    // Draws the world as seen by `camera` through the installed drawing code (world/draw_hooks.h);
-    // nothing without it.
-    void DebugShow(const ViewCamera& camera);
+    // Draws the world as seen by `camera` with the caller's drawer (world/draw_hooks.h).
+    void DebugShow(const ViewCamera& camera, WorldDrawer& drawer);
 
     // World creation (world/world_creation.cpp): `noiseSeed` seeds the noise field, all 64 bits of
     // `worldSeed` the chunks' generators. The shorter forms take the world seed from

@@ -1,7 +1,10 @@
 """The main menu and world creation dialog, and walking the created world, in the real game."""
+import os
 import re
+import sqlite3
+import subprocess
 
-from vorrel_e2e import GameTestCase, message_lines, pixel, assert_sky, wait_for
+from vorrel_e2e import Game, GameTestCase, message_lines, pixel, region, assert_sky, wait_for
 
 from menu_driver import CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIELD, SIZE_FIELD, create_world, \
     open_dialog, set_field, wait_menu
@@ -10,6 +13,25 @@ from menu_driver import CREATE, DIALOG_CLOSE, EXIT, PLAY, REFUSAL_ROW, SEED_FIEL
 def is_reddish(rgb):
     r, g, b = rgb
     return r > 150 and g < 120 and b < 120
+
+
+# The first three names in the Load World list, newest first, and where each is written.
+NAMES = ["Big Hills \u4e16\u754c", "Big Hills \u0e01\u0e01", "Big Hills \ufffd\ufffd"]
+NAME_ROWS = [(456, 203, 120, 15), (456, 281, 120, 15), (456, 359, 120, 15)]
+LOAD_WORLD = (EXIT[0], EXIT[1] + 34)
+
+
+def save_named_worlds(game):
+    """Worlds made by the world tool and named as a player would rename them, NAMES[0] newest."""
+    for i, name in enumerate(NAMES):
+        folder = os.path.join(game.dir, "vorrel", "worlds", "named-%d" % i)
+        os.makedirs(os.path.dirname(folder), exist_ok=True)
+        subprocess.run([os.environ["VORREL_WORLDGEN"], "--type", "0", "--size", "1", "--save", folder], check=True,
+                       capture_output=True, timeout=300)
+        db = sqlite3.connect(os.path.join(folder, "world.db"))
+        db.execute("UPDATE world SET name = ?, last_played = ?", (name, 2000 - i))
+        db.commit()
+        db.close()
 
 
 def press_create_until(game, name, what, check):
@@ -27,7 +49,10 @@ def press_create_until(game, name, what, check):
 
 class MenuTest(GameTestCase):
     def test_menu_dialog_and_refused_sizes(self):
-        game = self.launch()
+        game = Game()
+        self.games.append(game)
+        save_named_worlds(game)
+        game.start()
         menu = wait_menu(game)
         # The menu window's body stands out from the sky at (440, 170)..(880, 510).
         sky = (135, 206, 235)
@@ -58,6 +83,25 @@ class MenuTest(GameTestCase):
             # Nothing was created: the title still shows the menu's zeros.
             game.wait_title(r"X: 0\.000000 Y: 0\.000000 Z: 0\.000000$")
 
+        # Escape closes the dialog, as it closes every window.
+        game.key("Escape")
+        game.shot_until("menu-after-escape", "Escape to close the dialog",
+                        lambda back: all(abs(a - b) <= 3 for a, b in zip(pixel(back, *PLAY), pixel(menu, *PLAY))))
+
+        # Names in other scripts are listed as typed: 世界 in its own glyphs, a Thai letter the
+        # menus' font lacks as the replacement glyph (drawn as U+FFFD itself is), never as "?".
+        game.click(*LOAD_WORLD)
+        game.mousemove(300, 300)  # off the list
+        listed = game.shot_until("named-worlds", "the list of named worlds",
+                                 lambda s: not all(abs(a - b) <= 3 for a, b in zip(pixel(s, *PLAY), pixel(menu, *PLAY))))
+        # The text's ink alone: the world behind shows faintly through the window, differently on each row.
+        rows = [[max(p) > 128 for p in region(listed, *row)] for row in NAME_ROWS]
+        self.assertTrue(all(any(row) for row in rows))
+        self.assertTrue(rows[0] != rows[1], "the CJK name is drawn as the replacement")
+        self.assertTrue(rows[1] == rows[2], "the Thai letters are not drawn as the replacement glyph")
+        game.key("Escape")
+        game.shot_until("menu-after-list", "Escape to close the list",
+                        lambda back: all(abs(a - b) <= 3 for a, b in zip(pixel(back, *PLAY), pixel(menu, *PLAY))))
         self.assertEqual(game.quit_with_alt_f4(), 0)
 
     def test_exit_button_ends_without_the_end_banner(self):

@@ -40,9 +40,11 @@ def wait_for(what, check, timeout=None, interval=0.05):
 class Game:
     """One run of the game in its own copy of the run folder."""
 
-    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=(), env=None):
-        # A launcher runs before the game and must exec it in its own process (same pid).
+    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=(), env=None, program=None):
+        # A launcher runs before the game and must exec it in its own process (same pid); so must
+        # a program other than the built game (the installed game's own launcher).
         self.launcher = list(launcher)
+        self.program = program or BIN
         self.dir = run_dir or tempfile.mkdtemp(prefix="vorrel-e2e-")
         if run_dir is None:
             shutil.rmtree(self.dir)
@@ -74,7 +76,7 @@ class Game:
 
     def start(self, timeout=None, display_retries=2):
         self.output = open(os.path.join(self.dir, "game-output.txt"), "wb")
-        self.process = subprocess.Popen([*self.launcher, BIN], cwd=self.dir, env=self.env, stdout=self.output,
+        self.process = subprocess.Popen([*self.launcher, self.program], cwd=self.dir, env=self.env, stdout=self.output,
                                         stderr=subprocess.STDOUT)
         deadline = time.time() + (DEADLINE if timeout is None else timeout)
         while time.time() < deadline:

@@ -220,7 +220,9 @@ TEST_F(DroppedItemTest, ErasingKeepsTheOrderAndOwnership) {
         ++expected;
     }
     EXPECT_EQ(inventory.slots[0].count, 14);
-    droppedItems.draw(world, 1.0f, eye);  // no content loaded: advances the bobbing only
+    ViewCamera camera;
+    camera.eye = eye;
+    droppedItems.draw(world, camera);  // no content loaded: advances the bobbing only
 }
 
 TEST_F(DroppedItemTest, LightFollowsTheCellAndTheSkyFactor) {

@@ -1,6 +1,7 @@
 // Engine objects with a real GL context: uploads, ownership, and the .ico reader.
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/gl_buffers.h"
@@ -110,11 +111,11 @@ TEST_F(EngineGLTest, TextMeasuresItsStringAndIgnoresAMissingFont) {
 }
 
 namespace {
-// Draws `line` with the text shader at (0, 0), scale 1, into a width x 8 target in drawing units
-// (one unit a pixel) and returns its rows: '#' where a glyph covers the pixel, '.' where none
-// does, '?' for anything in between.
-std::vector<std::string> rasterise(GLText& text, const std::string& line, int width) {
-    const int height = 8;
+// Draws `line` with the text shader anchored at `at`, scale 1, into a width x height target in
+// drawing units (one unit a pixel) and returns its rows: '#' where a glyph covers the pixel, '.'
+// where none does, '?' for anything in between.
+std::vector<std::string> rasterise(GLText& text, const std::string& line, int width, vec2 at = vec2(0.0f),
+                                   int height = 8) {
     GLuint target = 0, framebuffer = 0;
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
@@ -136,7 +137,7 @@ std::vector<std::string> rasterise(GLText& text, const std::string& line, int wi
         shader.setVec4(shader.getUnfiformLocation("uColor"), vec4(1.0f));
         shader.setInt(shader.getUnfiformLocation("t"), 0);
         text.setString(line);
-        text.draw(0.0f, 0.0f, 1.0f);
+        text.draw(at.x, at.y, 1.0f);
         std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         for (int y = height - 1; y >= 0; --y) {
@@ -174,4 +175,32 @@ TEST_F(EngineGLTest, PixelFontDrawsEveryGlyphPixelOnExactlyOneScreenPixel) {
     };
     EXPECT_EQ(rasterise(text, "0123456789 Ag|", 60), expected);
     EXPECT_EQ(text.getTextWidth(1.0f), 56.0f);
+}
+
+// Every digit drawn from anchors on whole, half and quarter units lands on whole pixels, each
+// glyph pixel on one screen pixel, exactly the glyph's own bitmap: a count of 1 in the crafting
+// grid's left column (anchor x .5) read as "]", the furnace's seconds (anchor y .5) as an "H".
+TEST_F(EngineGLTest, DigitsLandOnWholePixelsWhereverTheirAnchorFalls) {
+    ScratchRunFolder run;
+    GLText text;
+    ASSERT_TRUE(text.loadFromFile("vorrel/fonts/dp.otf", 8));
+    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const GLText::GlyphImage glyph = text.glyphImage(static_cast<unsigned char>(digit));
+        ASSERT_GT(glyph.width * glyph.rows, 0) << digit;
+        for (float fx : fractions)
+            for (float fy : fractions) {
+                const vec2 at(3.0f + fx, 2.0f + fy);
+                // Where the glyph's top left pixel goes: whole units stay, halves go down.
+                const int left = static_cast<int>(std::ceil(at.x + glyph.left - 0.5f));
+                const int top = static_cast<int>(std::ceil(at.y + glyph.top - 0.5f));
+                std::vector<std::string> expected(12, std::string(12, '.'));
+                for (int y = 0; y < glyph.rows; ++y)
+                    for (int x = 0; x < glyph.width; ++x)
+                        if (glyph.coverage[static_cast<size_t>(y * glyph.width + x)] > 0)
+                            expected[static_cast<size_t>(top + y)][static_cast<size_t>(left + x)] = '#';
+                EXPECT_EQ(rasterise(text, std::string(1, digit), 12, at, 12), expected)
+                    << "digit " << digit << " anchored at (" << at.x << ", " << at.y << ")";
+            }
+    }
 }

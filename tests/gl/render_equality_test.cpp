@@ -1,10 +1,13 @@
-// The world renderer's fast path against the reference path, pixel for pixel, from fixed poses; and
-// the renderer's handling of meshes (lazy upload, CPU copy released, rebuilt chunks uploaded again).
+// The world renderer against the plain drawing of every batch with the basic shader (the oracle,
+// fixtures/reference_draw.h), pixel for pixel, from fixed and random poses; and the renderer's
+// handling of meshes (lazy upload, CPU copy released, rebuilt chunks uploaded again).
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,12 +15,18 @@
 #include <epoxy/gl.h>
 
 #include "content/vorrel_content.h"
-#include "engine/batch.h"
+#include "engine/gl_pipeline.h"
+#include "engine/offscreen.h"
+#include "engine/shader.h"
 #include "engine/still_frame.h"
 #include "fixtures/frame_scene.h"
+#include "fixtures/reference_draw.h"
 #include "gl/gl_fixture.h"
+#include "inventory/furnace.h"
+#include "inventory/inventory.h"
+#include "player/dropped_item.h"
 #include "render/world_renderer.h"
-#include "world/draw_hooks.h"
+#include "ui/user_interface.h"
 #include "world/faces.h"
 
 namespace {
@@ -32,26 +41,28 @@ protected:
         fs::current_path(original);
         if (!loaded) return;
         InitBlockFaces();
-        WorldRenderer::Install();
-        WorldRenderer::SetUploadBothPaths(true);
+        renderer_ = new WorldRenderer::Renderer();
+        renderer_->setKeepCpuMeshes(true);  // the plain drawing uploads the same meshes
+        reference_ = new ReferenceDrawer();
         scene_ = new FrameScene();
     }
     static void TearDownTestSuite() {
         delete scene_;
         scene_ = nullptr;
-        SetWorldDrawHooks(WorldDrawHooks());
+        delete reference_;
+        reference_ = nullptr;
+        delete renderer_;
+        renderer_ = nullptr;
         GLContextTest::TearDownTestSuite();
     }
     void SetUp() override {
         GLContextTest::SetUp();
         if (!IsSkipped() && (scene_ == nullptr || !scene_->complete())) FAIL() << "content or framebuffer missing";
     }
-    static std::vector<unsigned char> render(const FramePose& pose, WorldRenderer::Path path) {
-        WorldRenderer::SetPath(path);
-        scene_->draw(pose);
-        std::vector<unsigned char> image = scene_->pixels();
-        WorldRenderer::SetPath(WorldRenderer::Path::Fast);
-        return image;
+    enum class Path { Reference, Fast };
+    static std::vector<unsigned char> render(const FramePose& pose, Path path) {
+        scene_->draw(pose, path == Path::Fast ? static_cast<WorldDrawer&>(*renderer_) : *reference_);
+        return scene_->pixels();
     }
     static long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
         long count = 0;
@@ -60,26 +71,30 @@ protected:
         return count;
     }
     static FrameScene* scene_;
+    static WorldRenderer::Renderer* renderer_;
+    static ReferenceDrawer* reference_;
 };
 FrameScene* RenderTest::scene_ = nullptr;
+WorldRenderer::Renderer* RenderTest::renderer_ = nullptr;
+ReferenceDrawer* RenderTest::reference_ = nullptr;
 }  // namespace
 
 TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
     ASSERT_GE(scene_->poses().size(), 8u) << "no tree found for the glass and leaf poses";
     for (const FramePose& pose : scene_->poses()) {
-        const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
-        const long referenceFaces = WorldRenderer::LastFrameStats().facesSubmitted;
-        const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
-        const WorldRenderer::FrameStats stats = WorldRenderer::LastFrameStats();
+        const std::vector<unsigned char> reference = render(pose, Path::Reference);
+        const long referenceFaces = reference_->lastFrameStats().facesSubmitted;
+        const std::vector<unsigned char> fast = render(pose, Path::Fast);
+        const WorldRenderer::FrameStats stats = renderer_->lastFrameStats();
         const long differing = differingPixels(reference, fast);
         std::printf("%-13s differing pixels: %ld; faces %ld of %ld, %d chunks drawn, %d hidden, %d of %d sections "
                     "hidden, %d draws\n",
                     pose.name.c_str(), differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn,
                     stats.chunksOccluded, stats.sectionsOccluded, stats.sectionsTested, stats.drawCalls);
         EXPECT_EQ(differing, 0) << pose.name;
-        // Equal images prove nothing when the fast path fell back to the reference way.
+        // The renderer culls: from the spawn it hands GL fewer faces than the plain drawing.
         if (pose.name == "spawn") {
-            EXPECT_LT(stats.facesSubmitted, referenceFaces) << "the fast path did not run";
+            EXPECT_LT(stats.facesSubmitted, referenceFaces) << "nothing culled";
         }
         // A frame that shows nothing proves nothing.
         EXPECT_GT(differingPixels(reference, std::vector<unsigned char>(reference.size(), 0)), 0) << pose.name;
@@ -89,7 +104,7 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
 TEST_F(RenderTest, EditedChunksAreUploadedAgainAndDrawnTheSameOnBothPaths) {
     World& world = scene_->gameWorld();
     const FramePose& pose = scene_->pose("feet");
-    const std::vector<unsigned char> before = render(pose, WorldRenderer::Path::Fast);
+    const std::vector<unsigned char> before = render(pose, Path::Fast);
     // Dig out the blocks under the feet and fill one back with glass.
     const vec3 below(1.0f, pose.eye.y - 5.6f, 1.0f);
     ASSERT_TRUE(world.RemoveBlockAt(below));
@@ -97,12 +112,17 @@ TEST_F(RenderTest, EditedChunksAreUploadedAgainAndDrawnTheSameOnBothPaths) {
     ASSERT_TRUE(world.AddBlockAt(below - vec3(0.0f, 2.0f, 0.0f), GLASS));
     const int slot = world.GetChunkIndexAt(below);
     ASSERT_GE(slot, 0);
-    // Meshed on the CPU; the draw uploads it and frees the CPU copy.
-    EXPECT_FALSE(world.chunks[static_cast<size_t>(slot)].batches[2].GetVertices().empty());
-    const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
-    EXPECT_TRUE(world.chunks[static_cast<size_t>(slot)].batches[2].GetVertices().empty());
-    EXPECT_GT(world.chunks[static_cast<size_t>(slot)].batches[2].GetNativeIndexCount(), 0);
-    const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
+    // Meshed on the CPU; the renderer's draw uploads it and frees the CPU copy (the plain drawing,
+    // which needs the copy, draws first here).
+    const WorldChunk& edited = world.chunks[static_cast<size_t>(slot)];
+    EXPECT_FALSE(edited.mesh.vertices.empty());
+    const std::vector<unsigned char> reference = render(pose, Path::Reference);
+    renderer_->setKeepCpuMeshes(false);
+    const std::vector<unsigned char> fast = render(pose, Path::Fast);
+    renderer_->setKeepCpuMeshes(true);
+    EXPECT_TRUE(edited.mesh.vertices.empty());
+    EXPECT_GT(edited.BatchIndexCount(2), 0);
+    EXPECT_EQ(edited.drawnBy, renderer_);
     EXPECT_EQ(differingPixels(reference, fast), 0);
     EXPECT_GT(differingPixels(before, fast), 1000) << "the hole does not show";
     // Nothing but the edit changed: most of the frame is as it was.
@@ -123,9 +143,9 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
         const float yaw = turn(random), pitch = tilt(random);
         const vec3 ahead(std::cos(pitch) * std::cos(yaw), std::sin(pitch), std::cos(pitch) * std::sin(yaw));
         const FramePose pose{"random " + std::to_string(i), eye, eye + ahead};
-        const std::vector<unsigned char> reference = render(pose, WorldRenderer::Path::Reference);
-        const std::vector<unsigned char> fast = render(pose, WorldRenderer::Path::Fast);
-        const WorldRenderer::FrameStats stats = WorldRenderer::LastFrameStats();
+        const std::vector<unsigned char> reference = render(pose, Path::Reference);
+        const std::vector<unsigned char> fast = render(pose, Path::Fast);
+        const WorldRenderer::FrameStats stats = renderer_->lastFrameStats();
         const long differing = differingPixels(reference, fast);
         std::printf("%-10s differing pixels: %ld; faces %ld, %d of %d sections hidden\n", pose.name.c_str(),
                     differing, stats.facesSubmitted, stats.sectionsOccluded, stats.sectionsTested);
@@ -136,27 +156,27 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
     EXPECT_GE(posesWithHiddenSections, 16);
 }
 
-// The view distance: chunks beyond it are not drawn, the world fades into the sky towards it on both
-// paths alike, and a distance past the world's far edge draws the same image as the whole world.
+// The view distance: chunks beyond it are not drawn, the world fades into the sky towards it in the
+// renderer as in the plain drawing, and a distance past the world's far edge draws the same image as the whole world.
 TEST_F(RenderTest, ChunksBeyondTheDrawDistanceAreNotDrawn) {
     FramePose pose = scene_->pose("corner");
-    const std::vector<unsigned char> whole = render(pose, WorldRenderer::Path::Fast);
-    const WorldRenderer::FrameStats wholeStats = WorldRenderer::LastFrameStats();
+    const std::vector<unsigned char> whole = render(pose, Path::Fast);
+    const WorldRenderer::FrameStats wholeStats = renderer_->lastFrameStats();
 
     pose.drawDistance = 1.0e6f;
-    EXPECT_EQ(differingPixels(whole, render(pose, WorldRenderer::Path::Fast)), 0);
+    EXPECT_EQ(differingPixels(whole, render(pose, Path::Fast)), 0);
 
     pose.drawDistance = 4 * 32.0f;  // four chunks of 16 blocks, 2 units each
-    const std::vector<unsigned char> near = render(pose, WorldRenderer::Path::Fast);
-    const WorldRenderer::FrameStats nearStats = WorldRenderer::LastFrameStats();
+    const std::vector<unsigned char> near = render(pose, Path::Fast);
+    const WorldRenderer::FrameStats nearStats = renderer_->lastFrameStats();
     std::printf("corner: %d chunks drawn of %d within 4 chunks, faces %ld of %ld, %ld pixels differ\n",
                 nearStats.chunksDrawn, wholeStats.chunksDrawn, nearStats.facesSubmitted, wholeStats.facesSubmitted,
                 differingPixels(whole, near));
     EXPECT_LT(nearStats.chunksDrawn, wholeStats.chunksDrawn / 4);
     EXPECT_GT(nearStats.chunksDrawn, 0);
     EXPECT_GT(differingPixels(whole, near), 10000) << "the far world still shows";
-    EXPECT_EQ(differingPixels(near, render(pose, WorldRenderer::Path::Reference)), 0)
-        << "the reference path stops and fades at the same distance";
+    EXPECT_EQ(differingPixels(near, render(pose, Path::Reference)), 0)
+        << "the plain drawing stops and fades at the same distance";
     // The edge fades into the sky: pixels between the world's colour and the sky's (the colour the
     // frame is cleared to), where the whole world's image had the world.
     long blended = 0;
@@ -194,7 +214,7 @@ TEST_F(RenderTest, AKeptStillFrameEqualsAFreshDrawing) {
                 glReadBuffer(GL_BACK);
                 glViewport(0, 0, kWidth, kHeight);
             } else {
-                scene_->draw(pose);  // binds the offscreen frame and sets its viewport
+                scene_->draw(pose, *renderer_);  // binds the offscreen frame and sets its viewport
             }
         };
         // Drawn the way the menu draws it: the sky's clear, then the world, at two daylights.
@@ -204,7 +224,7 @@ TEST_F(RenderTest, AKeptStillFrameEqualsAFreshDrawing) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             ViewCamera camera = FrameScene::camera(pose);
             camera.skyFactor = sky;
-            scene_->menuWorld().DebugShow(camera);
+            scene_->menuWorld().DebugShow(camera, *renderer_);
             return readBound();
         };
         StillFrame still;
@@ -234,4 +254,131 @@ TEST_F(RenderTest, AKeptStillFrameEqualsAFreshDrawing) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_TRUE(context_->resize(64, 64));
+}
+
+namespace {
+// Leaves GL and every shared program's uniforms as unlike a frame's as it can: another program,
+// vertex array and texture bound on every unit, unit 3 active, blending off with another function,
+// the depth test passing everything without writes, front faces culled, and the basic, ui and text
+// shaders' uniforms (samplers, matrices, colour, light override, fade) spoiled.
+class StateSpoiler {
+public:
+    StateSpoiler() {
+        junk_.loadFromSource("#version 330 core\nlayout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n",
+                             "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+        const unsigned char magenta[4] = {255, 0, 255, 255};
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+        glGenVertexArrays(1, &vertexArray_);
+    }
+    ~StateSpoiler() {
+        glDeleteTextures(1, &texture_);
+        glDeleteVertexArrays(1, &vertexArray_);
+    }
+    void operator()() const {
+        const ShaderUniforms& u = *VorrelContent::shaderUniforms;
+        const mat4 skewed = Math::scale(Math::identity(), vec3(0.5f, 2.0f, 0.25f));
+        const OpenGLShader& basic = VorrelContent::shaders[0];
+        basic.bind();
+        basic.setInt(u.basicTexture, 3);
+        basic.setInt(u.basicSecondTexture, 3);
+        basic.setInt(u.basicUsingSecondTexture, 1);
+        basic.setMat4(u.basicModel, skewed);
+        basic.setMat4(u.basicView, skewed);
+        basic.setMat4(u.basicProjection, skewed);
+        basic.setVec3(u.basicColor, vec3(1.0f, 0.0f, 0.0f));
+        basic.setFloat(u.basicLightOverride, 0.3f);
+        basic.setFloat(u.basicSkyFactor, 0.1f);
+        basic.setVec4(u.basicFade, vec4(0.0f, 0.0f, 1.0f, 2.0f));
+        for (int shader : {1, 2}) {
+            const OpenGLShader& overlay = VorrelContent::shaders[shader];
+            overlay.bind();
+            overlay.setInt(overlay.getUnfiformLocation("t"), 3);
+            overlay.setMat4(shader == 1 ? u.uiProjection : u.tuiProjection, skewed);
+            overlay.setVec4(shader == 1 ? u.uiColor : u.tuiColor, vec4(1.0f, 0.0f, 0.0f, 0.5f));
+        }
+        junk_.bind();
+        glBindVertexArray(vertexArray_);
+        for (int unit = 0; unit < 4; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, texture_);
+        }
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    }
+
+private:
+    OpenGLShader junk_;
+    GLuint texture_ = 0, vertexArray_ = 0;
+};
+
+// Clears the frame and draws nothing: the frame before the passes.
+struct NoWorld : WorldDrawer {
+    void drawWorld(World&, const ViewCamera&) override {}
+    void drawChunk(WorldChunk&, const ViewCamera&) override {}
+    void forgetChunk(const WorldChunk*) override {}
+};
+}  // namespace
+
+// Every pass sets the state it needs and puts back what it changed: the world, the dropped items
+// and the HUD with the inventory screen open (icons, tiles, counts in text) give the same image
+// with the state spoiled before each pass, and after the same passes ran in the reverse order just
+// before (the frame cleared in between), as when they run on the window's own state. (Swapping the
+// world and the items within one frame changes pixels by itself: the items' translucent edges
+// blend over what is drawn before them.)
+TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
+    const FramePose& pose = scene_->pose("spawn");
+    const ViewCamera camera = FrameScene::camera(pose);
+    World& world = scene_->gameWorld();
+    DroppedItemHander items;
+    const vec3 ahead = glm::normalize(pose.target - pose.eye);
+    for (int i = 0; i < 3; ++i) items.push(pose.eye + ahead * (5.0f + 2.0f * i) + vec3(i - 1.0f, -1.0f, 0.0f), 2 + 3 * i);
+    UserInventory inventory;
+    inventory.slots[0].id = 2;
+    inventory.slots[0].count = 17;
+    inventory.slots[12].id = 8;
+    inventory.slots[12].count = 3;
+    FurnaceHandler furnaces;
+    UserInterface hud(inventory, furnaces);
+    hud.setInventoryState(true);
+    const StateSpoiler spoil;
+    NoWorld clearOnly;
+
+    const auto worldPass = [&] { world.DebugShow(camera, *renderer_); };
+    const auto itemsPass = [&] { items.draw(world, camera, false); };
+    const auto hudPass = [&] { hud.draw(); };
+    const auto frame = [&](const std::vector<std::function<void()>>& passes, bool spoiled) {
+        scene_->draw(pose, clearOnly);
+        for (const auto& pass : passes) {
+            if (spoiled) spoil();
+            pass();
+        }
+        if (spoiled) spoil();
+        return scene_->pixels();
+    };
+    const std::vector<std::function<void()>> game = {itemsPass, worldPass, hudPass};
+    // Each time against the frame as the game draws it, drawn just before on the window's state.
+    const auto differsFromClean = [&](const std::vector<std::function<void()>>& before, bool spoiled) {
+        scene_->draw(pose, clearOnly);
+        GLNative::setDefaultDrawState();
+        const std::vector<unsigned char> clean = frame(game, false);
+        if (!before.empty()) frame(before, spoiled);
+        return differingPixels(clean, frame(game, spoiled));
+    };
+    scene_->draw(pose, clearOnly);
+    GLNative::setDefaultDrawState();
+    EXPECT_GT(differingPixels(frame(game, false), frame({worldPass}, false)), 5000) << "the items and the HUD do not show";
+    EXPECT_EQ(differsFromClean({}, true), 0) << "spoiled state before each pass";
+    EXPECT_EQ(differsFromClean({hudPass, worldPass, itemsPass}, false), 0) << "after the passes in another order";
+    EXPECT_EQ(differsFromClean({hudPass, itemsPass, worldPass}, true), 0) << "after another order, spoiled state";
+    GLNative::setDefaultDrawState();
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+    glBindVertexArray(0);
 }

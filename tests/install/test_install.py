@@ -1,13 +1,19 @@
-"""The installed game: `cmake --install` into a scratch prefix whose path has spaces, the desktop
-and AppStream entries through their validators, and the launcher preparing per-user run folders
-in which the real game starts, writes and rotates its log while the installed tree stays as it
-was installed. The game runs without a display here, so it ends at once with status 1 after
-logging that it could not open its window: enough to prove where it ran and what it wrote."""
+"""The installed game: `cmake --install` into a scratch prefix whose path has spaces, after the
+build's run folder has been played in (a saved world with its backup, a screenshot, a log, a stray
+file: none of it may be installed); the desktop and AppStream entries through their validators;
+and the launcher preparing per-user run folders in which the real game starts, writes and rotates
+its log while the installed tree stays as it was installed, including run folders an earlier
+launcher linked into an install. Without a display the game ends at once with status 1 after
+logging that it could not open its window: enough to prove where it ran and what it wrote. With
+one (PlayerSavesInTheInstalledGame, its own ctest case), an ordinary user creates a world in the
+installed game, takes a screenshot and quits, and both are saved in that user's own folders."""
 import os
 import shutil
 import stat
 import struct
+import sqlite3
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -20,10 +26,82 @@ LIBEXECDIR = os.environ["VORREL_INSTALL_LIBEXECDIR"]
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 NO_WINDOW = "Cant create the window with an OpenGL 3.3 context"
 NOBODY = 65534
+RUN = os.path.join(BUILD, "run")
+WORLDGEN = os.path.join(BUILD, "bin", "vorrel-worldgen")
+# What of the run folder is installed: its asset folders (the build's own list), nothing else.
+ASSET_FOLDERS = os.environ["VORREL_ASSET_FOLDERS"].split(",")
+# What the game writes into a run folder: the player's, never the install's.
+PLAYER_FOLDERS = ("worlds", "screenshots", "logs")
 
 
 def install(prefix):
     subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], check=True, capture_output=True, timeout=300)
+
+
+def save_world(folder):
+    """A saved world as the game keeps one (world.db, lock), made by the world tool."""
+    os.makedirs(os.path.dirname(folder), exist_ok=True)
+    subprocess.run([WORLDGEN, "--type", "0", "--seed", "1", "--size", "1", "--save", folder], check=True,
+                   capture_output=True, timeout=300)
+
+
+class PlayedBuild:
+    """What playing in the build's run folder leaves there, laid out as the game lays it out: a saved
+    world with a backup of it, a screenshot and a log, and files of no kind the game or the build
+    makes. Every name carries this process's id, and remove() takes away only what place() made, so
+    a builder's own worlds there stay and two runs of the test do not meet."""
+
+    def __init__(self):
+        self.tag = "install-test-%d" % os.getpid()
+        self.made = []  # (kind, path) in the order made
+
+    def folder(self, path):
+        if not os.path.isdir(path):
+            os.makedirs(path)
+            self.made.append(("folder", path))
+
+    def file(self, path, data):
+        with open(path, "wb") as f:
+            f.write(data)
+        self.made.append(("file", path))
+
+    def place(self):
+        vorrel = os.path.join(RUN, "vorrel")
+        self.folder(os.path.join(vorrel, "worlds"))
+        world = os.path.join(vorrel, "worlds", self.tag)
+        self.made.append(("tree", world))
+        save_world(world)
+        os.makedirs(os.path.join(world, "backups"))
+        shutil.copy(os.path.join(world, "world.db"), os.path.join(world, "backups", "backup-1.db"))
+        self.folder(os.path.join(vorrel, "screenshots"))
+        with open(os.path.join(RUN, "icons", "hicolor", "16x16", "apps", "vorrel.png"), "rb") as f:
+            self.file(os.path.join(vorrel, "screenshots", self.tag + ".png"), f.read())
+        self.folder(os.path.join(vorrel, "logs"))
+        self.file(os.path.join(vorrel, "logs", self.tag + ".txt"), b"a builder's log\n")
+        self.file(os.path.join(vorrel, self.tag + ".txt"), b"a builder's note\n")
+        self.file(os.path.join(RUN, "solvane", self.tag + ".txt"), b"a builder's note\n")
+        return self
+
+    def remove(self):
+        for kind, path in reversed(self.made):
+            if kind == "tree":
+                shutil.rmtree(path, ignore_errors=True)
+            elif kind == "file":
+                os.remove(path)
+            elif not os.listdir(path):
+                os.rmdir(path)
+        self.made = []
+
+
+def install_after_playing(prefix):
+    """cmake --install into `prefix` while the build's run folder holds what a game wrote there;
+    returns that tag, which no installed path may carry."""
+    played = PlayedBuild().place()
+    try:
+        install(prefix)
+    finally:
+        played.remove()
+    return played.tag
 
 
 def png_size(path):
@@ -59,7 +137,7 @@ class Installed(unittest.TestCase):
         cls.root = tempfile.mkdtemp(prefix="vorrel install ")
         os.chmod(cls.root, 0o755)  # the unprivileged player must reach the install
         cls.prefix = os.path.join(cls.root, "game prefix")
-        install(cls.prefix)
+        cls.played_tag = install_after_playing(cls.prefix)
         cls.launcher = os.path.join(cls.prefix, BINDIR, "vorrel")
         cls.data = os.path.join(cls.prefix, DATADIR, "vorrel")
 
@@ -99,7 +177,9 @@ class Installed(unittest.TestCase):
             log = f.read()
         self.assertTrue(log.startswith("====* [Vorrel Logs Start] *====\n"), log)
         self.assertIn(NO_WINDOW, message_lines(log))
-        self.assertFalse(os.path.islink(os.path.join(run, "vorrel", "logs")))
+        for name in PLAYER_FOLDERS:
+            path = os.path.join(run, "vorrel", name)
+            self.assertTrue(os.path.isdir(path) and not os.path.islink(path), path)
         for link in ("solvane", "vorrel/textures", "vorrel/shaders", "vorrel/fonts"):
             path = os.path.join(run, link)
             self.assertTrue(os.path.islink(path), path)
@@ -109,11 +189,21 @@ class Installed(unittest.TestCase):
         for path in [os.path.join(BINDIR, "vorrel"), os.path.join(BINDIR, "vorrel-worldgen"),
                      os.path.join(LIBEXECDIR, "vorrel", "vorrel")]:
             self.assertTrue(os.access(os.path.join(self.prefix, path), os.X_OK), path)
+        # The menus' font is the system's (a dependency of the package), linked from the assets.
+        menu_font = os.path.join(self.data, "vorrel", "fonts", "menu.ttc")
+        self.assertTrue(os.path.islink(menu_font) and os.path.isfile(menu_font), menu_font)
         for path in ["vorrel/textures/grass.png", "vorrel/textures/icons/icon.ico", "vorrel/fonts/dp.otf",
                      "vorrel/shaders", "vorrel/sounds", "vorrel/music", "vorrel/models/mapping.obj", "solvane/shaders"]:
             self.assertTrue(os.path.exists(os.path.join(self.data, path)), path)
-        # Logs belong to each player's run folder, never to the shared install.
-        self.assertFalse(os.path.exists(os.path.join(self.data, "vorrel", "logs")))
+        # The assets and nothing else: not what a game wrote into the build's run folder before the
+        # install (worlds, backups, the screenshot, logs), nor anything else found there.
+        self.assertEqual(sorted(os.listdir(self.data)), sorted({f.split("/")[0] for f in ASSET_FOLDERS}))
+        for top in os.listdir(self.data):
+            self.assertEqual(sorted(os.listdir(os.path.join(self.data, top))),
+                             sorted(f.split("/", 1)[1] for f in ASSET_FOLDERS if f.startswith(top + "/")), top)
+        for path in snapshot(self.prefix):
+            self.assertNotIn(self.played_tag, path)
+            self.assertFalse(set(path.split(os.sep)) & set(PLAYER_FOLDERS + ("backups",)), path)
         for size in ICON_SIZES:
             icon = os.path.join(self.prefix, DATADIR, "icons", "hicolor", "%dx%d" % (size, size), "apps", "vorrel.png")
             self.assertEqual(png_size(icon), (size, size), icon)
@@ -241,6 +331,94 @@ class Installed(unittest.TestCase):
                 self.assertTrue(os.path.exists(path), "dangling " + path)
         self.assertEqual(sorted(os.listdir(os.path.join(run, "vorrel", "logs"))), ["latest.txt", "log_0.txt", "log_1.txt"])
 
+    def player(self, home):
+        """The user the launcher runs as: nobody when the test runs as root (the home handed to it),
+        else the test's own user."""
+        if os.geteuid() != 0 or not shutil.which("setpriv"):
+            return None
+        for folder, dirs, files in os.walk(home):
+            for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                os.lchown(name, NOBODY, NOBODY)
+        return NOBODY
+
+    def test_links_an_earlier_launcher_made_become_the_players_own_folders(self):
+        # An earlier install shipped the builder's worlds and screenshot, read-only, and its
+        # launcher linked the player's folders to them; a later upgrade took another install away.
+        old = os.path.join(self.root, "earlier prefix")
+        install(old)
+        old_data = os.path.realpath(os.path.join(old, DATADIR, "vorrel"))
+        shipped_world = os.path.join(old_data, "vorrel", "worlds", "world-1")
+        save_world(shipped_world)
+        os.makedirs(os.path.join(old_data, "vorrel", "screenshots"))
+        for folder, dirs, files in os.walk(old):
+            for name in dirs + files:
+                path = os.path.join(folder, name)
+                if not os.path.islink(path):
+                    os.chmod(path, os.lstat(path).st_mode & ~0o222)
+        home = self.player_folder("home")
+        run = os.path.join(home, ".local/share/vorrel")
+        os.makedirs(os.path.join(run, "vorrel", "logs"))
+        os.symlink(os.path.join(old_data, "solvane"), os.path.join(run, "solvane"))
+        for name in ("textures", "worlds"):
+            os.symlink(os.path.join(old_data, "vorrel", name), os.path.join(run, "vorrel", name))
+        gone = "/no such prefix/share/vorrel/vorrel/screenshots"
+        os.symlink(gone, os.path.join(run, "vorrel", "screenshots"))
+        user = self.player(home)
+        before = snapshot(old)
+
+        result = self.run_launcher({"HOME": home}, as_user=user)
+        self.assert_game_ran_in(result, run)
+        self.assertEqual(result.stderr.count("is a folder of your own now"), 2, result.stderr)
+        world = os.path.join(run, "vorrel", "worlds", "world-1")
+        with open(os.path.join(world, "world.db"), "rb") as mine, \
+                open(os.path.join(shipped_world, "world.db"), "rb") as shipped:
+            self.assertEqual(mine.read(), shipped.read())
+        for path in (world, os.path.join(world, "world.db"), os.path.join(run, "vorrel", "screenshots")):
+            st = os.stat(path)
+            self.assertTrue(st.st_mode & 0o200, path)  # the player's to write now
+            self.assertEqual(st.st_uid, os.geteuid() if user is None else user, path)
+        self.assertEqual(os.listdir(os.path.join(run, "vorrel", "screenshots")), [])
+        self.assertEqual(snapshot(old), before)
+
+        # Mended once: the next start finds real folders and leaves them as they are.
+        again = self.run_launcher({"HOME": home}, as_user=user)
+        self.assert_game_ran_in(again, run)
+        self.assertNotIn("folder of your own", again.stderr)
+        self.assertTrue(os.path.exists(os.path.join(world, "world.db")))
+
+    def test_a_players_own_links_are_left_alone(self):
+        home = self.player_folder("home")
+        run = os.path.join(home, ".local/share/vorrel")
+        os.makedirs(os.path.join(run, "vorrel"))
+        elsewhere = os.path.join(home, "big disk", "vorrel", "worlds")
+        save_world(os.path.join(elsewhere, "world-1"))
+        links = {"worlds": elsewhere, "screenshots": os.path.join(home, "unmounted disk", "shots")}
+        for name, target in links.items():
+            os.symlink(target, os.path.join(run, "vorrel", name))
+        result = self.run_launcher({"HOME": home})
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertNotIn("folder of your own", result.stderr)
+        for name, target in links.items():
+            self.assertEqual(os.readlink(os.path.join(run, "vorrel", name)), target)
+        self.assertEqual(os.listdir(elsewhere), ["world-1"])
+
+    def test_installed_into_the_run_folder_itself(self):
+        # With the prefix ~/.local the installed data folder is the player's run folder: the game
+        # runs in it as it is, with the player's folders beside the assets.
+        home = self.player_folder("home")
+        local = os.path.join(home, ".local")
+        install(local)
+        run = os.path.join(local, "share", "vorrel")
+        result = self.run_launcher({"HOME": home}, launcher=os.path.join(local, BINDIR, "vorrel"))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertNotIn("vorrel:", result.stderr)  # nothing left alone, linked or mended
+        with open(os.path.join(run, "vorrel", "logs", "latest.txt")) as f:
+            self.assertIn(NO_WINDOW, message_lines(f.read()))
+        for name in PLAYER_FOLDERS:
+            self.assertTrue(os.path.isdir(os.path.join(run, "vorrel", name)), name)
+        for folder in (run, os.path.join(run, "vorrel")):  # nothing linked: it is all in place
+            self.assertFalse([n for n in os.listdir(folder) if os.path.islink(os.path.join(folder, n))], folder)
+
     def test_a_players_own_file_is_left_alone(self):
         home = self.player_folder("home")
         textures = os.path.join(home, ".local/share/vorrel/vorrel/textures")
@@ -251,5 +429,70 @@ class Installed(unittest.TestCase):
         self.assertTrue(os.path.isdir(textures) and not os.path.islink(textures))
 
 
+class PlayerSavesInTheInstalledGame(unittest.TestCase):
+    """An ordinary user (nobody, when the test runs as root) plays the game installed after the
+    build's run folder was played in: creates a flat world from the menu, takes a screenshot and
+    quits with Alt+F4. The world and the screenshot are in that user's own folders, the world is
+    saved with the player's records and is the only one there, and the install is as it was."""
+
+    def test_a_new_world_and_a_screenshot_are_saved(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+        from menu_driver import create_world
+        from vorrel_e2e import Game, wait_for
+
+        os.umask(0o022)
+        root = tempfile.mkdtemp(prefix="vorrel install play ")
+        self.addCleanup(shutil.rmtree, root, True)
+        os.chmod(root, 0o755)
+        prefix = os.path.join(root, "game prefix")
+        tag = install_after_playing(prefix)
+        home = os.path.join(root, "home")
+        os.makedirs(home)
+        launcher = []
+        user = os.geteuid()
+        if os.geteuid() == 0 and shutil.which("setpriv"):
+            user = NOBODY
+            launcher = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups", "--"]
+        game = Game(run_dir=home, launcher=launcher, program=os.path.join(prefix, BINDIR, "vorrel"),
+                    env={"HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local", "share")})
+        self.addCleanup(game.kill)
+        for folder, dirs, files in os.walk(home):
+            for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                os.lchown(name, user, user)
+        before = snapshot(prefix)
+
+        game.start()
+        create_world(game, size=2, world_type="Flat")
+        game.wait_eye_y(26.8)  # standing on the flat world's grass
+        run = os.path.join(home, ".local", "share", "vorrel", "vorrel")
+        shots = os.path.join(run, "screenshots")
+        game.key_until("F2", "the screenshot in the player's folder", lambda: os.listdir(shots))
+        self.assertEqual(game.quit_with_alt_f4(), 0)
+
+        with open(os.path.join(run, "logs", "latest.txt")) as f:
+            log = f.read()
+        self.assertNotIn("not saved", log)
+        self.assertNotIn("could not be saved", log)
+        self.assertNotIn("Cannot use the menus' font", log)
+        self.assertIn("Screenshot saved: " + os.path.join("vorrel", "screenshots", os.listdir(shots)[0]), log)
+        worlds = os.listdir(os.path.join(run, "worlds"))
+        self.assertEqual(len(worlds), 1, worlds)  # the player's new world, none of the builder's
+        self.assertNotIn(tag, worlds[0])
+        db_path = os.path.join(run, "worlds", worlds[0], "world.db")
+        self.assertEqual(os.stat(db_path).st_uid, user)
+        db = sqlite3.connect("file:%s?mode=ro" % db_path, uri=True)
+        try:
+            self.assertEqual(db.execute("SELECT name, type, size FROM world").fetchall(), [("World 1", 0, 2)])
+            keys = {row[0] for row in db.execute("SELECT key FROM records")}
+        finally:
+            db.close()
+        self.assertIn("player", keys)
+        self.assertEqual(os.stat(os.path.join(shots, os.listdir(shots)[0])).st_uid, user)
+        self.assertEqual(snapshot(prefix), before)
+
+
 if __name__ == "__main__":
+    if "PlayerSavesInTheInstalledGame" in sys.argv and not os.environ.get("DISPLAY"):
+        print("SKIPPED: playing the installed game needs a display (DISPLAY, e.g. Xvfb)")
+        sys.exit(77)
     unittest.main()

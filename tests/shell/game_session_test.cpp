@@ -18,17 +18,22 @@ constexpr int KEY_W = 87;
 constexpr float kGroundY = 50.0f;  // the flat world's grass top
 const vec3 kUnderFoot(1.0f, 49.0f, 1.0f);
 
-// Chunks whose destructor ran, from the world's own hook.
-std::set<const WorldChunk*> forgotten;
-void rememberForgotten(const WorldChunk* chunk) { forgotten.insert(chunk); }
+// Stands for the renderer: every chunk of a drawn world is marked as drawn by it, and the chunks
+// whose destructor ran tell it so.
+struct MarkingDrawer : WorldDrawer {
+    int worldsDrawn = 0;
+    std::set<const WorldChunk*> forgotten;
+    void drawWorld(World& world, const ViewCamera&) override {
+        ++worldsDrawn;
+        for (WorldChunk& chunk : world.chunks) chunk.drawnBy = this;
+    }
+    void drawChunk(WorldChunk& chunk, const ViewCamera&) override { chunk.drawnBy = this; }
+    void forgetChunk(const WorldChunk* chunk) override { forgotten.insert(chunk); }
+};
 
 class GameSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousHooks = GetWorldDrawHooks();
-        WorldDrawHooks hooks;
-        hooks.forgetChunk = rememberForgotten;
-        SetWorldDrawHooks(hooks);
         resetInput();
         DeltaTime::setDelta(1.0f / 60.0f);
     }
@@ -36,8 +41,7 @@ protected:
         rules.endSession();
         resetInput();
         DeltaTime::clearOverride();
-        SetWorldDrawHooks(previousHooks);
-        forgotten.clear();
+        drawer.forgotten.clear();
     }
     static void resetInput() {
         Win32_Keys::releaseAll();
@@ -113,8 +117,8 @@ protected:
         passes(3);
     }
 
-    WorldDrawHooks previousHooks;
-    FrameRules rules{nullptr};
+    MarkingDrawer drawer;
+    FrameRules rules{nullptr, &drawer};
 };
 
 TEST_F(GameSessionTest, TwoSessionsOneAfterTheOtherStartFromNothingTheFirstLeft) {
@@ -141,11 +145,12 @@ TEST_F(GameSessionTest, TwoSessionsOneAfterTheOtherStartFromNothingTheFirstLeft)
         // Back to the title: the session and its world are gone, the pointer is freed.
         std::set<const WorldChunk*> chunks;
         for (const WorldChunk& chunk : s.world.chunks) chunks.insert(&chunk);
-        forgotten.clear();
+        EXPECT_GT(drawer.worldsDrawn, 0);
+        drawer.forgotten.clear();
         rules.endSession();
         EXPECT_EQ(rules.session(), nullptr);
         EXPECT_EQ(rules.getGameState(), 0);
-        for (const WorldChunk* chunk : chunks) EXPECT_EQ(forgotten.count(chunk), 1u);
+        for (const WorldChunk* chunk : chunks) EXPECT_EQ(drawer.forgotten.count(chunk), 1u);
         EXPECT_EQ(rules.cursorRule(true), CursorMode::Free);
     }
 }
@@ -154,11 +159,11 @@ TEST_F(GameSessionTest, TwoSessionsOneAfterTheOtherStartFromNothingTheFirstLeft)
 TEST_F(GameSessionTest, TheMenuAfterAGameHasNoWorld) {
     startGame();
     rules.endSession();
-    forgotten.clear();
+    drawer.forgotten.clear();
     passes(3);
     EXPECT_EQ(rules.session(), nullptr);
     EXPECT_EQ(rules.getGameState(), 0);
-    EXPECT_TRUE(forgotten.empty());
+    EXPECT_TRUE(drawer.forgotten.empty());
     rules.endSession();  // harmless without a session
     EXPECT_EQ(rules.session(), nullptr);
 }

@@ -157,7 +157,7 @@ TEST(ChunkStorage, FreshChunkAndMoves) {
         ASSERT_EQ(chunk.blocks[i].skyLight, 0);
         ASSERT_EQ(chunk.blocks[i].blockLight, 0);
     }
-    for (const BatchHandler& batch : chunk.batches) EXPECT_EQ(batch.GetNativeIndexCount(), 0);
+    for (int t = 0; t < WorldChunk::kBatchCount; ++t) EXPECT_EQ(chunk.BatchIndexCount(t), 0);
 
     chunk.SetPosition(vec3(4, 0, -2));
     chunk.blocks[7].type = LOG;

@@ -79,7 +79,7 @@ struct BuiltFace {
 std::vector<BuiltFace> builtFaces(const WorldChunk& chunk) {
     std::vector<BuiltFace> faces;
     for (int texture = 0; texture < WorldChunk::kBatchCount; ++texture) {
-        const auto& vertices = chunk.batches[static_cast<size_t>(texture)].GetVertices();
+        const std::vector<ModelVertex> vertices = chunk.BatchVertices(texture);
         for (size_t quad = 0; quad + 4 <= vertices.size(); quad += 4) {
             vec3 middle(0.0f);
             for (size_t i = 0; i < 4; ++i) middle += vertices[quad + i].position * 0.25f;

@@ -16,21 +16,22 @@ protected:
 
     // Marks every chunk's mesh; after an edit, the chunks that lost the mark are the rebuilt ones.
     void markMeshes() {
-        ModelVertex marker[4];
         for (WorldChunk& chunk : world.chunks) {
-            chunk.batches[0].Clear();
-            chunk.batches[0].PushQuad(marker, vec3(0), -1.0f, -1.0f);
+            chunk.mesh.vertices.assign(4, kMarker);
+            chunk.mesh.faces = {};
+            chunk.mesh.faces[0] = 1;
         }
     }
     std::set<int> rebuilt() const {
         std::set<int> chunks;
         for (int i = 0; i < world.chunkCount; ++i) {
-            const auto& vertices = world.chunks[static_cast<size_t>(i)].batches[0].GetVertices();
-            if (vertices.empty() || vertices[0].light.x != -1.0f) chunks.insert(i);
+            const auto& vertices = world.chunks[static_cast<size_t>(i)].mesh.vertices;
+            if (vertices.empty() || vertices[0].bits != kMarker.bits) chunks.insert(i);
         }
         return chunks;
     }
 
+    static constexpr PackedVertex kMarker{-7, -7, 0xFFFFFFFFu};  // no face the mesher writes
     World world{3};  // chunks -1..1; chunk 4 is at (0, 0, 0)
 };
 

@@ -106,10 +106,10 @@ TEST_F(Equivalence, InitialSkyLightUnderRandomOverhangs) {
 // Marks every chunk's mesh so that a chunk that is not rebuilt keeps the mark: the two worlds must
 // rebuild exactly the same chunks.
 void poisonMeshes(World& world) {
-    ModelVertex marker[4];
     for (WorldChunk& chunk : world.chunks) {
-        chunk.batches[0].Clear();
-        chunk.batches[0].PushQuad(marker, vec3(-7.0f), -7.0f, -7.0f);
+        chunk.mesh.vertices.assign(4, PackedVertex{-7, -7, 0xFFFFFFFFu});  // no face the mesher writes
+        chunk.mesh.faces = {};
+        chunk.mesh.faces[0] = 1;
     }
 }
 

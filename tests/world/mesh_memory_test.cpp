@@ -1,5 +1,6 @@
-// What the meshes' pool gives back once a world's meshes are on the GPU: a world's worth, the
-// menu's small background world's too, but not the few megabytes an edit's remeshing maps.
+// What the meshes' pool gives back once a world's meshes are on the GPU: a world's worth, but not
+// the few megabytes an edit's remeshing maps (nor the menu's small background world, whose 1.3 MB of
+// meshes fit in them).
 #include <gtest/gtest.h>
 
 #include "engine/batch_memory.h"
@@ -11,16 +12,15 @@ class MeshMemory : public WorldTest {
 protected:
     // What the renderer does with a chunk it has uploaded.
     static void dropCpuCopies(World& world) {
-        for (WorldChunk& chunk : world.chunks)
-            for (BatchHandler& batch : chunk.batches) batch.ReleaseCpuCopy();
+        for (WorldChunk& chunk : world.chunks) chunk.mesh.releaseCpuCopy();
     }
 };
 
 TEST_F(MeshMemory, AWorldsMeshesGoBackAndAnEditsAreKept) {
     if (!kHugePagesAvailable) GTEST_SKIP() << "plain new and delete in this build";
     ReleaseIdleBatchMemory();
-    World world(6);
-    world.GenerateTestWorld(CHUNK_DEFAULT, 13738, 0);  // the menu's background
+    World world(16);
+    world.GenerateTestWorld(CHUNK_DEFAULT, 0, 0);  // 7.6 MB of meshes
     ASSERT_GT(CurrentBatchMemoryUse().held, 0u);
     EXPECT_EQ(ReleaseIdleBatchMemory(kBatchMemoryKeptForEdits), 0u) << "meshes not uploaded yet";
     dropCpuCopies(world);

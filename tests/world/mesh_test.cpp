@@ -1,7 +1,11 @@
 // Face templates, face textures and the chunk mesher's face counts, lights and edge cases.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/view_camera.h"
+#include "world/draw_hooks.h"
 #include "support.h"
 
 namespace {
@@ -107,15 +111,17 @@ TEST_F(Mesh, FacesCarryTheLightOfTheCellInFront) {
     above.skyLight = 9;
     above.blockLight = 4;
     chunk().GenerateBatch();
-    const BatchHandler& top = chunk().batches[12];
-    ASSERT_EQ(top.GetVertices().size(), 4u);
+    const std::vector<ModelVertex> top = chunk().BatchVertices(12);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(chunk().BatchIndexCount(12), 6);
     const vec3 centre(11, 41, 11);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(top.GetVertices()[static_cast<size_t>(i)].light, vec2(9.0f / 15.0f, 4.0f / 15.0f));
-        EXPECT_EQ(top.GetVertices()[static_cast<size_t>(i)].position, block_faces[FACE_POS_Y].vertices[static_cast<size_t>(i)].position + centre);
+        const ModelVertex& corner = block_faces[FACE_POS_Y].vertices[static_cast<size_t>(i)];
+        EXPECT_EQ(top[static_cast<size_t>(i)].light, vec2(9.0f / 15.0f, 4.0f / 15.0f));
+        EXPECT_EQ(top[static_cast<size_t>(i)].position, corner.position + centre);
+        EXPECT_EQ(top[static_cast<size_t>(i)].texture, corner.texture);
+        EXPECT_EQ(top[static_cast<size_t>(i)].normal, corner.normal);
     }
-    EXPECT_EQ(std::vector<uint32_t>(top.GetIndices().begin(), top.GetIndices().end()),
-              (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(Quads(chunk(), 1), 1);  // the grass's bottom face shows dirt
     EXPECT_EQ(Quads(chunk(), 0), 4);
 }
@@ -125,11 +131,11 @@ TEST_F(Mesh, TheWorldsEdgesAndTopAreLitFully) {
     put(8, 0, 8, FURNACE);
     chunk().GenerateBatch();
     int fullyLit = 0;
-    for (const ModelVertex& v : chunk().batches[2].GetVertices()) fullyLit += v.light == vec2(1, 1);
+    for (const ModelVertex& v : chunk().BatchVertices(2)) fullyLit += v.light == vec2(1, 1);
     EXPECT_EQ(fullyLit, 3 * 4);  // top, -x and -z faces
     EXPECT_EQ(Quads(chunk(), 7), 1);  // the furnace's front faces +x
     EXPECT_EQ(Quads(chunk(), 13), 5);
-    for (const ModelVertex& v : chunk().batches[13].GetVertices())
+    for (const ModelVertex& v : chunk().BatchVertices(13))
         EXPECT_EQ(v.light, v.normal.y < 0 ? vec2(1, 1) : vec2(0, 0));
 }
 
@@ -151,8 +157,16 @@ TEST_F(Mesh, AChunkWithoutAWorldShowsEveryFaceAtFullLight) {
     loose.AddLocalBlock(vec3(5, 4, 4), STONE);
     loose.GenerateBatch();
     EXPECT_EQ(TotalQuads(loose), 12);
-    for (const ModelVertex& v : loose.batches[2].GetVertices()) EXPECT_EQ(v.light, vec2(1, 1));
-    EXPECT_EQ(loose.batches[2].GetVertices()[0].position, vec3(4 * 2 + 64 + 1, 9, 9 + 64) + vec3(1, -1, -1));
+    for (const ModelVertex& v : loose.BatchVertices(2)) EXPECT_EQ(v.light, vec2(1, 1));
+    EXPECT_EQ(loose.BatchVertices(2)[0].position, vec3(4 * 2 + 64 + 1, 9, 9 + 64) + vec3(1, -1, -1));
+    // Far out, where whole world positions no longer fit in 16 bits, the vertices still name them:
+    // they are relative to the chunk's corner.
+    WorldChunk far(vec3(1500, 0, -1500));
+    for (int i = 0; i < WorldChunk::kCellCount; ++i) far.AddLocalBlock(vec3(i & 15, i >> 8, (i >> 4) & 15), AIR);
+    far.AddLocalBlock(vec3(15, 63, 0), STONE);
+    far.GenerateBatch();
+    ASSERT_EQ(TotalQuads(far), 6);
+    EXPECT_EQ(far.BatchVertices(2)[0].position, vec3(15 * 2 + 1500 * 32 + 1, 127, 1 - 1500 * 32) + vec3(1, -1, -1));
 }
 
 TEST_F(Mesh, RebuildingReplacesAndMissingTemplatesGiveNoGeometry) {
@@ -168,12 +182,36 @@ TEST_F(Mesh, RebuildingReplacesAndMissingTemplatesGiveNoGeometry) {
     block_faces = saved;
 }
 
-TEST_F(Mesh, DrawingWithoutContentIsHarmless) {
+// The world hands itself to the drawer its caller passes in, and a chunk that drawer marked tells
+// it when it goes.
+TEST_F(Mesh, DrawingGoesToTheCallersDrawer) {
+    struct Recorder : WorldDrawer {
+        int worlds = 0, chunks = 0;
+        std::vector<const WorldChunk*> forgotten;
+        void drawWorld(World&, const ViewCamera&) override { ++worlds; }
+        void drawChunk(WorldChunk& chunk, const ViewCamera&) override {
+            ++chunks;
+            chunk.drawnBy = this;
+        }
+        void forgetChunk(const WorldChunk* chunk) override { forgotten.push_back(chunk); }
+    } recorder;
     put(1, 1, 1, STONE);
     chunk().GenerateBatch();
     const ViewCamera camera;
-    world.DebugShow(camera);
-    chunk().DebugShow(camera);
+    world.DebugShow(camera, recorder);
+    EXPECT_EQ(recorder.worlds, 1);
+    {
+        auto loose = std::make_unique<WorldChunk>();
+        loose->DebugShow(camera, recorder);
+        EXPECT_EQ(recorder.chunks, 1);
+        WorldChunk moved(std::move(*loose));  // the mark stays with the chunk that was drawn
+        EXPECT_EQ(moved.drawnBy, nullptr);
+        const WorldChunk* drawn = loose.get();
+        loose.reset();
+        ASSERT_EQ(recorder.forgotten.size(), 1u);
+        EXPECT_EQ(recorder.forgotten[0], drawn);
+    }
+    EXPECT_EQ(recorder.forgotten.size(), 1u);
     EXPECT_EQ(TotalQuads(chunk()), 6);
 }
 }  // namespace

@@ -1,7 +1,13 @@
 #include "reference.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
+
+#include "engine/batch.h"
 
 #include "world/faces.h"
 #include "world/noise.h"
@@ -347,8 +353,41 @@ void UpdateLightAfterRemove(World& world, vec3 position) {
     PropagateBlockLight(world, block);
 }
 
+namespace {
+// The compact vertex of a ModelVertex the templates built, in the chunk `origin` belongs to.
+PackedVertex pack(const ModelVertex& v, const vec3& origin, int texture) {
+    int direction = 0;
+    for (int d = 0; d < 6; ++d)
+        if (face_block_offsets[d] == v.normal) direction = d;
+    const auto level = [](float light) { return static_cast<uint32_t>(std::lround(light * 15.0f)); };
+    return PackedVertex{static_cast<int16_t>(v.position.x - origin.x), static_cast<int16_t>(v.position.z - origin.z),
+                        static_cast<uint32_t>(v.texture.x) | static_cast<uint32_t>(v.texture.y) << 1 |
+                            static_cast<uint32_t>(direction) << 2 | static_cast<uint32_t>(texture) << 5 |
+                            level(v.light.x) << 9 | level(v.light.y) << 13 |
+                            static_cast<uint32_t>(v.position.y) << 17};
+}
+
+void storeBatches(WorldChunk& chunk, const std::array<BatchHandler, WorldChunk::kBatchCount>& batches) {
+    ChunkMesh& mesh = chunk.mesh;
+    mesh.origin = vec3(chunk.position.x * 32.0f, 0.0f, chunk.position.z * 32.0f);
+    mesh.vertices.clear();
+    for (int texture : kBatchDrawOrder) {
+        const BatchHandler& batch = batches[static_cast<size_t>(texture)];
+        mesh.faces[static_cast<size_t>(texture)] = static_cast<uint32_t>(batch.GetVertices().size() / 4);
+        for (size_t i = 0; i < batch.GetIndices().size(); ++i)
+            if (batch.GetIndices()[i] != i / 6 * 4 + std::array<uint32_t, 6>{0, 1, 2, 0, 2, 3}[i % 6])
+                ADD_FAILURE() << "the templates are not quads";
+        for (const ModelVertex& v : batch.GetVertices()) {
+            mesh.vertices.push_back(pack(v, mesh.origin, texture));
+            const ModelVertex back = UnpackVertex(mesh.vertices.back(), mesh.origin);
+            if (std::memcmp(&back, &v, sizeof v) != 0) ADD_FAILURE() << "a vertex the compact vertex cannot hold";
+        }
+    }
+}
+}  // namespace
+
 void GenerateBatch(WorldChunk& chunk) {
-    for (BatchHandler& batch : chunk.batches) batch.Clear();
+    std::array<BatchHandler, WorldChunk::kBatchCount> batches;
     for (int index = 0; index < WorldChunk::kCellCount; ++index) {
         const WorldBlock& block = chunk.blocks[index];
         if (block.type == AIR || block.type > 14 || block.type < 0) continue;
@@ -365,11 +404,12 @@ void GenerateBatch(WorldChunk& chunk) {
             }
             ModelMesh face = block_faces[static_cast<size_t>(j)];
             for (ModelVertex& vertex : face.vertices) vertex.light = vec2(sky, light);
-            chunk.batches[static_cast<size_t>(GetFaceTextureIndex(block.type, static_cast<FaceDirection>(j)))].PushMesh(
+            batches[static_cast<size_t>(GetFaceTextureIndex(block.type, static_cast<FaceDirection>(j)))].PushMesh(
                 face, centre);
         }
     }
-    for (BatchHandler& batch : chunk.batches) batch.Build();
+    for (BatchHandler& batch : batches) batch.Build();
+    storeBatches(chunk, batches);
 }
 
 void GenerateTestWorld(World& world, ChunkType type, unsigned int seed) {

@@ -36,7 +36,8 @@ void RemoveBlockLight(World& world, vec3 position);
 void UpdateLightAfterPlace(World& world, vec3 position, BLOCK_TYPE type);
 void UpdateLightAfterRemove(World& world, vec3 position);
 
-// Meshing: rebuilds the chunk's batches with copies of block_faces pushed whole.
+// Meshing: builds the chunk's 15 batches of ModelVertex with copies of block_faces pushed whole, then
+// stores them in the chunk's compact mesh (each vertex checked to come back from it bit for bit).
 void GenerateBatch(WorldChunk& chunk);
 
 // World creation and edits.

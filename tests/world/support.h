@@ -59,19 +59,22 @@ inline ::testing::AssertionResult SameCells(const World& a, const World& b) {
     return ::testing::AssertionSuccess();
 }
 
+// The two chunks' meshes are the same: every batch's face count, and every vertex bit for bit,
+// both as the compact vertex and as the engine's ModelVertex it stands for.
 inline ::testing::AssertionResult SameBatches(const WorldChunk& a, const WorldChunk& b) {
     for (int t = 0; t < WorldChunk::kBatchCount; ++t) {
-        const BatchHandler& x = a.batches[static_cast<size_t>(t)];
-        const BatchHandler& y = b.batches[static_cast<size_t>(t)];
-        if (x.GetNativeIndexCount() != y.GetNativeIndexCount())
-            return ::testing::AssertionFailure() << "texture " << t << ": index count " << x.GetNativeIndexCount()
-                                                 << " vs " << y.GetNativeIndexCount();
-        if (x.GetIndices() != y.GetIndices()) return ::testing::AssertionFailure() << "texture " << t << ": indices";
-        if (x.GetVertices().size() != y.GetVertices().size() ||
-            (!x.GetVertices().empty() && std::memcmp(x.GetVertices().data(), y.GetVertices().data(),
-                                                     x.GetVertices().size() * sizeof(ModelVertex)) != 0))
+        if (a.BatchIndexCount(t) != b.BatchIndexCount(t))
+            return ::testing::AssertionFailure() << "texture " << t << ": index count " << a.BatchIndexCount(t)
+                                                 << " vs " << b.BatchIndexCount(t);
+        const std::vector<ModelVertex> x = a.BatchVertices(t), y = b.BatchVertices(t);
+        if (x.size() != y.size() ||
+            (!x.empty() && std::memcmp(x.data(), y.data(), x.size() * sizeof(ModelVertex)) != 0))
             return ::testing::AssertionFailure() << "texture " << t << ": vertices";
     }
+    if (a.mesh.vertices.size() != b.mesh.vertices.size() ||
+        (!a.mesh.vertices.empty() &&
+         std::memcmp(a.mesh.vertices.data(), b.mesh.vertices.data(), a.mesh.vertices.size() * sizeof(PackedVertex)) != 0))
+        return ::testing::AssertionFailure() << "compact vertices";
     return ::testing::AssertionSuccess();
 }
 
@@ -85,7 +88,7 @@ inline ::testing::AssertionResult SameMeshes(const World& a, const World& b) {
 
 // Quads in one chunk's batch of a texture.
 inline int Quads(const WorldChunk& chunk, int texture) {
-    return chunk.batches[static_cast<size_t>(texture)].GetNativeIndexCount() / 6;
+    return chunk.BatchIndexCount(texture) / 6;
 }
 
 inline int TotalQuads(const WorldChunk& chunk) {
