@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     changed.fieldOfView = changed.fieldOfView == 60.0f ? 61.0f : 60.0f;
     changed.masterVolume = changed.masterVolume == 100 ? 0 : 100;
     const ParsedSettings again = ParseSettings(RewriteSettings(parsed.lines, parsed.settings, changed));
-    if (again.settings.fieldOfView != changed.fieldOfView || again.settings.masterVolume != changed.masterVolume ||
-        again.settings.bindings != parsed.settings.bindings || again.settings.invertMouse != parsed.settings.invertMouse)
+    const Settings& read = again.settings;
+    if (read.fieldOfView != changed.fieldOfView || read.masterVolume != changed.masterVolume ||
+        read.bindings != parsed.settings.bindings || read.invertMouse != parsed.settings.invertMouse)
         __builtin_trap();
     return 0;
 }

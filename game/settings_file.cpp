@@ -125,19 +125,25 @@ struct SettingKey {
     int action = -1;  // a key binding's GameAction, else -1
 };
 
-SettingKey NumberKey(std::string key, float Settings::*field, float low, float high) {
-    return {std::move(key),
-            [=](Reading& r, const std::string& k, const std::string& v, Settings& s) { r.number(k, v, s.*field, low, high); },
-            [=](const Settings& s) { return FormatNumber(s.*field); }};
-}
-SettingKey NumberKey(std::string key, int Settings::*field, int low, int high) {
-    return {std::move(key),
-            [=](Reading& r, const std::string& k, const std::string& v, Settings& s) { r.number(k, v, s.*field, low, high); },
-            [=](const Settings& s) { return std::to_string(s.*field); }};
+using ReadValue = std::function<void(Reading&, const std::string& key, const std::string& value, Settings&)>;
+
+template <typename T>
+SettingKey NumberKey(std::string key, T Settings::*field, T low, T high) {
+    const ReadValue read = [=](Reading& r, const std::string& k, const std::string& v, Settings& s) {
+        r.number(k, v, s.*field, low, high);
+    };
+    return {std::move(key), read, [=](const Settings& s) {
+                if constexpr (std::is_floating_point_v<T>)
+                    return FormatNumber(s.*field);
+                else
+                    return std::to_string(s.*field);
+            }};
 }
 SettingKey FlagKey(std::string key, bool Settings::*field) {
-    return {std::move(key), [=](Reading& r, const std::string& k, const std::string& v, Settings& s) { r.flag(k, v, s.*field); },
-            [=](const Settings& s) { return std::string(s.*field ? "true" : "false"); }};
+    const ReadValue read = [=](Reading& r, const std::string& k, const std::string& v, Settings& s) {
+        r.flag(k, v, s.*field);
+    };
+    return {std::move(key), read, [=](const Settings& s) { return std::string(s.*field ? "true" : "false"); }};
 }
 
 // Every setting the file holds, in the order a new file lists them: a new setting is a new row.
@@ -368,7 +374,8 @@ SettingsFileResult WriteFileAtomically(const std::string& path, const std::strin
 
     // A name of its own: two games writing at once never share a temporary.
     const size_t slash = target.find_last_of('/');
-    std::string temporary = folder + "/." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".XXXXXX";
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "/." + name + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return {false, "cannot write beside " + target + ": " + std::strerror(errno)};
     struct stat existing {};

@@ -128,7 +128,8 @@ StoreResult DeleteWorld(const std::string& folder) {
     struct stat st {};
     if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // A link goes, never the folder it names.
-        if (unlink(folder.c_str()) != 0) return StoreResult{StoreStatus::Failed, std::string("not deleted: ") + std::strerror(errno)};
+        if (unlink(folder.c_str()) != 0)
+            return StoreResult{StoreStatus::Failed, std::string("not deleted: ") + std::strerror(errno)};
         return StoreResult{};
     }
     // The same lock a game holds while it plays the world, on its file; kept until the folder is

@@ -113,7 +113,8 @@ StoreResult CheckHeader(int fd, const std::string& path) {
         got += n;
     }
     if (st.st_size == 0) return Fail(StoreStatus::Damaged, "damaged: the world file is empty");
-    if (got < static_cast<ssize_t>(kHeaderBytes)) return Fail(StoreStatus::Damaged, "damaged: the world file is cut short");
+    if (got < static_cast<ssize_t>(kHeaderBytes))
+        return Fail(StoreStatus::Damaged, "damaged: the world file is cut short");
     if (std::memcmp(header, "SQLite format 3", 16) != 0) return Fail(StoreStatus::Foreign, "not a Vorrel world");
     if (BigEndian32(header + 68) != WorldStore::kApplicationId) return Fail(StoreStatus::Foreign, "not a Vorrel world");
     // The page size and page count say how long the file must be at least, unless a write-ahead
@@ -274,7 +275,8 @@ StoreResult CheckWorld(sqlite3* db, WorldInfo& info, bool thorough) {
         const int prepared = sqlite3_prepare_v2(db, use.sql, -1, &stmt, nullptr);
         sqlite3_finalize(stmt);
         if ((prepared & 0xff) == SQLITE_ERROR)
-            return Fail(StoreStatus::Damaged, std::string("damaged: the ") + use.table + " table is missing or changed");
+            return Fail(StoreStatus::Damaged,
+                        std::string("damaged: the ") + use.table + " table is missing or changed");
         if (prepared != SQLITE_OK) return ReadFailure(db, prepared);
     }
     if (!ReadWorldInfo(db, info, code)) {
@@ -346,7 +348,8 @@ std::string MakeDatabase(const std::string& path, const WorldInfo& info) {
     const int error = db ? sqlite3_system_errno(db) : errno;
     std::string why = made ? "" : db ? sqlite3_errmsg(db) : "cannot create the world file";
     if (sqlite3_close(db) != SQLITE_OK && made) why = "cannot close the world file";
-    if (why.empty() && !SyncPath(path, O_RDWR)) why = std::string("cannot sync the world file: ") + std::strerror(errno);
+    if (why.empty() && !SyncPath(path, O_RDWR))
+        why = std::string("cannot sync the world file: ") + std::strerror(errno);
     if (!why.empty() && DiskFull(error)) why = "disk full";
     if (!why.empty() && NotWritable(error)) why = "folder not writable";
     return why;
@@ -379,9 +382,12 @@ StoreResult CreateFolder(const std::string& folder, const WorldInfo& info) {
     std::string why = chmod(temporary.path.c_str(), 0755) == 0 ? "" : std::strerror(errno);
     if (why.empty()) why = MakeDatabase(Join(temporary.path, kDatabaseName), info);
     if (why.empty() && !SyncFolder(temporary.path)) why = "cannot sync the world folder";
-    if (why.empty() && rename(temporary.path.c_str(), folder.c_str()) != 0)
-        why = errno == EEXIST || errno == ENOTEMPTY ? "a world already exists here"
-                                                    : std::string("cannot put the world in place: ") + std::strerror(errno);
+    if (why.empty() && rename(temporary.path.c_str(), folder.c_str()) != 0) {
+        const int error = errno;
+        why = error == EEXIST || error == ENOTEMPTY
+                  ? "a world already exists here"
+                  : std::string("cannot put the world in place: ") + std::strerror(error);
+    }
     if (!why.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(temporary.path, ignored);
@@ -452,7 +458,8 @@ std::string WorldDescriptionProblem(const WorldInfo& info) {
     if (info.seed < INT32_MIN || info.seed > INT32_MAX)
         return "damaged: seed " + std::to_string(info.seed) + " does not fit in 32 bits";
     if (info.size < 1 || info.size > kWorldSizeHardLimit)
-        return "damaged: world size " + std::to_string(info.size) + " is not 1 to " + std::to_string(kWorldSizeHardLimit);
+        return "damaged: world size " + std::to_string(info.size) + " is not 1 to " +
+               std::to_string(kWorldSizeHardLimit);
     return "";
 }
 
@@ -562,7 +569,8 @@ StoreResult WorldStore::Inspect(const std::string& folder, WorldInfo& info) {
     info = read;
     if (link) return LinkResult(folder);
     // What Open would refuse: a world that cannot be written cannot be played.
-    if (access(folder.c_str(), W_OK) != 0 || access(path.c_str(), W_OK) != 0) return SystemFailure(errno, "not writable");
+    if (access(folder.c_str(), W_OK) != 0 || access(path.c_str(), W_OK) != 0)
+        return SystemFailure(errno, "not writable");
     return StoreResult{};
 }
 

@@ -1,6 +1,7 @@
 // A save that meets a full disk or a read-only folder fails with words for the player, and the
-// previous save stays whole; a full disk is never taken for a damaged world. Needs root to mount a small file system of its own, in a mount
-// namespace of this test process only; without it the test reports itself skipped.
+// previous save stays whole; a full disk is never taken for a damaged world. Needs root to mount a
+// small file system of its own, in a mount namespace of this test process only; without it the
+// test reports itself skipped.
 #include <sched.h>
 #include <cerrno>
 #include <cstring>

@@ -227,7 +227,8 @@ namespace {
 std::map<std::string, size_t> FolderFiles(const std::string& folder) {
     std::map<std::string, size_t> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::vector<uint8_t> bytes = entry.is_regular_file() ? ReadBytes(entry.path().string()) : std::vector<uint8_t>{};
+        const std::vector<uint8_t> bytes =
+            entry.is_regular_file() ? ReadBytes(entry.path().string()) : std::vector<uint8_t>{};
         files[std::filesystem::relative(entry.path(), folder).string()] =
             std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()));
     }

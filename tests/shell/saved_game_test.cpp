@@ -310,7 +310,8 @@ TEST(SavedGameTest, AWorldDeletedWhileItIsPlayedIsWrittenAnewWhole) {
     EXPECT_NE(saved->Unsaved(*played), "");
     saved->Save(*played, kNow + 2);
     EXPECT_EQ(NoticesOnceWritten(*saved, "World saved"),
-              (std::vector<std::string>{"World file deleted while playing: the whole world is saved anew", "World saved"}));
+              (std::vector<std::string>{"World file deleted while playing: the whole world is saved anew",
+                                        "World saved"}));
     // Gone before a save with nothing to write: found all the same, and written anew.
     std::filesystem::remove_all(folder);
     saved->Save(*played, kNow + 3);

@@ -94,7 +94,8 @@ TEST(SettingsParseTest, WritesOnlyWhatDiffersAndKeepsWhatItDoesNotKnow) {
     Settings changedFromNothing;
     changedFromNothing.fullscreen = true;
     EXPECT_EQ(RewriteSettings({}, Settings{}, changedFromNothing),
-              "# Vorrel settings. Only what differs from the defaults is written here.\nversion = 1\nfullscreen = true\n");
+              "# Vorrel settings. Only what differs from the defaults is written here.\n"
+              "version = 1\nfullscreen = true\n");
 
     const ParsedSettings first = ParseSettings(
         "version = 3\nfuture_setting = 7\nfield_of_view = 101.5\nkey_dance = key 40\nkey_crouch = key 37\n");
@@ -186,7 +187,8 @@ TEST(SettingsParseTest, NoKeyActsTwiceInTheFileEither) {
         {"two buttons", "key_jump = mouse 3\nkey_sprint = mouse 3\n",
          {{GameAction::Jump, {D::Mouse, 3}}, {GameAction::Sprint, {}}},
          {"line 2: key_sprint: that button is jump's already; sprint keeps its built-in key"}},
-        {"fixed keys and buttons", "key_zoom = key 95\nkey_jump = mouse 0\nkey_respawn = key 9\nkey_inventory = key 70\n",
+        {"fixed keys and buttons",
+         "key_zoom = key 95\nkey_jump = mouse 0\nkey_respawn = key 9\nkey_inventory = key 70\n",
          {{GameAction::Zoom, {}}, {GameAction::Jump, {}}, {GameAction::Respawn, {}}, {GameAction::Inventory, {}}},
          {"line 1: key_zoom: that key switches fullscreen; zoom keeps its built-in key",
           "line 2: key_jump: that button breaks blocks; jump keeps its built-in key",
@@ -294,7 +296,8 @@ TEST(SettingsFileTest, TwoGamesWritingAtOnceBothSucceed) {
         if (children[c] == 0) {
             int failed = 0;
             for (int i = 0; i < kWrites; ++i)
-                failed += !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n").ok;
+                failed += !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n")
+                               .ok;
             _exit(failed > 255 ? 255 : failed);
         }
     }
