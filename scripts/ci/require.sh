@@ -26,6 +26,7 @@ tool_package() {
     debootstrap) echo debootstrap ;;
     wget) echo wget ;;                      # debootstrap's downloads
     clang | clang++) echo clang ;;
+    clang-format) echo clang-format ;;
     clang-runtimes) echo libclang-rt-14-dev ;;
     stress-ng) echo stress-ng ;;
     zstd) echo zstd ;;                      # the chunk fuzz target's seeds

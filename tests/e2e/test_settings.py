@@ -3,6 +3,7 @@ XDG_CONFIG_HOME, their effects under real X input, F11 and F2."""
 import math
 import os
 import re
+import shutil
 import subprocess
 
 from menu_driver import EXIT, close, create_world, wait_menu
@@ -229,9 +230,21 @@ class SettingsTest(GameTestCase):
         game.shot_until("settings-notice-gone", "the notice to go", lambda s: is_sky(pixel(s, *NOTICE_SPOT)))
         # Reading never rewrites the player's file.
         self.assertEqual(read_settings(game), damaged)
+        # A file where the settings' folder was: the change cannot be written. It is told on screen
+        # and in the log, and the game goes on with it (F11: fullscreen).
+        folder = os.path.join(game.config_home, "vorrel")
+        shutil.rmtree(folder)
+        with open(folder, "w") as f:
+            f.write("not a folder\n")
+        screen = tuple(int(v) for v in xdotool("getdisplaygeometry").split())
+        game.key("F11")
+        wait_for("the window to cover the screen", lambda: game.geometry() == screen)
+        game.shot_until("settings-not-saved", "the notice that the settings were not saved",
+                        lambda s: dimmed(pixel(s, *NOTICE_SPOT)) and any(min(p) > 200 for p in region(s, 10, 10, 400, 20)))
         self.assertEqual(game.quit_with_alt_f4(), 0)
         log = game.log()
         self.assertGreaterEqual(len(re.findall(r"Settings: ", log)), 3, log)
+        self.assertEqual(len(re.findall(r"Settings not saved: .*Not a directory", log)), 1, log)  # F11's, once
 
     def test_f11_enters_and_leaves_fullscreen_and_the_choice_survives_a_restart(self):
         game = self.prepared("").start()

@@ -186,6 +186,33 @@ TEST_F(PlayerPhysics, WallsBlockOneAxisAtATimeWithoutSnapping) {
     EXPECT_GE(player.position.y, kGroundY);
 }
 
+// The top layer (layer 63, y 126 to 128) is ground and wall like any other.
+TEST_F(PlayerPhysics, TheTopLayerIsGroundAndWall) {
+    setDt(1.0f / 60.0f);
+    for (float x : {1.0f, 3.0f, 5.0f, 7.0f}) ASSERT_TRUE(world.AddBlockAt(vec3(x, 125.0f, 1.0f), STONE));
+    ASSERT_TRUE(world.AddBlockAt(vec3(7.0f, 127.0f, 1.0f), STONE));
+    // Dropped from above the world onto the block in the top layer: it holds.
+    player.SetPosition(vec3(7.0f, 140.0f, 1.0f));
+    bool landed = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        step();
+        landed = landed || player.onGround;
+        EXPECT_GE(player.position.y, 128.0f);
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_LT(player.position.y, 128.1f);
+    // Walking on layer 62 against it: it stops the player.
+    player.SetPosition(vec3(1.0f, 126.0f, 1.0f));
+    player.verticalSpeed = 0.0f;
+    press(kKeyForward);  // yaw 0: forward is +x
+    for (int frame = 0; frame < 60; ++frame) {
+        step();
+        EXPECT_LE(player.position.x + 0.8f, 6.0f);
+        EXPECT_GE(player.position.y, 126.0f);
+    }
+    EXPECT_GT(player.position.x, 4.5f);
+}
+
 TEST_F(PlayerPhysics, BlockedControlsStillFallAndZoom) {
     player.SetPosition(vec3(1.0f, 80.0f, 1.0f));
     player.verticalSpeed = 0.0f;

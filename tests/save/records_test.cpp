@@ -171,3 +171,45 @@ TEST(RecordsTest, UnreadableBlobsAreRefusedWhole) {
     EXPECT_TRUE(refused(2, {1, 0xff, 0xff, 0xff, 0xff}));
     EXPECT_TRUE(refused(3, {1, 0xff, 0xff, 0xff, 0xff, 0, 0}));
 }
+
+// What play itself produces at the edges of the ranges reads back as it was, with nothing refused:
+// a standing or crouching eye, a fall at the terminal speed, the first hotbar slot, a player fallen
+// off the world's edge, the first and last block and item ids, an item dropped this very frame.
+TEST(RecordsTest, ValuesAtTheEdgesOfWhatPlayMakesAreKept) {
+    struct PlayerCase {
+        const char* name;
+        void (*set)(PlayerRecord&);
+    };
+    const PlayerCase players[] = {
+        {"standing eye height", [](PlayerRecord& p) { p.eyeHeight = 3.6f; }},
+        {"crouching eye height", [](PlayerRecord& p) { p.eyeHeight = 1.4f; }},
+        {"falling at terminal speed", [](PlayerRecord& p) { p.verticalSpeed = 75.0f; }},
+        {"first hotbar slot", [](PlayerRecord& p) { p.selectedSlot = 0; }},
+        {"fallen below the world", [](PlayerRecord& p) { p.position = vec3(-64.0f, -64.0f, 63.99f); }},
+    };
+    for (const PlayerCase& c : players) {
+        SCOPED_TRACE(c.name);
+        PlayerRecord player = SamplePlayer();
+        c.set(player);
+        PlayerRecord read;
+        RecordIssues issues;
+        DecodePlayer(EncodePlayer(player), kBounds, read, issues);
+        EXPECT_EQ(read, player);
+        EXPECT_FALSE(issues.any()) << issues.notes.front();
+    }
+
+    InventoryRecord inventory;
+    const int32_t ids[] = {0, 11, 18, 22};
+    for (int i = 0; i < 4; ++i) inventory.slots[static_cast<size_t>(i)] = {ids[i], 1};
+    InventoryRecord readInventory;
+    RecordIssues issues;
+    DecodeInventory(EncodeInventory(inventory), readInventory, issues);
+    EXPECT_EQ(readInventory, inventory);
+
+    const std::vector<DroppedItemRecord> items = {{vec3(1, 41, 1), 0, 0.0f, false, 0.0f, 0.0f},
+                                                  {vec3(1, 41, 1), 22, 35.0f, false, 0.0f, 0.0f}};
+    std::vector<DroppedItemRecord> readItems;
+    DecodeDroppedItems(EncodeDroppedItems(items), kBounds, readItems, issues);
+    EXPECT_EQ(readItems, items);
+    EXPECT_FALSE(issues.any()) << issues.notes.front();
+}

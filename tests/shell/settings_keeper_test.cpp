@@ -75,6 +75,14 @@ TEST_F(SettingsKeeperTest, AFolderInTheFilesPlaceIsReportedAndTheRunGoesOnWithDe
     std::string error;
     EXPECT_FALSE(keeper.saveIfChanged(error));
     EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(keeper.settings().fullscreen) << "the run goes on with the change";
+
+    // Once the file can be written, the next save writes what the failed one missed, with nothing
+    // changed since.
+    std::filesystem::remove(path);
+    error.clear();
+    EXPECT_TRUE(keeper.saveIfChanged(error)) << error;
+    EXPECT_NE(ReadAll(path).find("fullscreen = true"), std::string::npos) << ReadAll(path);
 }
 
 TEST(SettingsKeeperNoPath, NoFolderIsOneProblemAndNeverAWrite) {

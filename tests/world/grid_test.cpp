@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support.h"
+#include "world/cell_lookup.h"
 
 namespace {
 class Grid : public WorldTest {};
@@ -158,6 +159,53 @@ TEST_F(Grid, CollisionProbesTheCellsTheBoxCovers) {
     EXPECT_FALSE(world.CheckCollision(vec3(1, 129, 1), body));
     EXPECT_TRUE(world.CheckCollision(vec3(0, -100, 0), vec3(1e9f, 1e9f, 1e9f)));
     EXPECT_FALSE(world.CheckCollision(vec3(1, 1, 1), vec3(-1, 1, 1)));  // empty x range
+}
+
+TEST_F(Grid, TheTopLayerCollidesLikeAnyOther) {
+    World world(2);
+    FillWorld(world, AIR);
+    CellAt(world, 0, 63, 0).type = STONE;  // y 126 to 128
+    const vec3 body(0.6f, 1.8f, 0.6f);
+    struct Case {
+        vec3 feet;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{1, 128, 1}, false},     // standing on it
+        {{1, 127.9f, 1}, true},   // a fall onto it stops there
+        {{1, 126.5f, 1}, true},   // inside it
+        {{1, 124.5f, 1}, true},   // the head reaches into it
+        {{1, 124, 1}, false},     // the head just under it
+        {{2.2f, 126.5f, 1}, true},   // beside it, the box's edge over it
+        {{2.4f, 126.5f, 1}, false},  // beside it, clear
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.feet.x << ", " << c.feet.y << ", " << c.feet.z);
+        EXPECT_EQ(world.CheckCollision(c.feet, body), c.hit);
+    }
+}
+
+// Neighbour steps by cell id (the whole-world light passes) agree with a lookup at the cell's
+// centre plus twice the direction, in every cell, at the world's edges and its top and bottom.
+TEST_F(Grid, EveryNeighbourIdIsTheCellALookupFinds) {
+    World world(2);
+    FillWorld(world, AIR);
+    const WorldBlock* first = world.CellData();
+    int wrong = 0;
+    for (int chunk = 0; chunk < world.chunkCount; ++chunk) {
+        for (int local = 0; local < WorldChunk::kCellCount; ++local) {
+            const worldcell::CellId id = static_cast<worldcell::CellId>(chunk) * WorldChunk::kCellCount + local;
+            const vec3 centre = world.chunks[static_cast<size_t>(chunk)].GetBlockPosition(local);
+            for (int d = 0; d < 6; ++d) {
+                const WorldBlock* next = world.GetBlockAt(centre + face_block_offsets[d] * 2.0f);
+                const worldcell::CellId expected =
+                    next == nullptr ? worldcell::kNoCell : static_cast<worldcell::CellId>(next - first);
+                if (worldcell::NeighbourCell(world, id, d) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "chunk " << chunk << " cell " << local << " direction " << d;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Grid, DirtySetKeepsEachChunkOnce) {

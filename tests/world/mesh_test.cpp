@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/view_camera.h"
@@ -137,6 +138,25 @@ TEST_F(Mesh, TheWorldsEdgesAndTopAreLitFully) {
     EXPECT_EQ(Quads(chunk(), 13), 5);
     for (const ModelVertex& v : chunk().BatchVertices(13))
         EXPECT_EQ(v.light, v.normal.y < 0 ? vec2(1, 1) : vec2(0, 0));
+}
+
+// The top layer is meshed like any other: a face under it takes its light, a face under a block
+// in it is hidden, and a face above it looks out of the world at full light.
+TEST_F(Mesh, TheTopLayerHidesAndLightsFacesLikeAnyOther) {
+    put(5, 62, 5, STONE);
+    WorldBlock& above = *chunk().GetLocalBlockPtr(vec3(5, 63, 5));
+    above.skyLight = 9;
+    above.blockLight = 4;
+    put(9, 62, 9, STONE);
+    put(9, 63, 9, STONE);
+    chunk().GenerateBatch();
+    EXPECT_EQ(Quads(chunk(), 2), 6 + 10);
+    std::vector<std::pair<float, vec2>> tops;  // height and light of each upward face
+    const std::vector<ModelVertex> vertices = chunk().BatchVertices(2);
+    for (size_t i = 0; i < vertices.size(); i += 4)
+        if (vertices[i].normal.y > 0) tops.emplace_back(vertices[i].position.y, vertices[i].light);
+    EXPECT_EQ(tops, (std::vector<std::pair<float, vec2>>{{126.0f, vec2(9.0f / 15.0f, 4.0f / 15.0f)},
+                                                          {128.0f, vec2(1.0f, 1.0f)}}));
 }
 
 TEST_F(Mesh, FacesBetweenChunksAreHidden) {
