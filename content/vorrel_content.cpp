@@ -72,6 +72,7 @@ const SoundEntry kSounds[] = {
     {0, "vorrel/sounds/block_place_default.wav"},
     {1, "vorrel/sounds/block_destroy_default.wav"},
     {2, "vorrel/sounds/item_pickup_default.wav"},
+    {3, "vorrel/sounds/step_default.wav"},  // the footsteps of the Sounds comfort
     {4, "vorrel/music/starry_sky.wav"},
     {5, "vorrel/music/a_tiny_sunny_day.wav"},
 };
@@ -176,6 +177,7 @@ bool VorrelContent::loadAll() {
 
     sounds = new PreparedSound[8];
     for (const SoundEntry& entry : kSounds) sounds[entry.index] = alPrepareWavSound(entry.path);
+    for (int track : VorrelContent::kMusicTracks) alMarkMusic(&sounds[track]);
     return true;
 }
 

@@ -17,7 +17,13 @@ ALCdevice* device = nullptr;
 ALCcontext* context = nullptr;
 // Every source and buffer made, so that stopping sound releases them before the context goes.
 std::vector<ALuint> preparedSources, preparedBuffers;
+std::vector<ALuint> musicSources;  // of preparedSources, those that play at the music gain
 float effectsGain = 1.0f;  // OpenAL's own default: every effect plays at full volume
+float musicGain = 1.0f;
+
+bool isMusic(ALuint source) {
+    return std::find(musicSources.begin(), musicSources.end(), source) != musicSources.end();
+}
 
 // Some ways out of the game end the process without stopping sound (the menu's Exit, a shader
 // that fails to build). Releasing the device as the process ends keeps OpenAL from finding it
@@ -154,7 +160,32 @@ void alPlaySound(PreparedSound* sound) {
 void alSetEffectsGain(float gain) {
     effectsGain = gain;
     if (context == nullptr) return;
-    for (ALuint source : preparedSources) alSourcef(source, AL_GAIN, gain);
+    for (ALuint source : preparedSources)
+        if (!isMusic(source)) alSourcef(source, AL_GAIN, gain);
+}
+
+void alMarkMusic(PreparedSound* sound) {
+    if (context == nullptr || sound == nullptr || sound->source == 0 || isMusic(sound->source)) return;
+    musicSources.push_back(sound->source);
+    alSourcef(sound->source, AL_GAIN, musicGain);
+}
+
+void alSetMusicGain(float gain) {
+    musicGain = gain;
+    if (context == nullptr) return;
+    for (ALuint source : musicSources) alSourcef(source, AL_GAIN, gain);
+}
+
+void alStopSound(PreparedSound* sound) {
+    if (context == nullptr || sound == nullptr || sound->source == 0) return;
+    alSourceStop(sound->source);
+}
+
+bool alSoundPlaying(const PreparedSound* sound) {
+    if (context == nullptr || sound == nullptr || sound->source == 0) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(sound->source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
 }
 
 void alTerminate() {
@@ -166,6 +197,7 @@ void alTerminate() {
     }
     preparedSources.clear();
     preparedBuffers.clear();
+    musicSources.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);

@@ -37,4 +37,11 @@ void alPlaySound(PreparedSound* sound);
 // The gain (0..1) of every sound effect, those prepared already and those prepared later; 1 until
 // set, as OpenAL starts every source.
 void alSetEffectsGain(float gain);
+// Music: a prepared sound marked as music plays at the music gain (0..1, 1 until set) from then
+// on, and no longer at the effects' gain.
+void alMarkMusic(PreparedSound* sound);
+void alSetMusicGain(float gain);
+// Stops a sound that is playing; whether one is (false with no device).
+void alStopSound(PreparedSound* sound);
+bool alSoundPlaying(const PreparedSound* sound);
 void alTerminate();

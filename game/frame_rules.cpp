@@ -1,18 +1,21 @@
 #include "game/frame_rules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/input.h"
 #include "engine/view_camera.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
+#include "world/aim.h"
 
 const vec3 FrameRules::TELEPORT_POINT(1000.0f, 200.0f, 40.0f);
 
 namespace {
-// The player's camera, as far as the player's view distance reaches, fading into the sky.
-ViewCamera worldCamera(GameSession& session, float sky) {
-    ViewCamera camera = session.player.getCamera().viewCamera(sky);
+// The player's camera in the world's light, as far as the player's view distance reaches, fading
+// into the sky's colour.
+ViewCamera worldCamera(GameSession& session, float light, float sky) {
+    ViewCamera camera = session.player.getCamera().viewCamera(light);
     camera.drawDistance = session.drawDistance;
     const SkyColour clear = skyColourFor(sky);  // as the frame loop cleared the frame
     camera.fadeColour = vec3(clear.r, clear.g, clear.b) / 255.0f;
@@ -20,7 +23,14 @@ ViewCamera worldCamera(GameSession& session, float sky) {
 }
 }  // namespace
 
-FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer) : window(window), drawer(drawer) {}
+FrameRules::FrameRules(const Win32_Window* window, WorldDrawer* drawer, DayClock windowDay)
+    : window(window), drawer(drawer), windowDay_(std::move(windowDay)) {}
+
+float FrameRules::daylight() {
+    if (session_ != nullptr && session_->settings.comfort(ComfortOption::WorldDay))
+        return session_->worldDay.skyFactor();
+    return windowDay_.skyFactor();
+}
 
 FrameRules::~FrameRules() = default;
 
@@ -35,6 +45,7 @@ CursorMode FrameRules::cursorRule(bool active) {
 
 void FrameRules::resume() {
     paused_ = false;
+    if (session_ != nullptr) session_->worldDay.hold(false);
     Win32_Mouse::getMouseDelta();  // the pointer's travel over the pause window is no turn
 }
 
@@ -42,6 +53,8 @@ bool FrameRules::quitChordDown() { return Win32_Keys::isKeyPressed(KEY_ALT) && W
 
 void FrameRules::runActiveStage(bool active, const MenuPass& menu) {
     gameStateChanged = false;
+    // The world's day stands while the world does.
+    if (session_ != nullptr) session_->worldDay.hold(!active || paused_);
     if (!active) return;
     if (session_ == nullptr) {
         session_ = menu();
@@ -79,13 +92,14 @@ void FrameRules::gameFrame(GameSession& session) {
     }
     if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
     player.update();
+    session.sounds.update(player, session.settings.comfort(ComfortOption::Sounds),
+                          session.settings.comfort(ComfortOption::Music), SteadySeconds());
     player.setSelectedBlock(userInterface.getSelectorIndex());
     inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
-    const ViewCamera camera = worldCamera(session, getSkyFactor(600));
-    session.droppedItems.draw(session.world, camera);
-    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    drawWorld(session, true);
     session.furnaces.globalUpdate();
+    userInterface.takeNumberKeys();
     userInterface.draw();
 }
 
@@ -97,6 +111,7 @@ void FrameRules::pauseKey(GameSession& session) {
         } else {
             paused_ = true;
             pauseStarted_ = true;
+            session.worldDay.hold(true);
         }
     }
     lastPressedEscape = down;
@@ -105,10 +120,31 @@ void FrameRules::pauseKey(GameSession& session) {
 void FrameRules::frozenFrame(GameSession& session) {
     Win32_Mouse::getMouseDelta();
     Win32_Mouse::setWheelDelta(0.0f);
-    const ViewCamera camera = worldCamera(session, getSkyFactor(600));
-    session.droppedItems.draw(session.world, camera, false);
-    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    session.sounds.music(session.settings.comfort(ComfortOption::Music), SteadySeconds());
+    drawWorld(session, false);
     session.ui.draw();
+}
+
+void FrameRules::drawWorld(GameSession& session, bool advance) {
+    const Settings& settings = session.settings;
+    const float sky = daylight();
+    // Bright nights: the world is lit as by a quarter of the day at least; the sky itself darkens
+    // as ever, and the stars come out in it.
+    const bool brightNights = settings.comfort(ComfortOption::BrightNights);
+    const float light = brightNights ? std::max(sky, kNightLightFloor) : sky;
+    const ViewCamera camera = worldCamera(session, light, sky);
+    if (brightNights) nightSky_.draw(camera, sky);
+    session.droppedItems.draw(session.world, camera, advance);
+    if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {
+        const AimTarget aim = FindAimTarget(session.world, session.eye.position, session.eye.front);
+        // The side a build goes against: only with something to build, and never on a furnace,
+        // which a build opens instead.
+        const int selected = session.ui.getSelectorIndex();
+        const bool builds = selected >= 0 && selected < INVENTORY_HOTBAR_SLOTS &&
+                            !session.inventory.slots[selected].isEmpty() && aim.type != FURNACE;
+        aimOutline_.draw(camera, aim, builds);
+    }
 }
 
 void FrameRules::inventoryKey(GameSession& session) {

@@ -22,6 +22,11 @@
 //    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
 //    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's
 //    draw distance, with the loop's drawer); furnaces; the overlay.
+//  - The player's comforts (the session's settings): bright nights light the world and the
+//    dropped items with at least kNightLightFloor of the day (the sky keeps its colour) and show
+//    the stars before the world; the aim outline is drawn after the world, round the cell the
+//    eye's ray meets (world/aim.h), with the side a build would go against, while the inventory
+//    screen is closed; hotbar number keys act in running frames only.
 //  - Closing the screen with E closes every open furnace with it: an open furnace forces the
 //    screen open again in the same overlay frame, and a press lasting one frame would then never
 //    reach the furnace's own key check.
@@ -39,6 +44,9 @@
 #include <utility>
 
 #include "engine/math.h"
+#include "game/day_night.h"
+#include "render/aim_outline.h"
+#include "render/night_sky.h"
 
 class GameSession;
 class Win32_Window;
@@ -53,8 +61,10 @@ public:
     using MenuPass = std::function<std::unique_ptr<GameSession>()>;
 
     // `window` is where the pointer is read; null in tests (the input tables hold it). `drawer` draws
-    // the world (the frame loop's renderer); none in tests without a display.
-    explicit FrameRules(const Win32_Window* window, WorldDrawer* drawer = nullptr);
+    // the world (the frame loop's renderer); none in tests without a display. `windowDay` is the
+    // window's own day, from its first frame (the calendar clock).
+    explicit FrameRules(const Win32_Window* window, WorldDrawer* drawer = nullptr,
+                        DayClock windowDay = DayClock::Calendar());
     ~FrameRules();
     FrameRules(const FrameRules&) = delete;
     FrameRules& operator=(const FrameRules&) = delete;
@@ -66,6 +76,10 @@ public:
     void endPass(bool active) { previousActive = active; }
 
     void gameFrame(GameSession& session);
+
+    // This moment's daylight (sky factor): the world's own day in a game whose player chose it,
+    // else the window's day (in the menu too).
+    float daylight();
 
     int getGameState() const { return session_ ? 1 : 0; }
     bool paused() const { return paused_; }
@@ -84,15 +98,23 @@ public:
     void endSession();
 
     static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69, KEY_ESCAPE = 27;
+    // The least daylight the world is drawn with on bright nights.
+    static constexpr float kNightLightFloor = 0.25f;
     static const vec3 TELEPORT_POINT;
 
 private:
     void inventoryKey(GameSession& session);
     void pauseKey(GameSession& session);
     void frozenFrame(GameSession& session);
+    // The world in its light, with the stars before it and the aim outline after it as the
+    // player's comforts have them; `advance` moves the dropped items' bobbing on.
+    void drawWorld(GameSession& session, bool advance);
 
     const Win32_Window* window;
     WorldDrawer* drawer;  // not owned
+    DayClock windowDay_;
+    NightSky nightSky_;
+    AimOutline aimOutline_;
     std::unique_ptr<GameSession> session_;  // game state 1 while there is one, else 0 (the menu)
     bool rememberedInventory = false;
     bool previousActive = false;

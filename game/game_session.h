@@ -2,7 +2,8 @@
 // GameSession: one game, from the menu's Create to the return to the title (or the end of the
 // run). The frame loop owns it (game/frame_rules.h); nothing of a game lives anywhere else.
 // Contract:
-//  - Owns the game world (GLOBAL_WORLD) and the seed and type it was made from, the player's
+//  - Owns the game world (GLOBAL_WORLD), the seed, type and rules it was made with and its own day,
+//    the player's
 //    inventory (globalPlayerInventory), the furnaces (FurnaceHandler), the dropped items
 //    (DroppedItemHander), the eye of the last player update (vpCameraPosition, vpCameraFront),
 //    the player and the HUD with its crafting grid and the stack on the pointer.
@@ -19,15 +20,19 @@
 #include <memory>
 
 #include "engine/input.h"
+#include "game/day_night.h"
+#include "game/game_sounds.h"
 #include "game/saved_game.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
 #include "player/eye_view.h"
 #include "player/player.h"
+#include "ui/settings.h"
 #include "ui/user_interface.h"
 #include "world/chunk.h"
 #include "world/world.h"
+#include "world/world_rules.h"
 
 class OpenGLShader;
 
@@ -48,6 +53,12 @@ public:
     Player player;
     UserInterface ui;
     vec3 start;                 // where the player started; a saved position refused goes back here
+    WorldRules rules;  // the world's, as it was created
+    // The world's own day: from the world's start (or the time it was saved at) while the game
+    // runs; the frame shows it in place of the window's day when the player's settings say so.
+    DayClock worldDay = DayClock::OfWorld();
+    Settings settings;  // the player's settings in effect (ApplySettings)
+    GameSounds sounds;  // digging, building, steps and the music, as the settings have them
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
     PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -34,6 +35,7 @@
 #include "log/local_time.h"
 #include "render/world_renderer.h"
 #include "ui/game_layer.h"
+#include "ui/inventory_help.h"
 #include "ui/main_menu.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
@@ -128,10 +130,21 @@ int main(int argc, char** argv) {
     FileLogger::openLogger();
     InstallQuitSignals();
     removeCreationLeftovers();
-    // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clock at the day's start,
-    // so two runs draw the same pose in the same light.
-    if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0')
-        setSkyClockSource([] { return std::time_t{1}; });
+    // For the end-to-end tests only: VORREL_TEST_FIXED_DAY holds the day clocks (the window's and
+    // a world's) where they start, so two runs draw the same pose in the same light;
+    // VORREL_TEST_DAY_SECONDS (0 to 600) starts the window's day and a new world's that far into
+    // the day (300: midnight).
+    DayClock::CalendarSource calendar;
+    DayClock::SecondsSource steady;
+    if (const char* fixed = getenv("VORREL_TEST_FIXED_DAY"); fixed != nullptr && *fixed != '\0') {
+        calendar = [] { return std::time_t{1}; };
+        steady = [] { return 0.0; };
+    }
+    double dayStart = 0.0;
+    if (const char* start = getenv("VORREL_TEST_DAY_SECONDS"); start != nullptr && *start != '\0') {
+        const double seconds = std::strtod(start, nullptr);
+        if (std::isfinite(seconds) && seconds >= 0.0 && seconds <= DayClock::kDaySeconds) dayStart = seconds;
+    }
     // VORREL_TEST_FRAME_SECONDS (0 < seconds <= 0.1) gives every frame that time step. A standing
     // player creeps towards the ground by gravity times the step squared whenever the gap below is
     // wider, so where he settles depends on the shortest frame he has seen: a loaded game on a busy
@@ -197,7 +210,7 @@ int main(int argc, char** argv) {
     auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
     mainMenu->AttachWorldDrawer(renderer.get());
 
-    FrameRules rules(window.get(), renderer.get());
+    FrameRules rules(window.get(), renderer.get(), DayClock::Calendar(calendar, dayStart));
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -214,13 +227,17 @@ int main(int argc, char** argv) {
     KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
-    const auto menuPass = [&mainMenu, &sky, &settings, &notices]() -> std::unique_ptr<GameSession> {
+    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady,
+                           dayStart]() -> std::unique_ptr<GameSession> {
         int gameState = 0;
         mainMenu->Render(&gameState, sky);
         if (gameState != 1) return nullptr;
         CreatedWorld created = mainMenu->TakeCreatedWorld();
         auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
                                                      &VorrelContent::shaders[0]);
+        // A loaded world's save sets both again as they were saved.
+        session->rules = created.rules;
+        session->worldDay = DayClock::OfWorld(steady, dayStart);
         attachSave(*session, *mainMenu, notices);
         ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
         return session;
@@ -345,7 +362,7 @@ int main(int argc, char** argv) {
         // Without pausing, the game runs on unfocused; the free pointer passing over the window then
         // is no turn of the player's head.
         const bool runs = window->isActive() || !settings.pauseOnFocusLoss;
-        sky = getSkyFactor(600);
+        sky = rules.daylight();
         const SkyColour colour = skyColourFor(sky);
         // The menu's kept background covers the whole frame, the sky included.
         if (!runs || rules.getGameState() != 0 || !mainMenu->BackgroundKept(sky))
@@ -364,8 +381,12 @@ int main(int argc, char** argv) {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow,
-                                                         leaving.asking() ? &leaving.problem() : nullptr);
+            const std::optional<InventoryHelp> help =
+                rules.paused() ? std::nullopt
+                               : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
+            const GameLayerAnswer answer =
+                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr,
+                              leaving.asking() ? &leaving.problem() : nullptr);
             if (answer.settingsChanged) settingsChanged();
             const char* how = leaving.destination() == LeaveTo::Title ? "Back to the title" : "Quit";
             switch (answer.choice) {

@@ -1,5 +1,6 @@
 #include "game/saved_game.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -36,6 +37,8 @@ std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const GameSession& session, co
     info.size = session.world.size;
     info.createdAt = now;
     info.lastPlayed = now;
+    info.rules = session.rules;
+    info.daySeconds = session.worldDay.timeOfDay();
     std::unique_ptr<SavedGame> saved(
         new SavedGame(session, info, worldsFolder + "/" + NewWorldId(worldsFolder, now)));
     // A new world's records differ from nothing: the first save writes them.
@@ -111,10 +114,16 @@ void SavedGame::Save(const GameSession& session, int64_t now) {
     std::map<std::string, std::vector<uint8_t>> records = CaptureRecords(session);
     for (auto it = records.begin(); it != records.end();)
         it = savedRecords_.count(it->first) && savedRecords_[it->first] == it->second ? records.erase(it) : std::next(it);
-    if (changed.empty() && records.empty() && !writer_->HasUnsaved() && !storeWasMissing) return;
+    // The world's day goes with every save; on its own it is a change only where the player plays
+    // by it, and only by a whole second.
+    const double daySeconds = session.worldDay.timeOfDay();
+    const bool dayMoved =
+        session.settings.comfort(ComfortOption::WorldDay) && std::fabs(daySeconds - info_.daySeconds) >= 1.0;
+    if (changed.empty() && records.empty() && !dayMoved && !writer_->HasUnsaved() && !storeWasMissing) return;
 
     SaveSnapshot snapshot;
     info_.lastPlayed = now;
+    info_.daySeconds = daySeconds;
     snapshot.info = info_;
     CaptureChangedChunks(session.world, changed, *pool_, snapshot);
     for (auto& [key, bytes] : records) savedRecords_[key] = bytes;
@@ -176,6 +185,12 @@ std::vector<std::string> LoadSavedGame(WorldStore& store, const SavedChunks& chu
     std::vector<std::string> problems;
     if (!chunks.readable) problems.push_back("the saved chunks could not be read");
     for (const std::string& p : chunks.report.problems) problems.push_back(p);
+    // The world keeps its rules and goes on at the time of day it was saved at.
+    WorldInfo info;
+    if (store.ReadInfo(info)) {
+        session.rules = info.rules;
+        session.worldDay.setTimeOfDay(info.daySeconds);
+    }
     std::map<std::string, std::vector<uint8_t>> records;
     for (const char* key : {"player", "inventory", "furnaces", "items"}) {
         std::vector<uint8_t> bytes;

@@ -84,7 +84,8 @@ private:
     std::vector<std::string> notices_;
 };
 
-// Lays a loaded save's player, inventory, furnaces and dropped items over `session`, whose world
+// Lays a loaded save's rules, time of day, player, inventory, furnaces and dropped items over
+// `session`, whose world
 // was created with `chunks` laid over it (save/saved_chunks.h). Problems (damaged chunks
 // regenerated, refused values) are returned as lines for the log; the first goes to the player
 // as a notice.

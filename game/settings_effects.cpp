@@ -16,9 +16,10 @@ float DrawDistanceUnits(int viewDistanceChunks) {
 
 void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* session) {
     if (window != nullptr) window->setFullscreen(settings.fullscreen);
-    // The game has no music yet: the music volume is kept for it.
     alSetEffectsGain(VolumeGain(settings.masterVolume, settings.effectsVolume));
+    alSetMusicGain(VolumeGain(settings.masterVolume, settings.musicVolume));
     if (session == nullptr) return;
+    session->settings = settings;
     session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);
     session->player.normalFov = settings.fieldOfView;
     session->drawDistance = DrawDistanceUnits(settings.viewDistance);
@@ -34,4 +35,5 @@ void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* 
     session->respawnKey = ResolveBinding(settings, GameAction::Respawn);
     session->inventoryKey = ResolveBinding(settings, GameAction::Inventory);
     session->ui.setInventoryKey(session->inventoryKey);
+    session->ui.setSettings(settings);
 }

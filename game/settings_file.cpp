@@ -71,6 +71,10 @@ std::string FormatBinding(const InputBinding& b) {
     return "default";
 }
 
+std::string ViewDistanceText(int chunks) {
+    return chunks == Settings::kWholeWorld ? std::string("all") : std::to_string(chunks);
+}
+
 std::string FormatNumber(double value) {
     std::ostringstream out;
     out.precision(9);
@@ -81,17 +85,22 @@ std::string FormatNumber(double value) {
 struct Reading {
     ParsedSettings& parsed;
     int line = 0;
+    // The view distance and the comforts default to the play style's choice, whatever line names
+    // the style: they are settled once the whole file has been read.
+    std::optional<int> viewDistance;
+    std::array<std::optional<bool>, kComfortCount> comforts{};
     void problem(const std::string& key, const std::string& what) {
         parsed.problems.push_back("line " + std::to_string(line) + ": " + key + ": " + what);
     }
     // A number: not one, or not finite, keeps the default; out of range is clamped. The range
     // is checked in the setting's own type, so a value written out reads back without a clamp.
+    // True when `out` was set (to the value or its clamp).
     template <typename T>
-    void number(const std::string& key, const std::string& value, T& out, T low, T high) {
+    bool number(const std::string& key, const std::string& value, T& out, T low, T high) {
         const std::optional<double> n = ParseNumber(value);
         if (!n || !std::isfinite(*n)) {
             problem(key, "'" + value + "' is not a number; default kept");
-            return;
+            return false;
         }
         bool below, above;
         T v{};
@@ -107,22 +116,29 @@ struct Reading {
             v = below ? low : high;
         }
         out = v;
+        return true;
     }
-    void flag(const std::string& key, const std::string& value, bool& out) {
-        if (const std::optional<bool> f = ParseFlag(value))
+    // True when `out` was set.
+    bool flag(const std::string& key, const std::string& value, bool& out) {
+        if (const std::optional<bool> f = ParseFlag(value)) {
             out = *f;
-        else
-            problem(key, "'" + value + "' is not true or false; default kept");
+            return true;
+        }
+        problem(key, "'" + value + "' is not true or false; default kept");
+        return false;
     }
 };
 
-// One setting of the file: its key, how its value is read into the settings, and how it is
-// written. Two settings differ where their written values do.
+// One setting of the file: its key, how its value is read into the settings, how it is written,
+// and what it is without a line (its default, which for some depends on the other settings: the
+// play style's choice). Two settings differ where their written values do.
 struct SettingKey {
     std::string key;
     std::function<void(Reading&, const std::string& key, const std::string& value, Settings&)> read;
     std::function<std::string(const Settings&)> write;
     int action = -1;  // a key binding's GameAction, else -1
+    std::function<std::string(const Settings&)> fallback = {};  // empty: what write gives Settings{}
+    std::string withoutLine(const Settings& s) const { return fallback ? fallback(s) : write(Settings{}); }
 };
 
 using ReadValue = std::function<void(Reading&, const std::string& key, const std::string& value, Settings&)>;
@@ -149,27 +165,50 @@ SettingKey FlagKey(std::string key, bool Settings::*field) {
 // Every setting the file holds, in the order a new file lists them: a new setting is a new row.
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = [] {
-        std::vector<SettingKey> k = {
-            NumberKey("mouse_sensitivity", &Settings::mouseSensitivity, Settings::kMinSensitivity,
-                      Settings::kMaxSensitivity),
-            FlagKey("invert_mouse", &Settings::invertMouse),
-            NumberKey("field_of_view", &Settings::fieldOfView, Settings::kMinFieldOfView, Settings::kMaxFieldOfView),
-            {"view_distance",
-             [](Reading& r, const std::string& key, const std::string& value, Settings& s) {
-                 if (value == "all")
-                     s.viewDistance = Settings::kWholeWorld;
-                 else
-                     r.number(key, value, s.viewDistance, Settings::kMinViewDistance, Settings::kMaxViewDistance);
-             },
-             [](const Settings& s) {
-                 return s.viewDistance == Settings::kWholeWorld ? std::string("all") : std::to_string(s.viewDistance);
-             }},
-            NumberKey("volume_master", &Settings::masterVolume, 0, 100),
-            NumberKey("volume_music", &Settings::musicVolume, 0, 100),
-            NumberKey("volume_effects", &Settings::effectsVolume, 0, 100),
-            FlagKey("fullscreen", &Settings::fullscreen),
-            FlagKey("pause_on_focus_loss", &Settings::pauseOnFocusLoss),
-        };
+        const auto flagText = [](bool on) { return std::string(on ? "true" : "false"); };
+        std::vector<SettingKey> k;
+        k.push_back(NumberKey("mouse_sensitivity", &Settings::mouseSensitivity, Settings::kMinSensitivity,
+                              Settings::kMaxSensitivity));
+        k.push_back(FlagKey("invert_mouse", &Settings::invertMouse));
+        k.push_back(NumberKey("field_of_view", &Settings::fieldOfView, Settings::kMinFieldOfView,
+                              Settings::kMaxFieldOfView));
+        k.push_back({"play_style",
+                     [](Reading& r, const std::string& key, const std::string& value, Settings& s) {
+                         if (value == PlayStyleName(PlayStyle::Classic))
+                             s.playStyle = PlayStyle::Classic;
+                         else if (value == PlayStyleName(PlayStyle::Comfort))
+                             s.playStyle = PlayStyle::Comfort;
+                         else
+                             r.problem(key, "'" + value + "' is neither classic nor comfort; default kept");
+                     },
+                     [](const Settings& s) { return std::string(PlayStyleName(s.playStyle)); }});
+        // A comfort and the view distance are, without a line, what the play style chooses: a
+        // Classic player's file names none he left as Classic has it.
+        for (int c = 0; c < kComfortCount; ++c) {
+            const ComfortOption option = static_cast<ComfortOption>(c);
+            k.push_back({std::string("comfort_") + ComfortName(option),
+                         [c](Reading& r, const std::string& key, const std::string& value, Settings&) {
+                             bool on = false;
+                             if (r.flag(key, value, on)) r.comforts[static_cast<size_t>(c)] = on;
+                         },
+                         [=](const Settings& s) { return flagText(s.comfort(option)); }, -1,
+                         [=](const Settings& s) { return flagText(StyleChoice(s.playStyle, option)); }});
+        }
+        k.push_back({"view_distance",
+                     [](Reading& r, const std::string& key, const std::string& value, Settings&) {
+                         int chunks = 0;
+                         if (value == "all")
+                             r.viewDistance = Settings::kWholeWorld;
+                         else if (r.number(key, value, chunks, Settings::kMinViewDistance, Settings::kMaxViewDistance))
+                             r.viewDistance = chunks;
+                     },
+                     [](const Settings& s) { return ViewDistanceText(s.viewDistance); }, -1,
+                     [](const Settings& s) { return ViewDistanceText(StyleViewDistance(s.playStyle)); }});
+        k.push_back(NumberKey("volume_master", &Settings::masterVolume, 0, 100));
+        k.push_back(NumberKey("volume_music", &Settings::musicVolume, 0, 100));
+        k.push_back(NumberKey("volume_effects", &Settings::effectsVolume, 0, 100));
+        k.push_back(FlagKey("fullscreen", &Settings::fullscreen));
+        k.push_back(FlagKey("pause_on_focus_loss", &Settings::pauseOnFocusLoss));
         for (int a = 0; a < kGameActionCount; ++a) {
             const GameAction action = static_cast<GameAction>(a);
             k.push_back({std::string("key_") + ActionName(action),
@@ -213,7 +252,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 ParsedSettings ParseSettings(const std::string& text, const ScancodesOf& scancodesOf) {
     ParsedSettings parsed;
     Settings& s = parsed.settings;
-    Reading reading{parsed};
+    Reading reading{parsed, 0, {}, {}};
     std::set<std::string> seen;
     std::array<int, kGameActionCount> bindingLines{};
     if (text.size() > kMaxFileBytes) {
@@ -250,6 +289,11 @@ ParsedSettings ParseSettings(const std::string& text, const ScancodesOf& scancod
             if (setting.action >= 0) bindingLines[static_cast<size_t>(setting.action)] = reading.line;
         }
     }
+    s.viewDistance = reading.viewDistance.value_or(StyleViewDistance(s.playStyle));
+    for (int c = 0; c < kComfortCount; ++c) {
+        const ComfortOption option = static_cast<ComfortOption>(c);
+        s.comfort(option) = reading.comforts[static_cast<size_t>(c)].value_or(StyleChoice(s.playStyle, option));
+    }
     for (std::string& problem : SettleFileBindings(s, bindingLines, scancodesOf))
         parsed.problems.push_back(std::move(problem));
     return parsed;
@@ -262,25 +306,34 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::string RewriteSettings(const std::vector<std::string>& lines, const Settings& before, const Settings& after) {
-    bool anyChanged = false;
-    for (const SettingKey& setting : SettingKeys()) anyChanged |= setting.write(before) != setting.write(after);
-    if (!anyChanged) return JoinLines(lines);
+    // A setting needs its line looked at when its value changed, or when what it is without a line
+    // did (the play style changed): a value the style no longer gives by itself needs a line.
+    const auto touched = [&](const SettingKey& setting) {
+        return setting.write(before) != setting.write(after) || setting.withoutLine(before) != setting.withoutLine(after);
+    };
+    bool any = false;
+    for (const SettingKey& setting : SettingKeys()) any |= touched(setting);
+    if (!any) return JoinLines(lines);
     std::vector<std::optional<std::string>> out(lines.begin(), lines.end());
     if (out.empty()) {
         out.emplace_back("# Vorrel settings. Only what differs from the defaults is written here.");
         out.emplace_back("version = " + std::to_string(kSettingsVersion));
     }
-    const Settings defaults;
     for (const SettingKey& setting : SettingKeys()) {
+        if (!touched(setting)) continue;
         const std::string now = setting.write(after);
-        if (setting.write(before) == now) continue;
         std::vector<size_t> at;
         for (size_t i = 0; i < out.size(); ++i)
             if (out[i] && KeyOfLine(*out[i]) == setting.key) at.push_back(i);
-        const bool isDefault = now == setting.write(defaults);
-        for (size_t i = 0; i + 1 < at.size(); ++i) out[at[i]].reset();
+        const bool needsLine = now != setting.withoutLine(after);
         const std::optional<std::string> line =
-            isDefault ? std::nullopt : std::optional<std::string>(setting.key + " = " + now);
+            needsLine ? std::optional<std::string>(setting.key + " = " + now) : std::nullopt;
+        if (setting.write(before) == now) {
+            // The value stands; only a missing line it now needs is added.
+            if (at.empty() && line) out.push_back(line);
+            continue;
+        }
+        for (size_t i = 0; i + 1 < at.size(); ++i) out[at[i]].reset();
         if (!at.empty())
             out[at.back()] = line;
         else if (line)

@@ -43,7 +43,9 @@ constexpr int kSettingsVersion = 1;
 ParsedSettings ParseSettings(const std::string& text, const ScancodesOf& scancodesOf = {});
 // The file's text after the settings went from `before` (what its lines hold) to `after`: each
 // setting that changed has its last line rewritten where it stood (earlier lines that set it
-// too go), gets a new line at the end, or loses its lines when it is back at its default.
+// too go), gets a new line at the end, or loses its lines when it is back at its default (for a
+// comfort or the view distance: the play style's choice). One that did not change but whose
+// default moved with the play style gets a line when it has none.
 // A file that had no lines starts with a comment and the version line. Nothing changed: the
 // lines as they are.
 std::string RewriteSettings(const std::vector<std::string>& lines, const Settings& before, const Settings& after);

@@ -5,12 +5,6 @@
 #include "world/block.h"
 
 namespace {
-struct CraftRecipe {
-    int32_t resultId;
-    int32_t resultCount;
-    int32_t pattern[4];  // grid cells 0 top left, 1 bottom left, 2 top right, 3 bottom right
-};
-
 constexpr int32_t EMPTY = -1;
 
 constexpr CraftRecipe CraftRecipes[] = {
@@ -33,6 +27,8 @@ bool matches(const CraftRecipe& recipe, const UserInventoryCraft& craft) {
     return true;
 }
 }  // namespace
+
+std::span<const CraftRecipe> CraftRecipeTable() { return CraftRecipes; }
 
 void matchCraftRecipe(UserInventoryCraft* craft) {
     for (const CraftRecipe& recipe : CraftRecipes) {

@@ -1,5 +1,6 @@
 #include "inventory/furnace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input.h"
@@ -8,7 +9,7 @@
 #include "world/world.h"
 
 namespace {
-constexpr float SMELT_SECONDS = 5.0f;
+constexpr float SMELT_SECONDS = Furnace::kSmeltSeconds;
 constexpr int TILE_TEXTURE = 15;
 
 // Everything a slot holds falls out as single items, fanned out a little so they do not stack
@@ -30,6 +31,14 @@ Furnace::Furnace() {
     fuelSlot.position = vec2(489.5f, 531.5f);
     resourceSlot.position = vec2(489.5f, 480.5f);
     resultSlot.position = vec2(589.5f, 506.0f);
+}
+
+float Furnace::smeltShare() const { return std::clamp(interval / SMELT_SECONDS, 0.0f, 1.0f); }
+
+float Furnace::fuelShareLeft() const {
+    if (!isFurnaceFuel(fuelSlot.id)) return 0.0f;
+    const float seconds = BlockPropertiesOf(fuelSlot.id).fuelSeconds;
+    return std::clamp((seconds - burnTime) / seconds, 0.0f, 1.0f);
 }
 
 void Furnace::update() {

@@ -34,8 +34,14 @@ public:
     UserInventorySlot* getFuelSlot() { return &fuelSlot; }
     UserInventorySlot* getResourceSlot() { return &resourceSlot; }
     UserInventorySlot* getResultSlot() { return &resultSlot; }
+    static constexpr float kSmeltSeconds = 5.0f;
+
     // Whole seconds of the current smelt, 0 to 4.
     int getInterval() const { return static_cast<int>(interval); }
+    // The share of the current smelt done, and of the fuel item burning still left, each 0 to 1
+    // (no fuel: none left).
+    float smeltShare() const;
+    float fuelShareLeft() const;
 
     void update();
     // Draws the three slot cells and their icons through the overlay, only while the screen is

@@ -101,6 +101,35 @@ void UserInventoryHandler::basicSlotLogic(vec2 mouse, UserInventorySlot* slot, U
     applyBasicRules(slot, grab);
 }
 
+void UserInventoryHandler::quickMoveSlotLogic(UserInventory& inventory, vec2 mouse, int slot,
+                                              UserInventoryGrabItem* grab) {
+    sampleButtons();
+    const bool hotbar = slot < INVENTORY_STORAGE_FIRST;
+    const int index = hotbar ? slot : slot - INVENTORY_STORAGE_FIRST;
+    const bool inside = hotbar ? SlotHit::insideHotbarSlot(mouse, index) : SlotHit::insideStorageSlot(mouse, index);
+    if (!inside || !pressEdge()) return;
+    UserInventorySlot& from = inventory.slots[slot];
+    if (!grab->isEmpty() || !isGrabMousePressed) {
+        applyBasicRules(&from, grab);
+        return;
+    }
+    if (from.isEmpty()) return;
+    const int first = hotbar ? INVENTORY_STORAGE_FIRST : 0;
+    UserInventorySlot* to = nullptr;
+    for (int k = first; k < first + INVENTORY_HOTBAR_SLOTS && to == nullptr; ++k)
+        if (inventory.slots[k].id == from.id) to = &inventory.slots[k];
+    for (int k = first; k < first + INVENTORY_HOTBAR_SLOTS && to == nullptr; ++k)
+        if (inventory.slots[k].isEmpty()) to = &inventory.slots[k];
+    if (to == nullptr) return;
+    if (to->isEmpty()) {
+        to->id = from.id;
+        to->count = from.count;
+    } else {
+        to->count += from.count;
+    }
+    from.clear();
+}
+
 void UserInventoryHandler::resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab) {
     sampleButtons();
     if (!SlotHit::insideAnchoredSlot(mouse, slot->position) || !pressEdge()) return;

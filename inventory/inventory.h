@@ -71,6 +71,11 @@ public:
     static void basicInventorySlotLogic(UserInventory& inventory, vec2 mouse, int index,
                                         UserInventoryGrabItem* grab);  // slot 9 + index
     static void basicSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab);
+    // Shift-click on hotbar or storage slot `slot` (0..17): with nothing on the pointer, a press of
+    // the grab button moves the slot's whole stack to the other row, onto the first stack of its id
+    // there, else into the first empty slot (nothing when the row has neither); a half-grab press,
+    // or any press with a stack on the pointer, follows the basic rules.
+    static void quickMoveSlotLogic(UserInventory& inventory, vec2 mouse, int slot, UserInventoryGrabItem* grab);
     // Take-only rules (furnace output): both buttons take the whole stack.
     static void resultSlotLogic(vec2 mouse, UserInventorySlot* slot, UserInventoryGrabItem* grab);
     // Take-only rules on craft->result; a take costs one item from every occupied grid cell.

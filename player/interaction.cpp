@@ -4,11 +4,13 @@
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
 #include "player/player.h"
+#include "world/aim.h"
 #include "world/world.h"
 
 namespace {
-constexpr int kRayProbes = 120;
-constexpr float kRayStep = 0.1f;
+// The reach the aim outline shows (world/aim.h).
+constexpr int kRayProbes = kReachProbes;
+constexpr float kRayStep = kReachStep;
 }  // namespace
 
 void Player::breakBlockInView(bool breakDown) {
@@ -30,6 +32,7 @@ void Player::breakBlockInView(bool breakDown) {
                     droppedItems.push(drop.position, drop.id);
             }
             droppedItems.push(p, k);
+            ++blocksBroken;
             return;
         }
         interactionArmed = false;
@@ -72,6 +75,7 @@ void Player::buildInView(bool placePressEdge) {
                 // The new block would enclose the player: take it back, spend nothing.
                 world.RemoveBlockAt(previous);
             } else {
+                ++blocksBuilt;
                 UserInventorySlot& slot = inventory.slots[selectedBlock];
                 slot.count -= 1;
                 if (slot.count == 0) slot.clear();

@@ -84,6 +84,9 @@ public:
     bool controlsBlocked = false;
     float normalFov = PlayerMovement::kNormalFov;  // degrees, without the zoom key (the player's setting)
     PlayerControls controls;
+    // Blocks broken and built since the player was made, for what answers them (their sounds).
+    int blocksBroken = 0;
+    int blocksBuilt = 0;
 
 private:
     // Crouch rule: Ctrl crouches at once; without it the player stands up only when the

@@ -223,18 +223,32 @@ int64_t PragmaInt(sqlite3* db, const char* sql, int& code) {
     return sqlite3_column_int64(s.get(), 0);
 }
 
+// Through SQLite: the newest committed value may still be in the log. -1 when it cannot be read.
+int64_t FormatVersion(sqlite3* db) {
+    int code = SQLITE_OK;
+    const int64_t version = PragmaInt(db, "PRAGMA user_version", code);
+    return code == SQLITE_OK ? version : -1;
+}
+
 bool ReadWorldInfo(sqlite3* db, WorldInfo& info, int& code) {
-    Statement s(db, "SELECT name, type, seed, size, created_at, last_played FROM world WHERE id = 1");
+    // Format 1 had neither rules nor a time of day: its worlds are Classic, their day at its start.
+    const bool format1 = FormatVersion(db) < 2;
+    Statement s(db, format1 ? "SELECT name, type, seed, size, created_at, last_played, 0, 0.0 FROM world WHERE id = 1"
+                             : "SELECT name, type, seed, size, created_at, last_played, rules, day_seconds FROM world"
+                               " WHERE id = 1");
     code = s ? sqlite3_step(s.get()) : sqlite3_errcode(db);
     if (code != SQLITE_ROW) return false;
     code = SQLITE_OK;
     const unsigned char* name = sqlite3_column_text(s.get(), 0);
     info.name = name ? reinterpret_cast<const char*>(name) : "";
+    // Read whole and held to 32 bits, so that no stored value wraps into one that looks valid.
     info.type = static_cast<int>(std::clamp<int64_t>(sqlite3_column_int64(s.get(), 1), INT32_MIN, INT32_MAX));
     info.seed = sqlite3_column_int64(s.get(), 2);
     info.size = static_cast<int>(std::clamp<int64_t>(sqlite3_column_int64(s.get(), 3), INT32_MIN, INT32_MAX));
     info.createdAt = sqlite3_column_int64(s.get(), 4);
     info.lastPlayed = sqlite3_column_int64(s.get(), 5);
+    info.rules = WorldRules::FromBits(static_cast<uint32_t>(sqlite3_column_int64(s.get(), 6)));
+    info.daySeconds = sqlite3_column_double(s.get(), 7);
     return true;
 }
 
@@ -270,7 +284,11 @@ StoreResult CheckWorld(sqlite3* db, WorldInfo& info, bool thorough) {
         if (verdict == nullptr || std::strcmp(verdict, "ok") != 0)
             return Fail(StoreStatus::Damaged, std::string("damaged: ") + (verdict ? verdict : "unreadable"));
     }
-    for (const TableUse& use : kTables) {
+    // Format 2 keeps the world's rules and its time of day beside its description.
+    const TableUse format2 = {"world", "SELECT rules, day_seconds FROM world LIMIT 0"};
+    std::vector<TableUse> uses(std::begin(kTables), std::end(kTables));
+    if (version >= 2) uses.push_back(format2);
+    for (const TableUse& use : uses) {
         sqlite3_stmt* stmt = nullptr;
         const int prepared = sqlite3_prepare_v2(db, use.sql, -1, &stmt, nullptr);
         sqlite3_finalize(stmt);
@@ -315,14 +333,22 @@ bool ApplyDurability(sqlite3* db) {
 
 const char* kSchema =
     "CREATE TABLE world(id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL, type INTEGER NOT NULL,"
-    " seed INTEGER NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL, last_played INTEGER NOT NULL);"
+    " seed INTEGER NOT NULL, size INTEGER NOT NULL, created_at INTEGER NOT NULL, last_played INTEGER NOT NULL,"
+    " rules INTEGER NOT NULL DEFAULT 0, day_seconds REAL NOT NULL DEFAULT 0);"
     "CREATE TABLE chunks(idx INTEGER PRIMARY KEY, data BLOB NOT NULL);"
     "CREATE TABLE records(key TEXT PRIMARY KEY, data BLOB NOT NULL);";
 
+// Format 1 had neither rules nor a time of day: its worlds are Classic, their day at its start.
+const char* kFormat2FromFormat1 =
+    "ALTER TABLE world ADD COLUMN rules INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE world ADD COLUMN day_seconds REAL NOT NULL DEFAULT 0;"
+    "PRAGMA user_version=2;";
+
+
 bool WriteInfo(sqlite3* db, const WorldInfo& info) {
     Statement s(db,
-                "INSERT OR REPLACE INTO world(id, name, type, seed, size, created_at, last_played)"
-                " VALUES(1, ?, ?, ?, ?, ?, ?)");
+                "INSERT OR REPLACE INTO world(id, name, type, seed, size, created_at, last_played, rules, day_seconds)"
+                " VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!s) return false;
     sqlite3_bind_text(s.get(), 1, info.name.c_str(), static_cast<int>(info.name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(s.get(), 2, info.type);
@@ -330,6 +356,8 @@ bool WriteInfo(sqlite3* db, const WorldInfo& info) {
     sqlite3_bind_int(s.get(), 4, info.size);
     sqlite3_bind_int64(s.get(), 5, info.createdAt);
     sqlite3_bind_int64(s.get(), 6, info.lastPlayed);
+    sqlite3_bind_int64(s.get(), 7, info.rules.Bits());
+    sqlite3_bind_double(s.get(), 8, info.daySeconds);
     return sqlite3_step(s.get()) == SQLITE_DONE;
 }
 
@@ -614,7 +642,8 @@ CommitResult WorldStore::Commit(const SaveBatch& batch) {
     // Written into a file no longer at the world's path, a save would be lost with the process.
     if (!StillAtItsPath()) return CommitResult{CommitFailure::Gone, "its file was deleted"};
     if (!Exec(db_, "BEGIN IMMEDIATE")) return CommitFailed(db_);
-    bool written = WriteInfo(db_, batch.info);
+    bool written = FormatVersion(db_) >= 2 || Exec(db_, kFormat2FromFormat1);
+    written = written && WriteInfo(db_, batch.info);
     if (written) {
         Statement put(db_, "INSERT OR REPLACE INTO chunks(idx, data) VALUES(?, ?)");
         written = static_cast<bool>(put);

@@ -18,9 +18,9 @@
 //    description (WorldDescriptionProblem). Only a file that passed is opened read-write. A file
 //    that fails is reported with words in StoreResult::message and left exactly as it was, its
 //    write-ahead log and index included.
-//  - Inspect is for the list: the same checks, read-only (through SQLite's `immutable` open
-//    when there is no write-ahead log to read, or where its index cannot be made), taking no lock
-//    and writing nothing, not even a file beside the world. A world another game has open is
+//  - Inspect is for the list: the same checks, read-only (through the file system of
+//    save/read_only_vfs.h, or SQLite's `immutable` open when there is no write-ahead log), taking
+//    no lock and writing nothing, not even a file beside the world. A world another game has open is
 //    reported as such. A failure of the disk (full, unreadable) is told as such, never as damage.
 //    A world folder that is a symbolic link is reported as a link and never opened for writing.
 //  - A process must not Inspect or Open a world it holds open itself: any other descriptor of
@@ -36,6 +36,9 @@
 //  - Chunk and record blobs are opaque here (chunks: save/chunk_codec.h). Values bound into SQL
 //    always go through parameters, paths included.
 //  - One thread uses a store at a time.
+//  - Format 2 keeps the world's rules and its time of day in its description. A format 1 world
+//    opens with Classic rules and the day at its start, and its first Commit makes it format 2 in
+//    the same transaction.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -44,6 +47,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/world_rules.h"
+
 struct WorldInfo {
     std::string name;
     int type = 1;  // ChunkType
@@ -51,6 +56,8 @@ struct WorldInfo {
     int size = 16;  // chunks along a side
     int64_t createdAt = 0;   // seconds since the epoch
     int64_t lastPlayed = 0;  // seconds since the epoch
+    WorldRules rules;        // chosen at creation, never changed
+    double daySeconds = 0.0;  // the world's time of day when it was saved, 0 to 600
 
     bool operator==(const WorldInfo&) const = default;
 };
@@ -92,7 +99,7 @@ struct SaveBatch {
 class WorldStore {
 public:
     static constexpr uint32_t kApplicationId = 0x566F726C;  // "Vorl"
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
     static constexpr int kBackupsKept = 3;
     // The byte of world.db the lock is on: far past any page of a world, and past SQLite's own
     // lock bytes at 1 GiB.

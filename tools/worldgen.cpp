@@ -4,9 +4,10 @@
 // fresh generation and prints the same lines, so a world saved by one build is checked in another.
 //
 //   vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...
-//                   [--save DIR]
+//                   [--rules classic|comfort|creative|comfort,creative] [--save DIR]
 //   vorrel-worldgen --load DIR [--place X,Y,Z,TYPE]... [--remove X,Y,Z]... [--save DIR2]
 //   vorrel-worldgen --help
+// The rules a saved world plays by (printed as the "rules" line) change nothing it generates.
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -32,6 +33,7 @@
 #include "world/faces.h"
 #include "world/world.h"
 #include "world/world_creation.h"
+#include "world/world_rules.h"
 #include "world/world_size_rule.h"
 
 namespace {
@@ -45,15 +47,16 @@ struct Edit {
 
 constexpr const char* kUsage =
     "usage: vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...\n"
-    "                       [--save DIR]\n"
+    "                       [--rules classic|comfort|creative|comfort,creative] [--save DIR]\n"
     "       vorrel-worldgen --load DIR [--place X,Y,Z,TYPE]... [--remove X,Y,Z]... [--save DIR2]\n"
     "       vorrel-worldgen --help\n"
     "\n"
     "Generates a world as the game does (type 0 flat, 1 default, 2 islands; default 1, seed 0,\n"
     "size 16 chunks a side), applies the block edits in order (X,Y,Z in world units, TYPE a block\n"
     "id), and prints a summary and a digest of every cell. --save keeps the result as a saved\n"
-    "world in DIR, a folder that must not hold one yet; --load brings one back over a fresh\n"
-    "generation, with its own type, seed and size. Status 2 and the reason on a refusal.\n";
+    "world in DIR, a folder that must not hold one yet, playing by --rules (classic by default;\n"
+    "they change nothing generated); --load brings one back over a fresh generation, with its own\n"
+    "type, seed, size and rules. Status 2 and the reason on a refusal.\n";
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "vorrel-worldgen: %s\n", message.c_str());
@@ -109,6 +112,26 @@ std::unique_ptr<WorldStore> openSaved(const std::string& folder, WorldInfo& info
     return store;
 }
 
+bool parseRules(const std::string& text, WorldRules& rules) {
+    bool comfort = false, creative = false;
+    for (const std::string& word : splitCommas(text)) {
+        if (word == "comfort")
+            comfort = true;
+        else if (word == "creative")
+            creative = true;
+        else if (word != "classic")
+            return false;
+    }
+    rules = comfort ? WorldRules::Comfort(creative) : WorldRules{};
+    rules.creative = creative;
+    return true;
+}
+
+std::string rulesText(const WorldRules& rules) {
+    if (rules.comfort()) return rules.creative ? "comfort,creative" : "comfort";
+    return rules.creative ? "creative" : "classic";
+}
+
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -118,6 +141,7 @@ int main(int argc, char** argv) {
     long long type = 1, seed = 0, size = 16;
     std::vector<Edit> edits;
     std::string saveFolder, loadFolder, worldOption;
+    WorldRules rules;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -125,12 +149,15 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (option != "--type" && option != "--seed" && option != "--size" && option != "--place" &&
-            option != "--remove" && option != "--save" && option != "--load")
+            option != "--remove" && option != "--save" && option != "--load" && option != "--rules")
             fail("unknown argument '" + option + "' (--help tells the usage)");
         if (i + 1 >= argc) fail("missing value after '" + option + "'");
         const std::string value = argv[++i];
-        if (option == "--type" || option == "--seed" || option == "--size") worldOption = option;
-        if (option == "--save" || option == "--load") {
+        if (option == "--type" || option == "--seed" || option == "--size" || option == "--rules") worldOption = option;
+        if (option == "--rules") {
+            if (!parseRules(value, rules))
+                fail("bad --rules '" + value + "' (expected classic, comfort, creative or comfort,creative)");
+        } else if (option == "--save" || option == "--load") {
             if (value.empty()) fail("empty folder after '" + option + "'");
             (option == "--save" ? saveFolder : loadFolder) = value;
         } else if (option == "--type") {
@@ -158,7 +185,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!loadFolder.empty() && !worldOption.empty())
-        fail("--load takes the type, seed and size from the saved world; drop '" + worldOption + "'");
+        fail("--load takes the type, seed, size and rules from the saved world; drop '" + worldOption + "'");
     if (!saveFolder.empty()) {
         // Refused before the world is made, so a script's mistake costs nothing; Create checks again.
         if (exists(saveFolder + "/world.db")) fail("cannot save to '" + saveFolder + "': a world already exists here");
@@ -171,6 +198,7 @@ int main(int argc, char** argv) {
         type = loadedInfo.type;
         seed = loadedInfo.seed;
         size = loadedInfo.size;
+        rules = loadedInfo.rules;
     }
 
     // The game's own rule: a world that does not fit in the memory available (the cgroup's
@@ -243,6 +271,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("world size=%lld type=%lld seed=%lld\n", size, type, seed);
+    std::printf("rules %s\n", rulesText(rules).c_str());
     for (size_t i = 0; i < edits.size(); ++i)
         std::printf("%s %s\n", edits[i].place ? "place" : "remove", results[i] ? "true" : "false");
     std::printf("cells %" PRIu64 "\n", cells);
@@ -273,6 +302,7 @@ int main(int argc, char** argv) {
         info.seed = seed;
         info.size = static_cast<int>(size);
         info.createdAt = info.lastPlayed = static_cast<int64_t>(std::time(nullptr));
+        info.rules = rules;
         StoreResult created;
         std::unique_ptr<WorldStore> store = WorldStore::Create(saveFolder, info, created);
         if (!store) fail("cannot save to '" + saveFolder + "': " + created.message);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/imgui_bridge.h"
+#include "ui/inventory_help.h"
 #include "ui/notice.h"
 #include "ui/settings_window.h"
 
@@ -54,17 +55,19 @@ PauseChoice drawUnsavedWindow(const std::string& problem) {
 }  // namespace
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, const std::string* unsavedProblem) {
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help,
+                              const std::string* unsavedProblem) {
     GameLayerAnswer answer;
     if (!paused || unsavedProblem != nullptr) {
         settingsWindow.open = false;
         settingsWindow.waiting = GameAction::Count;
     }
-    if (!paused && notices.empty()) return answer;
+    if (!paused && notices.empty() && help == nullptr) return answer;
     PauseChoice& choice = answer.choice;
     NativeImGuiRendererNewFrame();
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
+    if (help != nullptr) DrawInventoryHelp(*help);
     if (paused && unsavedProblem != nullptr) {
         choice = drawUnsavedWindow(*unsavedProblem);
     } else if (paused) {

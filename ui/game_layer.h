@@ -3,8 +3,8 @@
 // and the notices.
 // Contract:
 //  - DrawGameLayer draws one Dear ImGui frame on top of the game's image. It draws nothing and
-//    costs nothing when the game is not paused and no notice is shown, so the game's own image
-//    stays exactly as it was.
+//    costs nothing when the game is not paused, no notice is shown and there is no help to show,
+//    so the game's own image stays exactly as it was.
 //  - The pause window is centred in the drawing space, with Resume, "Save and quit to title",
 //    "Quit game" and "Settings" one under the other; the answer names the button pressed this
 //    frame, if any. While `settingsWindow.open`, the settings window (ui/settings_window.h)
@@ -14,8 +14,11 @@
 //    way to one that asks, in the same place: "World not saved: <problem>." over the buttons
 //    "Try again", "Quit without saving" and "Back to the game"; the settings window is closed.
 //  - Notices stand in the top left corner, over everything (ui/notice.h).
+//  - Given `help` (the inventory screen open with its comforts chosen), the item names, the
+//    Recipes list and the furnace bars are drawn over the screen (ui/inventory_help.h).
 #include <string>
 
+struct InventoryHelp;
 struct Settings;
 struct SettingsWindowState;
 class Notices;
@@ -28,4 +31,5 @@ struct GameLayerAnswer {
 };
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, const std::string* unsavedProblem = nullptr);
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help = nullptr,
+                              const std::string* unsavedProblem = nullptr);

@@ -17,6 +17,7 @@
 #include "engine/view_camera.h"
 #include "ui/menu_window.h"
 #include "ui/notice.h"
+#include "ui/settings.h"
 #include "ui/settings_window.h"
 #include "ui/typed_integer.h"
 #include "world/block.h"
@@ -247,7 +248,10 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
         centreNextItem();
-        if (ImGui::Button("Play", kButtonSize)) world_creation_menu = true;
+        if (ImGui::Button("Play", kButtonSize)) {
+            world_creation_menu = true;
+            comfortRules = settings_ != nullptr && settings_->playStyle == PlayStyle::Comfort;
+        }
         centreNextItem();
         if (ImGui::Button("Exit", kButtonSize)) std::exit(0);
         centreNextItem();
@@ -290,9 +294,21 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
             // Measured now, with the menu world and everything else already in memory.
             const uint64_t available = availableMemory().value_or(UINT64_MAX);
             int32_t seed = 0, size = 0;
+            createdRules = comfortRules ? WorldRules::Comfort(creativeRule) : WorldRules{};
+            createdRules.creative = creativeRule;
             if (readCreateFields(seedText, sizeText, available, seed, size, createRefusal))
                 creation.Start(seed, size, current_world_type, available, createRefusal);
         }
+        // The world's rules, beside Create under the fields: nothing of the dialog moves for them.
+        ImGui::SameLine();
+        ImGui::Checkbox("Comfort rules", &comfortRules);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("The world's edge is a wall, its bottom layer holds, and R and the start put you on "
+                              "the ground");
+        ImGui::SameLine();
+        ImGui::Checkbox("Creative", &creativeRule);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Double-tap jump to fly, take any block from the inventory, breaking drops nothing");
         ImGui::EndDisabled();
         if (creation.Running() && !loadingStore) {
             char caption[32];

@@ -24,6 +24,10 @@
 //    shows the stage and the share done in a progress bar under the button, and takes no further
 //    Create; the first frame after the world is complete sets *gameState to 1. Closing the dialog
 //    (or destroying the menu) meanwhile cancels the creation: no world is handed over.
+//  - Beside Create, below the fields, the checkboxes "Comfort rules" (on when the dialog opens in
+//    the Comfort play style, off in Classic) and "Creative" (off until ticked) choose the new
+//    world's rules (world/world_rules.h) as they stand when Create is pressed; TakeCreatedWorld
+//    carries them. They move nothing else of the dialog.
 //  - "Load World" (below Exit) opens the saved worlds' list (ui/load_world_window.h). Load opens
 //    the world's folder (taking its lock), creates the world it names from its type, seed and
 //    size with the same progress bar as Create, and then sets *gameState to 1: TakeCreatedWorld
@@ -87,7 +91,11 @@ public:
     bool BackgroundKept(float skyFactor) const {
         return menuWorld != nullptr && background.covers(std::bit_cast<uint32_t>(skyFactor));
     }
-    CreatedWorld TakeCreatedWorld() { return creation.TakeCreated(); }
+    CreatedWorld TakeCreatedWorld() {
+        CreatedWorld created = creation.TakeCreated();
+        created.rules = createdRules;
+        return created;
+    }
     // The folder of the world just loaded (null when the world was created instead), and its
     // chunks, already laid over the world TakeCreatedWorld hands over.
     std::unique_ptr<WorldStore> TakeLoadedStore() { return std::move(loadedStore); }
@@ -109,6 +117,9 @@ private:
 
     bool creationOpen = false;
     int32_t worldType = 1;  // CHUNK_DEFAULT
+    bool comfortRules = false;  // the dialog's checkboxes
+    bool creativeRule = false;
+    WorldRules createdRules;  // as they stood at the last Create
     LoadWorldWindow loadWindow{kWorldsFolder};
     std::unique_ptr<WorldStore> loadingStore;  // the folder of the world being created for a load
     std::unique_ptr<WorldStore> loadedStore;

@@ -2,6 +2,54 @@
 
 #include <algorithm>
 
+namespace {
+struct ComfortEntry {
+    const char* name;
+    const char* label;
+    const char* description;
+    bool offered;  // shown in the settings window: it does what it says
+};
+// In ComfortOption's order. Labels of 12 letters at most: the window sets four a row. Holding a
+// button to dig and planting come with the player's simulation of its own; until then the settings
+// file knows them but the window does not offer them.
+constexpr ComfortEntry kComforts[kComfortCount] = {
+    {"aim_outline", "Aim outline", "A thin outline round the block in reach, and the face a build goes against", true},
+    {"held_digging", "Hold to dig", "Holding a button breaks or builds again every 0.25 s", false},
+    {"shift_click", "Shift-click", "Shift-click moves a stack between the hotbar and the storage row", true},
+    {"bright_nights", "Lit nights", "Nights keep a quarter of the day's light, under the stars", true},
+    {"world_day", "World's day", "The day starts with the world and goes on where it was saved", true},
+    {"item_names", "Item names", "Item names under the pointer and a list of every recipe", true},
+    {"furnace_bars", "Furnace bars", "The furnace screen names its slots and shows smelting and fuel as bars", true},
+    {"sounds", "Sounds", "Breaking, building and footsteps make their sounds", true},
+    {"music", "Music", "The music tracks play one after the other, with a pause between", true},
+    {"planting", "Planting", "Saplings are planted and grow; ingots are never built into the world", false},
+};
+
+const ComfortEntry& entryOf(ComfortOption option) { return kComforts[static_cast<size_t>(option)]; }
+}  // namespace
+
+bool StyleChoice(PlayStyle style, ComfortOption) { return style == PlayStyle::Comfort; }
+
+int StyleViewDistance(PlayStyle style) {
+    return style == PlayStyle::Comfort ? Settings::kComfortViewDistance : Settings::kWholeWorld;
+}
+
+void ChoosePlayStyle(Settings& settings, PlayStyle style) {
+    const PlayStyle old = settings.playStyle;
+    for (int i = 0; i < kComfortCount; ++i) {
+        const ComfortOption option = static_cast<ComfortOption>(i);
+        if (settings.comfort(option) == StyleChoice(old, option)) settings.comfort(option) = StyleChoice(style, option);
+    }
+    if (settings.viewDistance == StyleViewDistance(old)) settings.viewDistance = StyleViewDistance(style);
+    settings.playStyle = style;
+}
+
+const char* PlayStyleName(PlayStyle style) { return style == PlayStyle::Comfort ? "comfort" : "classic"; }
+const char* ComfortName(ComfortOption option) { return entryOf(option).name; }
+const char* ComfortLabel(ComfortOption option) { return entryOf(option).label; }
+const char* ComfortDescription(ComfortOption option) { return entryOf(option).description; }
+bool ComfortOffered(ComfortOption option) { return entryOf(option).offered; }
+
 const char* ActionName(GameAction action) {
     switch (action) {
     case GameAction::Forward: return "forward";

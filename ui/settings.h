@@ -9,6 +9,11 @@
 //    the defaults play exactly as before bindings existed); Device::None leaves the action
 //    without a key. ResolveBinding turns a binding into the input the game reads.
 //  - Ranges are inclusive; Clamp() brings every number into its range.
+//  - The play style is one choice for many small ones: Classic plays as the game always has,
+//    Comfort turns on every comfort (ComfortOption) and draws 16 chunks far instead of the whole
+//    world. Each comfort and the view distance may then differ from the style's choice (the
+//    player mixes); ChoosePlayStyle changes the style and moves to the new style's choice every
+//    setting that was at the old one's, so what the player changed stays.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,6 +36,25 @@ enum class GameAction : uint8_t {
 };
 constexpr int kGameActionCount = static_cast<int>(GameAction::Count);
 
+enum class PlayStyle : uint8_t { Classic, Comfort };
+
+// The comforts a player chooses one by one (the world's own, such as the edge wall or flying, are
+// its rules: world/world_rules.h).
+enum class ComfortOption : uint8_t {
+    AimOutline,    // an outline round the block in reach, and the face a build goes against
+    HeldDigging,   // holding a button breaks or builds again every 0.25 s
+    ShiftClick,    // shift-click moves a stack between the hotbar and the storage row
+    BrightNights,  // the world's light never below a quarter of the day's; stars at night
+    WorldDay,      // the day starts with the world and is saved with it
+    ItemNames,     // item names under the pointer and the Recipes list
+    FurnaceBars,   // the furnace screen's slot labels and its smelting and fuel bars
+    Sounds,        // dig, build and footstep sounds
+    Music,         // the music tracks, one after the other
+    Planting,      // saplings are planted; ingots are never built into the world
+    Count,
+};
+constexpr int kComfortCount = static_cast<int>(ComfortOption::Count);
+
 struct InputBinding {
     enum class Device : uint8_t { Default, Key, Mouse, None };
     Device device = Device::Default;
@@ -44,7 +68,10 @@ struct Settings {
     static constexpr int kWholeWorld = 0;  // view distance: draw every chunk
     static constexpr int kMinViewDistance = 2, kMaxViewDistance = 1024;
     static constexpr int kMaxMouseButton = 7;
+    static constexpr int kComfortViewDistance = 16;  // Comfort's view distance, in chunks
 
+    PlayStyle playStyle = PlayStyle::Classic;
+    std::array<bool, kComfortCount> comforts{};  // Classic's choice: none
     float mouseSensitivity = 1.0f;
     bool invertMouse = false;
     float fieldOfView = 75.0f;  // degrees
@@ -56,11 +83,27 @@ struct Settings {
     bool pauseOnFocusLoss = true;
     std::array<InputBinding, kGameActionCount> bindings{};
 
+    bool comfort(ComfortOption option) const { return comforts[static_cast<size_t>(option)]; }
+    bool& comfort(ComfortOption option) { return comforts[static_cast<size_t>(option)]; }
     InputBinding& binding(GameAction action) { return bindings[static_cast<size_t>(action)]; }
     const InputBinding& binding(GameAction action) const { return bindings[static_cast<size_t>(action)]; }
     void Clamp();
     bool operator==(const Settings&) const = default;
 };
+
+// What a play style chooses for each comfort and for the view distance.
+bool StyleChoice(PlayStyle style, ComfortOption option);
+int StyleViewDistance(PlayStyle style);
+void ChoosePlayStyle(Settings& settings, PlayStyle style);
+// "classic", "comfort": the style's name in the file.
+const char* PlayStyleName(PlayStyle style);
+// "aim_outline", ...: the comfort's name in the file (after "comfort_"); its label in the settings
+// window, and the sentence its tooltip tells.
+const char* ComfortName(ComfortOption option);
+const char* ComfortLabel(ComfortOption option);
+const char* ComfortDescription(ComfortOption option);
+// Whether the settings window offers it (each comfort does once it acts).
+bool ComfortOffered(ComfortOption option);
 
 // "forward", "jump", ...: the action's name in the file and in the settings window's rows.
 const char* ActionName(GameAction action);

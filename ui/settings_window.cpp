@@ -37,6 +37,34 @@ void takeWaitingPress(Settings& settings, SettingsWindowState& state) {
     }
 }
 
+// The first rows: the play style, and under it each comfort, so that a player can mix.
+void playStyleRows(Settings& settings) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Play style:");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Classic", settings.playStyle == PlayStyle::Classic))
+        ChoosePlayStyle(settings, PlayStyle::Classic);
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Comfort", settings.playStyle == PlayStyle::Comfort))
+        ChoosePlayStyle(settings, PlayStyle::Comfort);
+    // Checkboxes a little flatter than the window's other rows, so that it still stands whole in a
+    // 720-pixel window at every setting.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 1.0f));
+    if (!ImGui::BeginTable("comforts", 4)) {
+        ImGui::PopStyleVar();
+        return;
+    }
+    for (int i = 0; i < kComfortCount; ++i) {
+        const ComfortOption option = static_cast<ComfortOption>(i);
+        if (!ComfortOffered(option)) continue;
+        ImGui::TableNextColumn();
+        checkbox(ComfortLabel(option), settings.comfort(option));
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ComfortDescription(option));
+    }
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+}
+
 void keyRows(Settings& settings, SettingsWindowState& state) {
     ImGui::TextUnformatted("Keys (Escape cancels a change)");
     for (int i = 0; i < kGameActionCount; ++i) {
@@ -75,6 +103,9 @@ bool DrawSettingsWindow(Settings& settings, SettingsWindowState& state) {
         ImGui::End();
         return !(settings == before);
     }
+    playStyleRows(settings);
+
+    ImGui::Separator();
     ImGui::PushItemWidth(240.0f);
     ImGui::TextUnformatted("Mouse");
     ImGui::SliderFloat("Sensitivity", &settings.mouseSensitivity, Settings::kMinSensitivity,

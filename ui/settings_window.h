@@ -6,6 +6,8 @@
 //    edits `settings` in place, within their ranges (Settings::Clamp), and answers true when this
 //    frame changed any: the caller applies and saves them then, and only then. Its close button
 //    and "Close" clear `state.open`.
+//  - The first row is the play style ("Play style:", Classic or Comfort: ChoosePlayStyle), and under
+//    it a checkbox for each comfort the game offers (ComfortOffered), its sentence as a tooltip.
 //  - "Reset to defaults" sets every setting back to Settings{} (key bindings included).
 //  - Keys: a row per action with the name of its key in the current layout (ui/key_bindings.h),
 //    and a button that makes the action wait for the next key or mouse button pressed after the

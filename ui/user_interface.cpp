@@ -8,9 +8,11 @@
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
 #include "inventory/slot_hit.h"
+#include "ui/key_bindings.h"
 
 namespace {
 constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SHIFT = 16;  // either Shift
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
@@ -61,6 +63,19 @@ void UserInterface::runFurnaceScreens() {
     }
 }
 
+void UserInterface::takeNumberKeys() {
+    int count = 0;
+    const InputPress* presses = Win32_Presses::framePresses(count);
+    for (int i = 0; i < count; ++i) {
+        const InputPress& press = presses[i];
+        if (press.mouse || press.virtualKey < '1' || press.virtualKey > '9') continue;
+        bool bound = false;
+        for (int a = 0; a < kGameActionCount && !bound; ++a)
+            bound = PressAnswers(settings_.bindings[static_cast<size_t>(a)], static_cast<GameAction>(a), press);
+        if (!bound) selectorIndex = press.virtualKey - '1';
+    }
+}
+
 void UserInterface::draw() {
     // One pass: the depth test layers the overlay's quads over a cleared depth buffer, blending
     // lets their transparent texels through; what it changes is put back.
@@ -95,10 +110,15 @@ void UserInterface::draw() {
 
     if (inventoryState) {
         matchCraftRecipe(&craft);
-        for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            UserInventoryHandler::basicHotbarSlotLogic(inventory, mousePosition, k, &grabItem);
-        for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
-            UserInventoryHandler::basicInventorySlotLogic(inventory, mousePosition, k, &grabItem);
+        if (settings_.comfort(ComfortOption::ShiftClick) && Win32_Keys::isKeyPressed(KEY_SHIFT)) {
+            for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k)
+                UserInventoryHandler::quickMoveSlotLogic(inventory, mousePosition, k, &grabItem);
+        } else {
+            for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
+                UserInventoryHandler::basicHotbarSlotLogic(inventory, mousePosition, k, &grabItem);
+            for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
+                UserInventoryHandler::basicInventorySlotLogic(inventory, mousePosition, k, &grabItem);
+        }
         for (int k = 0; k < 4; ++k) {
             UserInventorySlot& cell = craft.cell(k);
             UserInventoryHandler::basicSlotLogic(mousePosition, &cell, &grabItem);

@@ -19,12 +19,18 @@
 //    needs and puts back the GL state it changed.
 //  - It shows and works the inventory and furnaces given to the constructor (one game's, which
 //    outlive it), and writes the inventory's slot anchors when constructed.
+//  - takeNumberKeys(): a press of 1 to 9 this frame selects hotbar slot 0 to 8, unless the
+//    player has bound an action to that key (then the key is the action's only). The frame loop
+//    calls it in running game frames, never while the game is paused.
+//  - With the Shift-click comfort, Shift held turns the hotbar and storage rows' rules into
+//    UserInventoryHandler::quickMoveSlotLogic.
 #include <vector>
 
 #include "content/overlay.h"
 #include "engine/input.h"
 #include "engine/math.h"
 #include "inventory/inventory.h"
+#include "ui/settings.h"
 
 class FurnaceHandler;
 
@@ -35,6 +41,7 @@ public:
     UserInterface(UserInventory& inventory, FurnaceHandler& furnaces);
 
     void setMousePosition(vec2 position) { mousePosition = position; }
+    vec2 getMousePosition() const { return mousePosition; }
     int getSelectorIndex() const { return selectorIndex; }
     // A saved hotbar selection, 0 to 8.
     void setSelectorIndex(int index) { selectorIndex = index; }
@@ -42,7 +49,10 @@ public:
     bool isInInventory() const { return inventoryState; }
     // The inventory key as the player has bound it.
     void setInventoryKey(PhysicalInput key) { inventoryKey = key; }
+    // The player's settings: the keys he bound and the comforts he chose.
+    void setSettings(const Settings& settings) { settings_ = settings; }
 
+    void takeNumberKeys();
     void draw();
 
     // The stack on the pointer and the crafting grid, for the furnace screen, tests and tools.
@@ -69,4 +79,5 @@ private:
     PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 69};  // E
     UserInventoryGrabItem grabItem;
     UserInventoryCraft craft;
+    Settings settings_;
 };

@@ -40,7 +40,7 @@ GameWorldCreation::State GameWorldCreation::Update(std::string& refusal) {
         refusal = worldCreationOutOfMemoryMessage(size_, availableMemory().value_or(UINT64_MAX));
         return State::Failed;
     }
-    created_ = CreatedWorld{std::move(world), GLOBAL_WORLD_SEED, type_};
+    created_ = CreatedWorld{std::move(world), GLOBAL_WORLD_SEED, type_, WorldRules{}};
     return State::Created;
 }
 

@@ -24,6 +24,7 @@
 #include "world/chunk.h"
 #include "world/parallel_chunks.h"
 #include "world/world_creation.h"
+#include "world/world_rules.h"
 
 class World;
 class WorldCreationJob;
@@ -33,6 +34,7 @@ struct CreatedWorld {
     std::unique_ptr<World> world;  // null when there is none
     int64_t seed = 0;              // the world seed (GLOBAL_WORLD_SEED when it was made)
     ChunkType type = CHUNK_DEFAULT;
+    WorldRules rules;  // what the creation dialog chose (a loaded world's are in its save)
 };
 
 class GameWorldCreation {

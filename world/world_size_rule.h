@@ -15,7 +15,7 @@ inline constexpr uint64_t kWorldCellBytesPerChunk = 16384ull * 2ull;
 // Peak resident memory of creating and drawing a world: a part that grows with the chunks
 // (cells, meshes and the graphics driver's copies of them, which exist together until the CPU
 // copies are released after upload) and a part that does not (the renderer's buffers and mesh
-// pools). Measured over sizes 16 to 64 (the README's "World size limit" section), rounded up: from
+// pools). Measured over sizes 16 to 64 (docs/performance.md, "World size limit"), rounded up: from
 // size 16 to 32 to 64 the game's peak grows by 232 and 261 KiB a chunk.
 inline constexpr uint64_t kWorldBytesPerChunk = 288ull * 1024ull;
 inline constexpr uint64_t kWorldFixedBytes = 192ull * 1024ull * 1024ull;

@@ -10,16 +10,16 @@ from menu_driver import EXIT, close, create_world, wait_menu
 from vorrel_e2e import GameTestCase, alike, pixel, region, wait_for, xdotool
 
 NOTICE_SPOT = (16, 16)  # inside the notice box in the top left corner
-# The menu's Settings button, under Load World; in the settings window (centred, default style):
-# the key buttons of the forward and jump rows, and Close.
+# The menu's Settings button, under Load World; in the settings window (centred, default style,
+# the play style's rows at its top): the key buttons of the forward and jump rows, and Close.
 SETTINGS_BUTTON = (EXIT[0], EXIT[1] + 68)
-FORWARD_KEY = (640, 375)
-JUMP_KEY = (640, 467)
-SETTINGS_CLOSE = (574, 649)
+FORWARD_KEY = (640, 410)
+JUMP_KEY = (640, 502)
+SETTINGS_CLOSE = (574, 684)
 PAUSE_RESUME = (640, 305)  # the pause window's first button; its Settings is the fourth
 PAUSE_SETTINGS = (640, 407)
-SETTINGS_TITLE = (600, 61)  # the settings window's title bar, clear of the pause window
-KEY_LABEL = (560, 368, 160, 15)  # the text of the forward row's button
+SETTINGS_TITLE = (600, 27)  # the settings window's title bar, clear of the pause window
+KEY_LABEL = (560, 403, 160, 15)  # the text of the forward row's button
 
 
 # Hotbar slot k's icon in the 1280 x 720 drawing space: a 25 x 25 square from (460.5 + 42 k, 668).

@@ -292,3 +292,41 @@ TEST_F(InventoryRulesTest, CraftTakeOntoSameIdGrowsTheGrab) {
     EXPECT_EQ(g.count, 12);
     EXPECT_EQ(craft.cell(3).count, 2);
 }
+
+// Shift-click: the whole stack to the other row, merged or into the first empty slot; a full row
+// takes nothing; with a stack on the pointer, or with the half-grab button, the basic rules.
+TEST_F(InventoryRulesTest, QuickMoveGoesToTheOtherRow) {
+    const auto press = [&](int slotIndex, UserInventoryGrabItem& g, bool half = false) {
+        const bool hotbar = slotIndex < INVENTORY_STORAGE_FIRST;
+        const int index = hotbar ? slotIndex : slotIndex - INVENTORY_STORAGE_FIRST;
+        const vec2 at = (hotbar ? vec2(472.0f + 42.0f * index, 680.0f) : vec2(472.0f + 42.0f * index, 627.0f));
+        buttons(!half, half);
+        for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k) UserInventoryHandler::quickMoveSlotLogic(inventory, at, k, &g);
+        UserInventoryHandler::applyMouseLogic();
+        releaseFrame();
+    };
+    UserInventoryHandler::clearInventory(inventory);
+    UserInventoryGrabItem nothing;
+    inventory.slots[4] = slot(X, 3);
+    inventory.slots[12] = slot(Y, 1);
+    press(4, nothing);
+    EXPECT_TRUE(inventory.slots[4].isEmpty());
+    EXPECT_EQ(inventory.slots[9].id, X) << "the first empty storage slot";
+    EXPECT_EQ(inventory.slots[9].count, 3);
+    inventory.slots[0] = slot(X, 2);
+    press(0, nothing);
+    EXPECT_EQ(inventory.slots[9].count, 5) << "merged onto its id";
+    EXPECT_TRUE(nothing.isEmpty());
+
+    press(12, nothing, true);  // half-grab: the basic rule
+    EXPECT_EQ(nothing.id, Y);
+    UserInventoryGrabItem held = grab(Y, 1);
+    press(12, held);
+    EXPECT_EQ(inventory.slots[12].id, Y) << "a stack on the pointer is put down as ever";
+    EXPECT_TRUE(held.isEmpty());
+
+    for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) inventory.slots[k] = slot(k % 3, 1);  // grass, dirt, stone
+    UserInventoryGrabItem none;
+    press(12, none);
+    EXPECT_EQ(inventory.slots[12].id, Y) << "a full hotbar holding no planks takes nothing";
+}

@@ -8,6 +8,7 @@
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
 #include "player_fixture.h"
+#include "world/aim.h"
 
 using namespace PlayerMovement;
 
@@ -53,6 +54,12 @@ protected:
 TEST_F(PlayerInteraction, HoldingButtonZeroBreaksOneBlockPerPress) {
     aim(0.0f, kAtGroundAhead);
     const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
+    // The aim outline shows the cell the press then breaks: the same ray.
+    const AimTarget aimed = FindAimTarget(world, eye.position, eye.front);
+    ASSERT_TRUE(aimed.hit);
+    EXPECT_EQ(aimed.cell, vec3(5.0f, 49.0f, 1.0f));
+    EXPECT_TRUE(aimed.hasFace);
+    EXPECT_EQ(aimed.face, FACE_POS_Y);
     holdButton(MOUSE_LEFT, 20);
     EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 1);
     EXPECT_EQ(world.GetBlockTypeAt(vec3(5.0f, 49.0f, 1.0f)), AIR);
@@ -67,6 +74,8 @@ TEST_F(PlayerInteraction, HoldingButtonZeroBreaksOneBlockPerPress) {
     holdButton(MOUSE_LEFT, 20);
     EXPECT_EQ(solidCellsAbove(world, kGroundY).size(), before.size() - 2);
     EXPECT_EQ(droppedItems.droppedItems.size(), 2u);
+    EXPECT_EQ(player.blocksBroken, 2) << "each break counted, for its sound";
+    EXPECT_EQ(player.blocksBuilt, 0);
 }
 
 TEST_F(PlayerInteraction, AMissDisarmsUntilTheButtonIsReleased) {
@@ -105,6 +114,7 @@ TEST_F(PlayerInteraction, BuildingSpendsOnePerPressAndTheLastItemEmptiesTheSlot)
     const std::vector<vec3> before = solidCellsAbove(world, kGroundY);
     holdButton(MOUSE_RIGHT, 1);
     EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
+    EXPECT_EQ(player.blocksBuilt, 2);
 }
 
 TEST_F(PlayerInteraction, BuildsFromTheSelectedHotbarSlot) {
@@ -125,6 +135,7 @@ TEST_F(PlayerInteraction, NeverBuildsInsideThePlayer) {
     holdButton(MOUSE_RIGHT, 1);
     EXPECT_EQ(solidCellsAbove(world, kGroundY), before);
     EXPECT_EQ(slot(0).count, 3);
+    EXPECT_EQ(player.blocksBuilt, 0) << "a block taken back is no build";
 }
 
 TEST_F(PlayerInteraction, ButtonOneOpensAFurnaceAndBuildsNothing) {

@@ -19,6 +19,7 @@
 #include "engine/offscreen.h"
 #include "engine/shader.h"
 #include "engine/still_frame.h"
+#include "render/aim_outline.h"
 #include "fixtures/frame_scene.h"
 #include "fixtures/reference_draw.h"
 #include "gl/gl_fixture.h"
@@ -352,6 +353,11 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
     const auto worldPass = [&] { world.DebugShow(camera, *renderer_); };
     const auto itemsPass = [&] { items.draw(world, camera, false); };
     const auto hudPass = [&] { hud.draw(); };
+    AimOutline outline;
+    AimTarget aimed;
+    aimed.hit = aimed.hasFace = true;
+    aimed.cell = World::CellCentreAt(pose.eye + ahead * 6.0f);
+    const auto outlinePass = [&] { outline.draw(camera, aimed, true); };
     const auto frame = [&](const std::vector<std::function<void()>>& passes, bool spoiled) {
         scene_->draw(pose, clearOnly);
         for (const auto& pass : passes) {
@@ -376,6 +382,7 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
     EXPECT_EQ(differsFromClean({}, true), 0) << "spoiled state before each pass";
     EXPECT_EQ(differsFromClean({hudPass, worldPass, itemsPass}, false), 0) << "after the passes in another order";
     EXPECT_EQ(differsFromClean({hudPass, itemsPass, worldPass}, true), 0) << "after another order, spoiled state";
+    EXPECT_EQ(differsFromClean({worldPass, outlinePass}, false), 0) << "after the aim outline";
     GLNative::setDefaultDrawState();
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);

@@ -153,7 +153,7 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         {"random bytes", random, nullptr, StoreStatus::Foreign, "not a Vorrel world"},
         {"pages scrambled", pagesScrambled, nullptr, StoreStatus::Damaged, "damaged: "},
         {"another program's", good, "PRAGMA application_id = 1234", StoreStatus::Foreign, "not a Vorrel world"},
-        {"newer format", good, "PRAGMA user_version = 2", StoreStatus::Newer, "made by a newer version of Vorrel"},
+        {"newer format", good, "PRAGMA user_version = 3", StoreStatus::Newer, "made by a newer version of Vorrel"},
         {"no description", good, "DELETE FROM world", StoreStatus::Damaged, "damaged: "},
         // Cut inside the 100-byte header, or shorter than one: damaged, not someone else's file.
         {"cut in its header", cut(50), nullptr, StoreStatus::Damaged, "damaged: the world file is cut short"},
@@ -196,6 +196,61 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         EXPECT_EQ(inspected.message, result.message) << "the list and the loader disagree";
         EXPECT_EQ(ReadBytes(path), before) << "the file was changed";
     }
+}
+
+// A world keeps the rules it was made with and the time of day it was saved at; a world of the
+// first format, which had neither, opens as Classic at the day's start, and its first save makes
+// it one of this format without losing a thing.
+TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpgradedByItsFirstSave) {
+    ScratchFolder scratch;
+    const std::string folder = scratch / "w1";
+    SaveBatch batch = SampleBatch(1);
+    batch.info.rules = WorldRules::Comfort(true);
+    batch.info.daySeconds = 412.25;
+    {
+        StoreResult result;
+        WorldInfo created = SampleInfo();
+        created.rules = batch.info.rules;
+        std::unique_ptr<WorldStore> store = WorldStore::Create(folder, created, result);
+        ASSERT_TRUE(store) << result.message;
+        WorldInfo info;
+        ASSERT_TRUE(store->ReadInfo(info));
+        EXPECT_EQ(info.rules, WorldRules::Comfort(true)) << "the rules are kept from the moment the world exists";
+        ASSERT_TRUE(store->Commit(batch).ok());
+    }
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    ASSERT_TRUE(store) << result.message;
+    WorldInfo info;
+    ASSERT_TRUE(store->ReadInfo(info));
+    EXPECT_EQ(info, batch.info);
+    store.reset();
+
+    // The first format: no rules, no time of day.
+    const std::string older = scratch / "older";
+    std::filesystem::create_directory(older);
+    WriteBytes(older + "/world.db", SavedWorldBytes(scratch));
+    ExecSql(older + "/world.db",
+            "ALTER TABLE world DROP COLUMN rules; ALTER TABLE world DROP COLUMN day_seconds; PRAGMA user_version = 1");
+    store = WorldStore::Open(older, result);
+    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store->ReadInfo(info));
+    EXPECT_EQ(info, SampleBatch(1).info) << "Classic rules, the day at its start";
+    EXPECT_EQ(info.rules, WorldRules{});
+    SaveBatch next = SampleBatch(2);
+    next.info.daySeconds = 30.0;
+    ASSERT_TRUE(store->Commit(next).ok());
+    store.reset();
+    store = WorldStore::Open(older, result);
+    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store->ReadInfo(info));
+    EXPECT_EQ(info, next.info);
+    EXPECT_EQ(sqlite3_exec(store->database(), "SELECT rules, day_seconds FROM world", nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << "upgraded to this format";
+    std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
+    ASSERT_TRUE(store->ReadChunks(chunks));
+    EXPECT_EQ(chunks.size(), 2u) << "the first save's chunks survive the upgrade";
 }
 
 TEST(WorldStoreTest, BackupsKeepTheLastThreeCopies) {

@@ -90,11 +90,17 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
     struct Case {
         ChunkType type;
         bool fullInventory;
+        WorldRules rules;
     };
-    for (const Case c : {Case{CHUNK_FLAT, false}, Case{CHUNK_DEFAULT, true}, Case{CHUNK_ISLAND, true}}) {
+    for (const Case c : {Case{CHUNK_FLAT, false, WorldRules{}}, Case{CHUNK_DEFAULT, true, WorldRules::Comfort(false)},
+                         Case{CHUNK_ISLAND, true, WorldRules::Comfort(true)}}) {
         SCOPED_TRACE("type " + std::to_string(c.type));
         ScratchFolder worlds;
         std::unique_ptr<GameSession> played = NewSession(c.type);
+        played->rules = c.rules;
+        double steady = 0.0;
+        played->worldDay = DayClock::OfWorld([&steady] { return steady; }, 250.0);
+        steady = 162.5;  // late in the night
         std::string folder;
         {
             std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
@@ -117,6 +123,8 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         std::vector<std::string> problems;
         std::unique_ptr<GameSession> loaded = LoadedSession(*store, info, problems);
         EXPECT_TRUE(problems.empty()) << problems.front();
+        EXPECT_EQ(loaded->rules, c.rules);
+        EXPECT_NEAR(loaded->worldDay.timeOfDay(), 412.5, 0.01) << "the day goes on at the time it was saved at";
 
         EXPECT_TRUE(SameCells(played->world, loaded->world));
         EXPECT_TRUE(SameMeshes(played->world, loaded->world));
@@ -141,6 +149,23 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     const auto before = dbSize();
     ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 5));
     EXPECT_EQ(dbSize(), before) << "a save with nothing changed wrote";
+    {
+        // The world's day alone is a change only to a player who plays by it, and by a whole second.
+        double steady = 0.0;
+        session->worldDay = DayClock::OfWorld([&steady] { return steady; }, 0.0);
+        steady = 30.0;
+        ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 6));
+        EXPECT_EQ(dbSize(), before) << "a Classic game's save wrote for the day alone";
+        session->settings.comfort(ComfortOption::WorldDay) = true;
+        ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 7));
+        const auto withDay = dbSize();
+        EXPECT_GT(withDay, before) << "the world's day was not saved";
+        steady = 30.5;
+        ASSERT_TRUE(saved->SaveAndWait(*session, kNow + 8));
+        EXPECT_EQ(dbSize(), withDay) << "half a second wrote";
+        session->settings = Settings{};
+        session->worldDay = DayClock::OfWorld();  // no longer on this block's time
+    }
 
     // Autosaves come every 30 s, from the first tick on.
     const std::string folder = saved->folder();

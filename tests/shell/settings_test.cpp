@@ -207,6 +207,57 @@ TEST(SettingsParseTest, NoKeyActsTwiceInTheFileEither) {
     }
 }
 
+// A Classic player's file gains no line; a Comfort player's names the style and only what he
+// mixed in against it, and reads back as he left it.
+TEST(SettingsParseTest, ThePlayStyleChoosesEachComfortAndTheViewDistanceAndOnlyTheDifferencesAreWritten) {
+    // What a new file holds for these settings.
+    const auto SerializeSettings = [](const Settings& settings, std::vector<std::string> lines) {
+        return RewriteSettings(lines, Settings{}, settings);
+    };
+    const std::string header = "# Vorrel settings. Only what differs from the defaults is written here.\nversion = 1\n";
+    Settings classic;
+    ChoosePlayStyle(classic, PlayStyle::Comfort);
+    ChoosePlayStyle(classic, PlayStyle::Classic);
+    EXPECT_EQ(classic, Settings{}) << "there and back is Classic again";
+    EXPECT_EQ(SerializeSettings(classic, {}), "") << "nothing to write";
+
+    Settings comfort;
+    ChoosePlayStyle(comfort, PlayStyle::Comfort);
+    for (int c = 0; c < kComfortCount; ++c) EXPECT_TRUE(comfort.comforts[static_cast<size_t>(c)]) << c;
+    EXPECT_EQ(comfort.viewDistance, Settings::kComfortViewDistance);
+    EXPECT_EQ(SerializeSettings(comfort, {}), header + "play_style = comfort\n");
+    EXPECT_EQ(ParseSettings("play_style = comfort\n").settings, comfort);
+
+    comfort.comfort(ComfortOption::Music) = false;
+    comfort.viewDistance = Settings::kWholeWorld;
+    EXPECT_EQ(SerializeSettings(comfort, {}),
+              header + "play_style = comfort\ncomfort_music = false\nview_distance = all\n");
+    // The style may come after the lines that differ from it.
+    EXPECT_EQ(ParseSettings("comfort_music = false\nview_distance = all\nplay_style = comfort\n").settings, comfort);
+
+    // Back to Classic: what was at Comfort's choice goes to Classic's; the distance the player
+    // chose stays.
+    Settings mixed = comfort;
+    mixed.viewDistance = 40;
+    ChoosePlayStyle(mixed, PlayStyle::Classic);
+    for (int c = 0; c < kComfortCount; ++c) EXPECT_FALSE(mixed.comforts[static_cast<size_t>(c)]) << c;
+    EXPECT_EQ(mixed.viewDistance, 40);
+
+    Settings aimOnly;
+    aimOnly.comfort(ComfortOption::AimOutline) = true;
+    EXPECT_EQ(SerializeSettings(aimOnly, {}), header + "comfort_aim_outline = true\n");
+    EXPECT_EQ(ParseSettings(SerializeSettings(aimOnly, {})).settings, aimOnly);
+
+    const ParsedSettings bad =
+        ParseSettings("play_style = cosy\ncomfort_music = loud\ncomfort_jetpack = true\nview_distance = far\n");
+    EXPECT_EQ(bad.settings, Settings{});
+    EXPECT_EQ(bad.problems.size(), 3u);
+    Settings fullscreen = bad.settings;
+    fullscreen.fullscreen = true;
+    EXPECT_NE(RewriteSettings(bad.lines, bad.settings, fullscreen).find("\ncomfort_jetpack = true\n"), std::string::npos)
+        << "a newer game's comfort is kept";
+}
+
 TEST(SettingsFileTest, ThePathFollowsTheXdgRules) {
     EXPECT_EQ(SettingsPath("/cfg", "/home/p"), "/cfg/vorrel/settings.conf");
     EXPECT_EQ(SettingsPath(nullptr, "/home/p"), "/home/p/.config/vorrel/settings.conf");

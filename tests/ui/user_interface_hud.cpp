@@ -431,3 +431,67 @@ TEST_F(UserInterfaceTest, GridAndResultCountsSitInsideTheirCells) {
     EXPECT_GE(counts[0].position.y, 480.5f);
     EXPECT_LE(counts[0].position.y + 8.0f, 480.5f + 49.0f);
 }
+
+// 1 to 9 pick hotbar slots 0 to 8 (in Classic too), open screen or not; a digit bound to an
+// action is that action's only.
+TEST_F(UserInterfaceTest, NumberKeysSelectTheHotbarSlotUnlessBoundToAnAction) {
+    const auto pressKeys = [](std::initializer_list<int> virtualKeys) {
+        for (int key : virtualKeys) Win32_Presses::pressEvent(InputPress{false, 10 + key, key});
+        Win32_Keys::beginFrame();
+    };
+    for (bool open : {false, true}) {
+        UserInterface fresh{inventory, furnaces};
+        fresh.setInventoryState(open);
+        pressKeys({'5'});
+        fresh.takeNumberKeys();
+        EXPECT_EQ(fresh.getSelectorIndex(), 4);
+        pressKeys({'9', '2'});  // two in one frame: the last one counts
+        fresh.takeNumberKeys();
+        EXPECT_EQ(fresh.getSelectorIndex(), 1);
+        pressKeys({'0', 'Q'});
+        fresh.takeNumberKeys();
+        EXPECT_EQ(fresh.getSelectorIndex(), 1) << "only 1 to 9";
+        pressKeys({});
+        fresh.takeNumberKeys();
+        EXPECT_EQ(fresh.getSelectorIndex(), 1) << "a key acts on the frame it is pressed";
+    }
+    Settings bound;
+    bound.binding(GameAction::Jump) = InputBinding{InputBinding::Device::Key, 10 + '3'};
+    ui.setSettings(bound);
+    pressKeys({'3'});
+    ui.takeNumberKeys();
+    EXPECT_EQ(ui.getSelectorIndex(), 0) << "3 jumps now";
+    pressKeys({'4'});
+    ui.takeNumberKeys();
+    EXPECT_EQ(ui.getSelectorIndex(), 3);
+    pressKeys({});
+}
+
+// Shift-click moves a stack between the rows, with the comfort on; without it Shift changes nothing.
+TEST_F(UserInterfaceTest, ShiftClickMovesAStackToTheOtherRowWithTheComfort) {
+    const vec2 hotbar2 = SlotHit::hotbarCell(2) + vec2(24.0f, 24.0f);
+    const vec2 storage0 = SlotHit::storageCell(0) + vec2(24.0f, 24.0f);
+    ui.setInventoryState(true);
+    put(2, LOG, 5);
+    put(9, STONE, 1);
+    put(11, LOG, 2);
+    Win32_Keys::setKeyPressed(16, true);
+    click(hotbar2);
+    EXPECT_EQ(inventory.slots[2].id, -1) << "plain Shift is a plain click: the stack is on the pointer";
+    EXPECT_EQ(ui.getGrabItem().id, LOG);
+    click(hotbar2);  // put back
+
+    Settings comfort;
+    ChoosePlayStyle(comfort, PlayStyle::Comfort);
+    ui.setSettings(comfort);
+    click(hotbar2);
+    EXPECT_TRUE(inventory.slots[2].isEmpty());
+    EXPECT_EQ(inventory.slots[11].count, 7) << "onto the first stack of its id in the storage row";
+    EXPECT_TRUE(ui.getGrabItem().isEmpty());
+    click(storage0);
+    EXPECT_EQ(inventory.slots[0].id, STONE) << "into the hotbar's first empty slot";
+    EXPECT_TRUE(inventory.slots[9].isEmpty());
+    Win32_Keys::setKeyPressed(16, false);
+    click(storage0 + vec2(84.0f, 0.0f));  // slot 11 without Shift: onto the pointer
+    EXPECT_EQ(ui.getGrabItem().count, 7);
+}

@@ -38,7 +38,7 @@ TEST(WorldSizeRule, LargestSizeIsTheSquareRootOfTheChunksThatFitInTheShare) {
 }
 
 TEST(WorldSizeRule, CostCoversTheMeasuredWorlds) {
-    // Peak resident memory measured with a default world (README, "World size limit"): the
+    // Peak resident memory measured with a default world (docs/performance.md, "World size limit"): the
     // game's above its menu (145,260 KiB) once the world is created and drawn, and the world tool's.
     struct Measured {
         const char* what;

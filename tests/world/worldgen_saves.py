@@ -8,6 +8,9 @@
       digest of the world without the edit that chunk held.
   worldgen_saves.py TOOL refused
       folders that cannot be loaded: status 2 and the reason in words, the folder untouched.
+  worldgen_saves.py TOOL rules ARGS...
+      the world ARGS make saved with each set of rules: the rules come back with the world, and
+      the summary and digest are those of the world made without rules.
 Exits 0 when every check holds, 1 with the reasons otherwise."""
 import fcntl
 import os
@@ -19,7 +22,7 @@ import sys
 import tempfile
 
 TOOL = sys.argv[1]
-SUMMARY = ("world ", "cells ", "types", "sky-light-sum ", "block-light-sum ", "faces", "digest ")
+SUMMARY = ("world ", "rules ", "cells ", "types", "sky-light-sum ", "block-light-sum ", "faces", "digest ")
 problems = []
 
 
@@ -174,7 +177,24 @@ def refused(scratch):
     with open(os.path.join(world, "world.db"), "rb") as f:
         check(f.read() == before, "--save over a world changed it")
     status, _, err = run("--load", world, "--size", "2")
-    check(status == 2 and "--load takes the type, seed and size" in err, f"--load with --size: status {status}")
+    check(status == 2 and "--load takes the type, seed, size and rules" in err, f"--load with --size: status {status}")
+
+
+def rules(scratch, args):
+    """Rules change play, never generation: each saved world loads with its rules and the very
+    cells of the world made without any."""
+    _, plain, _ = run(*args)
+    without_rules = [line for line in summary(plain) if not line.startswith("rules ")]
+    check("rules classic" in plain.splitlines(), "a world made without rules is not Classic")
+    for words in ("comfort", "creative", "comfort,creative"):
+        folder = os.path.join(scratch, words)
+        saved, _ = save(folder, [*args, "--rules", words])
+        status, loaded, err = run("--load", folder)
+        check(status == 0, f"--load of a {words} world: status {status}: {err.strip()}")
+        check(f"rules {words}" in loaded.splitlines(), f"a {words} world loaded as {summary(loaded)[1:2]}")
+        for name, out in (("saved", saved), ("loaded", loaded)):
+            check([line for line in summary(out) if not line.startswith("rules ")] == without_rules,
+                  f"the {words} world {name} differs from the world without rules")
 
 
 def main():
@@ -182,7 +202,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="vorrel-worldgen-")
     try:
         {"round-trip": lambda: round_trip(scratch, args), "damaged": lambda: damaged(scratch),
-         "refused": lambda: refused(scratch)}[mode]()
+         "refused": lambda: refused(scratch), "rules": lambda: rules(scratch, args)}[mode]()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for problem in problems:

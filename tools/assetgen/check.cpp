@@ -74,6 +74,7 @@ std::map<std::string, std::pair<int, int>> expectedImages() {
     m["vorrel/textures/ui/inventory_tile.png"] = {49, 49};
     m["vorrel/textures/ui/main_menu_background.png"] = {320, 180};
     m["vorrel/textures/ui/button.png"] = {200, 20};
+    m["vorrel/textures/sky/stars.png"] = {512, 512};
     return m;
 }
 
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
     checkDesktopIcons(a, checkIcon(a));
     for (const char* s : {"vorrel/sounds/block_place_default.wav", "vorrel/sounds/block_destroy_default.wav"}) checkWav(a, s, -12.0);
     checkWav(a, "vorrel/sounds/item_pickup_default.wav", -7.0);
+    checkWav(a, "vorrel/sounds/step_default.wav", -12.0);
     for (const char* s : {"vorrel/music/starry_sky.wav", "vorrel/music/a_tiny_sunny_day.wav"}) checkWav(a, s, -12.0);
     checkModel(a);
     if (!fs::exists(a / "vorrel/fonts/dp.otf") || fs::file_size(a / "vorrel/fonts/dp.otf") == 0) fail("dp.otf is missing");

@@ -11,6 +11,7 @@
 #include "items.h"
 #include "obj.h"
 #include "sheet.h"
+#include "sky.h"
 #include "sounds.h"
 #include "textures.h"
 #include "ui.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         writeBlockIcons(out, blocks);
         writeItemIcons(out);
         writeBreakFrames(out);
+        writeSky(out);
         writeWindowIcon(out, blocks);
         writeDesktopIcons(out, blocks);
         writeModel(out);

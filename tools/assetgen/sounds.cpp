@@ -65,6 +65,18 @@ std::vector<float> itemPickup() {
     return s;
 }
 
+// A soft footfall on earth: a short low thump under a puff of dark noise.
+std::vector<float> footstep() {
+    auto s = silence(0.09f);
+    const auto n = noise(420, s.size(), 0.12f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = float(i) / float(kSampleRate);
+        const float attack = std::min(1.0f, t / 0.004f);
+        const float thump = 0.7f * std::sin(kTau * 110.0f * t) * std::exp(-t * 55.0f);
+        s[i] = attack * (thump + n[i] * 3.0f * std::exp(-t * 70.0f));
+    }
+    return s;
+}
 
 void tag(std::vector<uint8_t>& out, const char* fourcc) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(fourcc[i]));
@@ -110,6 +122,10 @@ void writeSoundEffects(Output& out) {
         normalize(samples, 0.5f);  // -6 dBFS: clearly audible, never clipping when sounds overlap
         out.bytes(std::string("vorrel/sounds/") + name + ".wav", encodeWav(samples));
     }
+    // Steps come twice a second while walking: quieter than the rest, -10 dBFS.
+    std::vector<float> step = footstep();
+    normalize(step, 0.32f);
+    out.bytes("vorrel/sounds/step_default.wav", encodeWav(step));
 }
 
 }  // namespace assetgen
