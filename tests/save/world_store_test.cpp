@@ -174,6 +174,8 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
          "damaged: the chunks table is missing or changed"},
         {"no records table", good, "DROP TABLE records", StoreStatus::Damaged,
          "damaged: the records table is missing or changed"},
+        {"format 2 without its rules", good, "ALTER TABLE world DROP COLUMN rules", StoreStatus::Damaged,
+         "damaged: the world table is missing or changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,8 +330,8 @@ TEST(WorldStoreTest, TheListAndTheChecksBeforeLoadingWriteNothing) {
     };
     // With its index (a game killed after the save) and without (a folder copied without it).
     const Case cases[] = {
-        {"newer, in the log", "PRAGMA user_version = 2", true, StoreStatus::Newer},
-        {"newer, in the log, no index", "PRAGMA user_version = 2", false, StoreStatus::Newer},
+        {"newer, in the log", "PRAGMA user_version = 3", true, StoreStatus::Newer},
+        {"newer, in the log, no index", "PRAGMA user_version = 3", false, StoreStatus::Newer},
         {"description gone, in the log", "DELETE FROM world", true, StoreStatus::Damaged},
         {"type 7, in the log, no index", "UPDATE world SET type = 7", false, StoreStatus::Damaged},
         {"garbage log", nullptr, false, StoreStatus::Ok},
