@@ -21,41 +21,48 @@ void setUp() {
 }
 
 void generateChunks(World& world, ChunkType type) {
-    perlinInit(0);
+    const NoiseTable noise(0);
     for (int i = 0; i < world.chunkCount; ++i) {
         WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
         chunk.world = &world;
         chunk.SetPosition(vec3(static_cast<float>(i % world.size - world.halfSize), 0.0f,
                                static_cast<float>(i / world.size - world.halfSize)));
-        chunk.GenerateByLocalChunk(type);
+        chunk.GenerateByLocalChunk(type, noise);
     }
 }
 
 // The stage times of the last creation in the loop.
-void reportStages(benchmark::State& state) {
-    const WorldCreationTimings& t = LastWorldCreationTimings();
+void reportStages(benchmark::State& state, const WorldCreationTimings& t) {
     state.counters["generate_ms"] = t.generateMs;
     state.counters["light_ms"] = t.lightMs;
     state.counters["mesh_ms"] = t.meshMs;
 }
 
-// The game's path: a fresh World(size), generated, lit and meshed, then released.
+// The game's path: a fresh World(size), generated, lit and meshed on every core, then released.
 void BM_CreateFresh(benchmark::State& state) {
     setUp();
+    WorldCreationTimings timings;
+    CreationOptions options;
+    options.timings = &timings;
     for (auto _ : state) {
-        World world = CurrentGlobalWorld::GenerateWorld(static_cast<unsigned long long>(state.range(0)), 1);
+        World world(static_cast<int>(state.range(0)));
+        CreateWorld(world, CHUNK_DEFAULT, 0, 0, options);
         benchmark::DoNotOptimize(world.chunkCount);
     }
-    reportStages(state);
+    reportStages(state, timings);
 }
 BENCHMARK(BM_CreateFresh)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_CreateInPlace(benchmark::State& state) {
     setUp();
+    const ChunkType type = static_cast<ChunkType>(state.range(1));
+    WorldCreationTimings timings;
+    CreationOptions options;
+    options.timings = &timings;
     World world(static_cast<int>(state.range(0)));
-    world.GenerateTestWorld(static_cast<ChunkType>(state.range(1)), 0);
-    for (auto _ : state) world.GenerateTestWorld(static_cast<ChunkType>(state.range(1)), 0);
-    reportStages(state);
+    CreateWorld(world, type, 0, 0, options);
+    for (auto _ : state) CreateWorld(world, type, 0, 0, options);
+    reportStages(state, timings);
 }
 BENCHMARK(BM_CreateInPlace)
     ->Args({16, 1})
@@ -75,6 +82,8 @@ void BM_CreateThreads(benchmark::State& state) {
     CreationOptions options;
     options.threads = static_cast<unsigned>(state.range(1));
     const bool fresh = state.range(2) != 0;
+    WorldCreationTimings timings;
+    options.timings = &timings;
     World kept(fresh ? 1 : size);
     if (!fresh) CreateWorld(kept, CHUNK_DEFAULT, 0, 0, options);
     for (auto _ : state) {
@@ -85,7 +94,7 @@ void BM_CreateThreads(benchmark::State& state) {
             CreateWorld(kept, CHUNK_DEFAULT, 0, 0, options);
         }
     }
-    reportStages(state);
+    reportStages(state, timings);
 }
 BENCHMARK(BM_CreateThreads)
     ->ArgNames({"size", "threads", "fresh"})

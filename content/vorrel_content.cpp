@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/texture_ids.h"
 #include "log/file_logger.h"
 
 GLTexture* VorrelContent::textures = nullptr;
@@ -22,24 +23,32 @@ struct TextureEntry {
     const char* path;
 };
 
+// In load order (the order of the log's lines).
 const TextureEntry kBlockTextures[] = {
-    {0, "vorrel/textures/grass.png"},       {12, "vorrel/textures/grass_up.png"},
-    {1, "vorrel/textures/dirt.png"},        {2, "vorrel/textures/stone.png"},
-    {3, "vorrel/textures/log.png"},         {14, "vorrel/textures/log_up.png"},
-    {4, "vorrel/textures/planks.png"},      {5, "vorrel/textures/leaves.png"},
-    {6, "vorrel/textures/glass.png"},       {7, "vorrel/textures/furnace.png"},
-    {13, "vorrel/textures/furnace_up.png"}, {8, "vorrel/textures/gold_ore.png"},
-    {9, "vorrel/textures/iron_ore.png"},    {10, "vorrel/textures/tin_ore.png"},
-    {11, "vorrel/textures/yellow_lamp.png"},
+    {BlockTexture::kGrassSide, "vorrel/textures/grass.png"},
+    {BlockTexture::kGrassTop, "vorrel/textures/grass_up.png"},
+    {BlockTexture::kDirt, "vorrel/textures/dirt.png"},
+    {BlockTexture::kStone, "vorrel/textures/stone.png"},
+    {BlockTexture::kLogSide, "vorrel/textures/log.png"},
+    {BlockTexture::kLogEnds, "vorrel/textures/log_up.png"},
+    {BlockTexture::kPlanks, "vorrel/textures/planks.png"},
+    {BlockTexture::kLeaves, "vorrel/textures/leaves.png"},
+    {BlockTexture::kGlass, "vorrel/textures/glass.png"},
+    {BlockTexture::kFurnaceFront, "vorrel/textures/furnace.png"},
+    {BlockTexture::kFurnaceOther, "vorrel/textures/furnace_up.png"},
+    {BlockTexture::kGoldOre, "vorrel/textures/gold_ore.png"},
+    {BlockTexture::kIronOre, "vorrel/textures/iron_ore.png"},
+    {BlockTexture::kTinOre, "vorrel/textures/tin_ore.png"},
+    {BlockTexture::kYellowLamp, "vorrel/textures/yellow_lamp.png"},
 };
 
 const TextureEntry kInterfaceTextures[] = {
-    {12, "vorrel/textures/ui/cross.png"},
-    {13, "vorrel/textures/ui/hotbar.png"},
-    {14, "vorrel/textures/ui/hotbar_selector.png"},
-    {16, "vorrel/textures/ui/main_menu_background.png"},
-    {17, "vorrel/textures/ui/button.png"},
-    {15, "vorrel/textures/ui/inventory_tile.png"},
+    {InterfaceTexture::kCross, "vorrel/textures/ui/cross.png"},
+    {InterfaceTexture::kHotbar, "vorrel/textures/ui/hotbar.png"},
+    {InterfaceTexture::kHotbarSelector, "vorrel/textures/ui/hotbar_selector.png"},
+    {InterfaceTexture::kMainMenuBackground, "vorrel/textures/ui/main_menu_background.png"},
+    {InterfaceTexture::kButton, "vorrel/textures/ui/button.png"},
+    {InterfaceTexture::kInventoryTile, "vorrel/textures/ui/inventory_tile.png"},
 };
 
 const TextureEntry kIcons[] = {
@@ -104,11 +113,11 @@ bool VorrelContent::loadAll() {
     shaderUniforms = nullptr;
     sounds = nullptr;
     int loadedTextures = 0;
-    textures = new GLTexture[16];
+    textures = new GLTexture[BlockTexture::kSlots];
     loadTextureTable(textures, kBlockTextures, loadedTextures);
-    textures_items = new GLTexture[24];
+    textures_items = new GLTexture[InterfaceTexture::kSlots];
     loadTextureTable(textures_items, kInterfaceTextures, loadedTextures);
-    sideTextures = new GLTexture[24];
+    sideTextures = new GLTexture[IconTexture::kSlots];
     loadTextureTable(sideTextures, kIcons, loadedTextures);
     bbAnimFrames = new GLTexture[4];
     for (int k = 0; k < 4; ++k) {

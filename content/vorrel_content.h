@@ -26,8 +26,9 @@ public:
     // false then. Used by initializeContent and by tests.
     static bool loadAll();
 
-    static GLTexture* textures;        // 16: block faces, 0..14
-    static GLTexture* textures_items;  // 24: interface textures, 12..17
+    // Slots named in content/texture_ids.h.
+    static GLTexture* textures;        // 16: block faces, 0..14 (BlockTexture)
+    static GLTexture* textures_items;  // 24: interface textures, 12..17 (InterfaceTexture)
     static GLTexture* sideTextures;    // 24: icons by BLOCK_TYPE
     static GLTexture* bbAnimFrames;    // 4
     static Model* models;              // 1

@@ -6,14 +6,10 @@
 #include "engine/input.h"
 #include "engine/shader.h"
 
-namespace {
-float windowAspect = 1280.0f / 720.0f;
-}
-
 FirstPersonCameraProcessor::FirstPersonCameraProcessor(OpenGLShader* shader) : shader_(shader) {}
 
 void FirstPersonCameraProcessor::setAspect(float aspect) {
-    if (aspect > 0.0f && std::isfinite(aspect)) windowAspect = aspect;
+    if (aspect > 0.0f && std::isfinite(aspect)) aspect_ = aspect;
 }
 
 void FirstPersonCameraProcessor::setYawPitch(float yawDegrees, float pitchDegrees) {
@@ -39,7 +35,7 @@ void FirstPersonCameraProcessor::update() {
     yaw_ = std::fmod(yaw_ + turn.x, 360.0f);
     pitch_ = std::clamp(pitch_ + turn.y, -kPitchLimit, kPitchLimit);
     view_ = Math::lookAt(position_, position_ + getLookPosition(), vec3(0.0f, 1.0f, 0.0f));
-    projection_ = Math::perspective(fov_, windowAspect, 0.1f, far_);
+    projection_ = Math::perspective(fov_, aspect_, 0.1f, far_);
     eye_ = position_;
     if (shader_ == nullptr) return;
     if (locationsProgram_ != shader_->program() || locationsProgram_ == 0) {

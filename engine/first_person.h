@@ -2,7 +2,8 @@
 // First-person camera and player processors.
 // Contract: FirstPersonCameraProcessor::update() applies mouse look from the raw mouse delta
 // (pitch kept short of straight up and down) and sets "uView" and "uProjection" on its shader;
-// the projection's aspect follows the window. viewCamera() answers the same matrices and eye, as
+// the projection's aspect is the camera's own, which its owner sets from the window (16:9 until
+// then; a value that is not positive and finite is ignored). viewCamera() answers the same matrices and eye, as
 // the last update() made them, for the world's drawing. getYaw() is in degrees; getLookPosition()
 // is the view direction, whose horizontal part is (cos yaw, sin yaw). The look rule (LookTurn)
 // scales the mouse's motion by the player's sensitivity and may invert its vertical part; at
@@ -37,7 +38,8 @@ public:
     float getFar() const { return far_; }
     // The view of the last update(), with the frame's sky factor.
     ViewCamera viewCamera(float skyFactor) const { return ViewCamera{view_, projection_, eye_, skyFactor}; }
-    static void setAspect(float aspect);  // the window reports its framebuffer aspect here
+    void setAspect(float aspect);
+    float getAspect() const { return aspect_; }
     static constexpr float kSensitivity = 0.1f;  // degrees per raw mouse unit
     static constexpr float kPitchLimit = 89.0f;
 
@@ -46,6 +48,7 @@ private:
     vec3 position_{0.0f};
     float yaw_ = 0.0f, pitch_ = 0.0f;
     float fov_ = 1.3089969f, far_ = 1000.0f;
+    float aspect_ = 1280.0f / 720.0f;
     float sensitivity_ = 1.0f;
     bool invert_ = false;
     mat4 view_{1.0f}, projection_{1.0f};

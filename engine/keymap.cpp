@@ -2,57 +2,58 @@
 
 #include <GLFW/glfw3.h>
 
-
+#include "engine/virtual_keys.h"
 #include "engine/window.h"
 
 int virtualKeyFromGlfw(int key) {
-    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return 65 + (key - GLFW_KEY_A);
-    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return 48 + (key - GLFW_KEY_0);
-    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F24) return 112 + (key - GLFW_KEY_F1);
-    if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return 96 + (key - GLFW_KEY_KP_0);
+    using namespace VirtualKey;
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return kA + (key - GLFW_KEY_A);
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return k0 + (key - GLFW_KEY_0);
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F24) return kF1 + (key - GLFW_KEY_F1);
+    if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return kNumpad0 + (key - GLFW_KEY_KP_0);
     switch (key) {
-        case GLFW_KEY_SPACE: return 32;
-        case GLFW_KEY_ESCAPE: return 27;
-        case GLFW_KEY_ENTER: case GLFW_KEY_KP_ENTER: return 13;
-        case GLFW_KEY_TAB: return 9;
-        case GLFW_KEY_BACKSPACE: return 8;
-        case GLFW_KEY_INSERT: return 45;
-        case GLFW_KEY_DELETE: return 46;
-        case GLFW_KEY_RIGHT: return 39;
-        case GLFW_KEY_LEFT: return 37;
-        case GLFW_KEY_DOWN: return 40;
-        case GLFW_KEY_UP: return 38;
-        case GLFW_KEY_PAGE_UP: return 33;
-        case GLFW_KEY_PAGE_DOWN: return 34;
-        case GLFW_KEY_HOME: return 36;
-        case GLFW_KEY_END: return 35;
-        case GLFW_KEY_CAPS_LOCK: return 20;
-        case GLFW_KEY_SCROLL_LOCK: return 145;
-        case GLFW_KEY_NUM_LOCK: return 144;
-        case GLFW_KEY_PRINT_SCREEN: return 44;
-        case GLFW_KEY_PAUSE: return 19;
-        case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return 16;
-        case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return 17;
-        case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return 18;
-        case GLFW_KEY_LEFT_SUPER: return 91;
-        case GLFW_KEY_RIGHT_SUPER: return 92;
-        case GLFW_KEY_MENU: return 93;
-        case GLFW_KEY_KP_DECIMAL: return 110;
-        case GLFW_KEY_KP_DIVIDE: return 111;
-        case GLFW_KEY_KP_MULTIPLY: return 106;
-        case GLFW_KEY_KP_SUBTRACT: return 109;
-        case GLFW_KEY_KP_ADD: return 107;
-        case GLFW_KEY_SEMICOLON: return 186;
-        case GLFW_KEY_EQUAL: return 187;
-        case GLFW_KEY_COMMA: return 188;
-        case GLFW_KEY_MINUS: return 189;
-        case GLFW_KEY_PERIOD: return 190;
-        case GLFW_KEY_SLASH: return 191;
-        case GLFW_KEY_GRAVE_ACCENT: return 192;
-        case GLFW_KEY_LEFT_BRACKET: return 219;
-        case GLFW_KEY_BACKSLASH: return 220;
-        case GLFW_KEY_RIGHT_BRACKET: return 221;
-        case GLFW_KEY_APOSTROPHE: return 222;
+        case GLFW_KEY_SPACE: return kSpace;
+        case GLFW_KEY_ESCAPE: return kEscape;
+        case GLFW_KEY_ENTER: case GLFW_KEY_KP_ENTER: return kEnter;
+        case GLFW_KEY_TAB: return kTab;
+        case GLFW_KEY_BACKSPACE: return kBackspace;
+        case GLFW_KEY_INSERT: return kInsert;
+        case GLFW_KEY_DELETE: return kDelete;
+        case GLFW_KEY_RIGHT: return kRight;
+        case GLFW_KEY_LEFT: return kLeft;
+        case GLFW_KEY_DOWN: return kDown;
+        case GLFW_KEY_UP: return kUp;
+        case GLFW_KEY_PAGE_UP: return kPageUp;
+        case GLFW_KEY_PAGE_DOWN: return kPageDown;
+        case GLFW_KEY_HOME: return kHome;
+        case GLFW_KEY_END: return kEnd;
+        case GLFW_KEY_CAPS_LOCK: return kCapsLock;
+        case GLFW_KEY_SCROLL_LOCK: return kScrollLock;
+        case GLFW_KEY_NUM_LOCK: return kNumLock;
+        case GLFW_KEY_PRINT_SCREEN: return kPrintScreen;
+        case GLFW_KEY_PAUSE: return kPause;
+        case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return kShift;
+        case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return kControl;
+        case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return kAlt;
+        case GLFW_KEY_LEFT_SUPER: return kLeftSuper;
+        case GLFW_KEY_RIGHT_SUPER: return kRightSuper;
+        case GLFW_KEY_MENU: return kMenu;
+        case GLFW_KEY_KP_DECIMAL: return kNumpadDecimal;
+        case GLFW_KEY_KP_DIVIDE: return kNumpadDivide;
+        case GLFW_KEY_KP_MULTIPLY: return kNumpadMultiply;
+        case GLFW_KEY_KP_SUBTRACT: return kNumpadSubtract;
+        case GLFW_KEY_KP_ADD: return kNumpadAdd;
+        case GLFW_KEY_SEMICOLON: return kSemicolon;
+        case GLFW_KEY_EQUAL: return kEqual;
+        case GLFW_KEY_COMMA: return kComma;
+        case GLFW_KEY_MINUS: return kMinus;
+        case GLFW_KEY_PERIOD: return kPeriod;
+        case GLFW_KEY_SLASH: return kSlash;
+        case GLFW_KEY_GRAVE_ACCENT: return kGrave;
+        case GLFW_KEY_LEFT_BRACKET: return kLeftBracket;
+        case GLFW_KEY_BACKSLASH: return kBackslash;
+        case GLFW_KEY_RIGHT_BRACKET: return kRightBracket;
+        case GLFW_KEY_APOSTROPHE: return kApostrophe;
         default: return -1;
     }
 }
@@ -163,9 +164,9 @@ std::vector<int> scancodesOfVirtualKey(int virtualKey) {
 
 std::string virtualKeyName(int virtualKey) {
     // Either shift (ctrl, alt) key holds the one code.
-    if (virtualKey == 16) return "Shift";
-    if (virtualKey == 17) return "Ctrl";
-    if (virtualKey == 18) return "Alt";
+    if (virtualKey == VirtualKey::kShift) return "Shift";
+    if (virtualKey == VirtualKey::kControl) return "Ctrl";
+    if (virtualKey == VirtualKey::kAlt) return "Alt";
     for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
         if (virtualKeyFromGlfw(key) != virtualKey) continue;
         std::string name = printedName(key, 0);

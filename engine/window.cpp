@@ -3,19 +3,20 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "engine/first_person.h"
 #include "engine/gl_state.h"
 #include "engine/image.h"
 #include "engine/imgui_context.h"
 #include "engine/input.h"
 #include "engine/keymap.h"
 #include "engine/offscreen.h"
+#include "engine/virtual_keys.h"
 
 namespace {
 bool quitPosted = false;
@@ -46,9 +47,10 @@ void onKey(GLFWwindow* window, int key, int scancode, int action, int) {
     if (action == GLFW_PRESS) Win32_Presses::pressEvent(InputPress{false, scancode, code});
     if (code < 0) return;
     // Either shift (ctrl, alt) key holds the one code: it is up only when both are up.
-    if (code == 16) return refreshModifier(window, 16, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
-    if (code == 17) return refreshModifier(window, 17, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
-    if (code == 18) return refreshModifier(window, 18, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
+    using namespace VirtualKey;
+    if (code == kShift) return refreshModifier(window, kShift, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
+    if (code == kControl) return refreshModifier(window, kControl, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
+    if (code == kAlt) return refreshModifier(window, kAlt, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
     Win32_Keys::keyEvent(code, action == GLFW_PRESS);
 }
 
@@ -88,11 +90,6 @@ void onFocus(GLFWwindow*, int focused) {
     }
 }
 
-void onFramebufferSize(GLFWwindow*, int width, int height) {
-    if (GLNative::hasContext() && width > 0 && height > 0) glViewport(0, 0, width, height);
-    if (height > 0) FirstPersonCameraProcessor::setAspect(static_cast<float>(width) / height);
-}
-
 
 void onGlfwError(int code, const char* description) {
     // The log belongs to the game; the engine's own troubles go to standard error.
@@ -118,7 +115,16 @@ Win32_Window::Win32_Window(const std::wstring& title, int width, int height) : w
     glfwSetCursorPosCallback(window_, onCursor);
     glfwSetScrollCallback(window_, onScroll);
     glfwSetWindowFocusCallback(window_, onFocus);
-    glfwSetFramebufferSizeCallback(window_, onFramebufferSize);
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* window, int width, int height) {
+        static_cast<Win32_Window*>(glfwGetWindowUserPointer(window))->framebufferResized(width, height);
+    });
+}
+
+void Win32_Window::framebufferResized(int width, int height) {
+    if (GLNative::hasContext() && width > 0 && height > 0) glViewport(0, 0, width, height);
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f;
+    if (aspect > 0.0f && std::isfinite(aspect)) aspect_ = aspect;
 }
 
 Win32_Window::~Win32_Window() {
@@ -146,7 +152,7 @@ bool Win32_Window::createOpenGlContext(int major, int minor) {
     GLNative::setDefaultDrawState();
     int fbWidth = 0, fbHeight = 0;
     glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
-    onFramebufferSize(window_, fbWidth, fbHeight);
+    framebufferResized(fbWidth, fbHeight);
     // The GUI back ends chain to the callbacks installed above.
     initEngineImGui(window_);
     return true;

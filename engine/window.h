@@ -4,6 +4,8 @@
 // viewport follows the framebuffer and the pointer is reported in drawing units.
 // isOpen() pumps the window's events and is false once closed or after PostQuitMessage; a close
 // the window system asked for can be cancelled (closeRequested / cancelClose).
+// aspect() is the framebuffer's width over its height as last reported (16:9 until the first
+// report; a framebuffer of height 0, a minimised window, keeps the last one).
 // Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes.
 #include <string>
 
@@ -45,10 +47,14 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    float aspect() const { return aspect_; }
 
 private:
+    void framebufferResized(int width, int height);
+
     GLFWwindow* window_ = nullptr;
     int width_, height_;
+    float aspect_ = 1280.0f / 720.0f;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before fullscreen

@@ -5,6 +5,7 @@
 
 #include "engine/input.h"
 #include "engine/view_camera.h"
+#include "engine/window.h"
 #include "game/day_night.h"
 #include "game/game_session.h"
 #include "world/aim.h"
@@ -91,6 +92,7 @@ void FrameRules::gameFrame(GameSession& session) {
         UserInventoryHandler::followMouseButtons();
     }
     if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
+    if (window != nullptr) player.getCamera().setAspect(window->aspect());
     player.update();
     session.sounds.update(player, session.settings.comfort(ComfortOption::Sounds),
                           session.settings.comfort(ComfortOption::Music), SteadySeconds());

@@ -18,7 +18,8 @@
 //    not turn the view by the pointer's travel to the Create button.
 //  - Game frame, in order: block the player's input while the inventory screen is open (the view
 //    ignores the pointer's motion then, and the screen takes its position); hold the respawn key
-//    (R) = put the player at (1000, 200, 40); Player::update; the hotbar selection; the inventory
+//    (R) = put the player at (1000, 200, 40); Player::update (its camera given the window's
+//    aspect first); the hotbar selection; the inventory
 //    key's (E's) edge toggles the screen; the two keys are the session's respawnKey and
 //    inventoryKey, as the player has bound them; dropped items; the world (as far as the session's
 //    draw distance, with the loop's drawer); furnaces; the overlay.
@@ -44,6 +45,7 @@
 #include <utility>
 
 #include "engine/math.h"
+#include "engine/virtual_keys.h"
 #include "game/day_night.h"
 #include "render/aim_outline.h"
 #include "render/night_sky.h"
@@ -97,7 +99,8 @@ public:
     // E press remembered, as the first did. Nothing without a session.
     void endSession();
 
-    static constexpr int KEY_ALT = 18, KEY_F4 = 115, KEY_R = 82, KEY_E = 69, KEY_ESCAPE = 27;
+    static constexpr int KEY_ALT = VirtualKey::kAlt, KEY_F4 = VirtualKey::kF4, KEY_R = VirtualKey::kR,
+                         KEY_E = VirtualKey::kE, KEY_ESCAPE = VirtualKey::kEscape;
     // The least daylight the world is drawn with on bright nights.
     static constexpr float kNightLightFloor = 0.25f;
     static const vec3 TELEPORT_POINT;

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "game/day_night.h"
 #include "game/game_sounds.h"
 #include "game/saved_game.h"
@@ -61,8 +62,8 @@ public:
     GameSounds sounds;  // digging, building, steps and the music, as the settings have them
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
-    PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, 'R'};
-    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 'E'};
+    PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kR};
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kE};
     // The world's save (null in tests that play without one); destroyed first, waiting for the
     // disk, while everything it might still read is alive.
     std::unique_ptr<SavedGame> saved;

@@ -18,6 +18,7 @@
 #include "engine/imgui_bridge.h"
 #include "engine/input.h"
 #include "engine/sound.h"
+#include "engine/virtual_keys.h"
 #include "engine/window.h"
 #include "game/day_night.h"
 #include "game/frame_rules.h"
@@ -56,8 +57,6 @@ void applyCursor(Win32_Window& window, CursorMode mode) {
 int64_t wallSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-constexpr int kKeyF11 = 122;
 
 // True on the frame a key goes down.
 struct KeyEdge {
@@ -206,8 +205,10 @@ int main(int argc, char** argv) {
     auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
-    // made when the menu has created a world.
-    auto mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+    // made when the menu has created a world. The creation dialog's fields are the run's: every
+    // menu edits the same ones.
+    CreateDialogFields createFields;
+    auto mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
     mainMenu->AttachWorldDrawer(renderer.get());
 
     FrameRules rules(window.get(), renderer.get(), DayClock::Calendar(calendar, dayStart));
@@ -224,7 +225,7 @@ int main(int argc, char** argv) {
     SettingsWindowState settingsWindow;
     mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
-    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, kKeyF11}};
+    KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, VirtualKey::kF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
     const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady,
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
     const auto toTitle = [&]() {
         rules.endSession();
         settingsWindow = SettingsWindowState{};
-        mainMenu = std::make_unique<CMainMenu>(shortestCreation);
+        mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
         mainMenu->AttachWorldDrawer(renderer.get());
         mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
         mainMenu->AttachNotices(&notices);

@@ -4,14 +4,11 @@
 #include "engine/window.h"
 #include "game/game_session.h"
 #include "world/chunk.h"
-
-namespace {
-constexpr float kUnitsPerBlock = 2.0f;
-}
+#include "world/world_units.h"
 
 float DrawDistanceUnits(int viewDistanceChunks) {
     if (viewDistanceChunks <= Settings::kWholeWorld) return 0.0f;
-    return static_cast<float>(viewDistanceChunks) * WorldChunk::kSizeX * kUnitsPerBlock;
+    return static_cast<float>(viewDistanceChunks) * WorldChunk::kSizeX * WorldUnits::kBlockSize;
 }
 
 void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* session) {

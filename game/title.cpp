@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "world/world_units.h"
+
 const wchar_t* const kTitlePrefix = L"Vorrel Alpha 1.7.1 Infinity Development Part I | ";
 
 const wchar_t* const kSplashTexts[27] = {
@@ -53,7 +55,7 @@ std::wstring widen(const char* text) {
 
 std::wstring blocks(float units) {
     char buffer[64];
-    const float halved = units * 0.5f;
+    const float halved = units * WorldUnits::kUnitsToBlocks;
     std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(halved));
     return widen(buffer);
 }

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/texture_ids.h"
 #include "engine/input.h"
 #include "inventory/slot_hit.h"
+#include "world/gameplay_constants.h"
 #include "world/block_properties.h"
 #include "world/world.h"
 
 namespace {
 constexpr float SMELT_SECONDS = Furnace::kSmeltSeconds;
-constexpr int TILE_TEXTURE = 15;
 
 // Everything a slot holds falls out as single items, fanned out a little so they do not stack
 // into one sprite.
@@ -76,7 +77,7 @@ void Furnace::drawInterface(Overlay& overlay) const {
     const vec2 icon(SlotHit::ICON_SIZE, SlotHit::ICON_SIZE);
     const vec2 inset(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
     for (const UserInventorySlot* slot : {&resourceSlot, &fuelSlot, &resultSlot})
-        overlay.quad(slot->position, 0.11f, cell, TILE_TEXTURE, -1);
+        overlay.quad(slot->position, 0.11f, cell, InterfaceTexture::kInventoryTile, -1);
     for (const UserInventorySlot* slot : {&resultSlot, &fuelSlot, &resourceSlot})
         if (!slot->isEmpty()) overlay.quad(slot->position + inset, 0.12f, icon, -1, slot->id);
 }

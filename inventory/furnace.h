@@ -17,6 +17,7 @@
 #include "content/overlay.h"
 #include "engine/math.h"
 #include "inventory/inventory.h"
+#include "world/gameplay_constants.h"
 
 class Furnace {
 public:
@@ -34,7 +35,7 @@ public:
     UserInventorySlot* getFuelSlot() { return &fuelSlot; }
     UserInventorySlot* getResourceSlot() { return &resourceSlot; }
     UserInventorySlot* getResultSlot() { return &resultSlot; }
-    static constexpr float kSmeltSeconds = 5.0f;
+    static constexpr float kSmeltSeconds = Gameplay::kSmeltSeconds;
 
     // Whole seconds of the current smelt, 0 to 4.
     int getInterval() const { return static_cast<int>(interval); }

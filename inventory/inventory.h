@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "world/gameplay_constants.h"
 
 struct UserInventorySlot {
     int32_t id = -1;
@@ -27,8 +28,8 @@ struct UserInventorySlot {
 };
 static_assert(sizeof(UserInventorySlot) == 16, "a slot is a 16-byte record");
 
-constexpr int INVENTORY_HOTBAR_SLOTS = 9;
-constexpr int INVENTORY_STORAGE_FIRST = 9;
+constexpr int INVENTORY_HOTBAR_SLOTS = Gameplay::kHotbarSlots;
+constexpr int INVENTORY_STORAGE_FIRST = INVENTORY_HOTBAR_SLOTS;  // storage follows the hotbar
 constexpr int INVENTORY_SLOT_COUNT = 18;
 
 struct UserInventory {

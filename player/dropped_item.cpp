@@ -11,11 +11,12 @@
 #include "engine/texture.h"
 #include "inventory/inventory.h"
 #include "player/physics_step.h"
+#include "world/gameplay_constants.h"
 #include "world/world.h"
 
 namespace {
 constexpr float GRAVITY = 58.0f;
-constexpr float MAX_FALL_SPEED = 35.0f;
+constexpr float MAX_FALL_SPEED = Gameplay::kItemTerminalFallSpeed;
 constexpr float PICKUP_DELAY = 0.2f;
 constexpr int PICKUP_SOUND = 2;
 

@@ -23,6 +23,7 @@
 #include "engine/math.h"
 #include "engine/rectangle.h"
 #include "engine/view_camera.h"
+#include "world/gameplay_constants.h"
 
 class World;
 struct UserInventory;
@@ -72,7 +73,7 @@ public:
     std::vector<DroppedItem> droppedItems;
 
     // Below this height an item is gone for good (64 units under the world's bottom).
-    static constexpr float LOST_BELOW_Y = -64.0f;
+    static constexpr float LOST_BELOW_Y = Gameplay::kItemLostBelowY;
 
     void push(vec3 position, int id);
     // Erases picked-up and lost items (keeping the order), then updates the rest.

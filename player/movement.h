@@ -5,6 +5,8 @@
 // no input reads), so each rule can be checked on its own. Lengths are world units (a block is
 // 2 units), speeds units per second, dt seconds.
 #include "engine/math.h"
+#include "engine/virtual_keys.h"
+#include "world/gameplay_constants.h"
 
 namespace PlayerMovement {
 
@@ -12,7 +14,7 @@ inline constexpr float kWalkSpeed = 7.5f;
 inline constexpr float kSprintSpeed = 10.0f;
 inline constexpr float kCrouchSpeed = 4.0f;
 inline constexpr float kGravity = 58.0f;           // units per second squared
-inline constexpr float kTerminalFallSpeed = 75.0f;  // verticalSpeed is positive downwards
+inline constexpr float kTerminalFallSpeed = Gameplay::kTerminalFallSpeed;  // verticalSpeed is positive downwards
 // Degrees to radians as the strafing keys have always used it (a hair below pi / 180).
 inline constexpr float kStrafeDegreesToRadians = 0.017452778f;
 // Below this horizontal length the view points (nearly) straight up or down and the forward
@@ -22,14 +24,14 @@ inline constexpr float kNormalFov = 75.0f;  // degrees
 inline constexpr float kZoomFov = 12.0f;    // degrees
 
 // Virtual-key codes of the player's keys.
-inline constexpr int kKeyForward = 87;  // W
-inline constexpr int kKeyBack = 83;     // S
-inline constexpr int kKeyLeft = 65;     // A
-inline constexpr int kKeyRight = 68;    // D
-inline constexpr int kKeySprint = 16;   // Shift
-inline constexpr int kKeyCrouch = 17;   // Ctrl
-inline constexpr int kKeyJump = 32;     // Space
-inline constexpr int kKeyZoom = 67;     // C
+inline constexpr int kKeyForward = VirtualKey::kW;
+inline constexpr int kKeyBack = VirtualKey::kS;
+inline constexpr int kKeyLeft = VirtualKey::kA;
+inline constexpr int kKeyRight = VirtualKey::kD;
+inline constexpr int kKeySprint = VirtualKey::kShift;
+inline constexpr int kKeyCrouch = VirtualKey::kControl;
+inline constexpr int kKeyJump = VirtualKey::kSpace;
+inline constexpr int kKeyZoom = VirtualKey::kC;
 
 // The movement keys held down this frame.
 struct MoveKeys {

@@ -26,6 +26,7 @@
 #include "engine/math.h"
 #include "player/eye_view.h"
 #include "player/movement.h"
+#include "world/gameplay_constants.h"
 
 class DroppedItemHander;
 class FurnaceHandler;
@@ -68,17 +69,17 @@ public:
     void SetPosition(const vec3& p);
 
     // The player's state, public so the frame loop and the tests can read it.
-    vec3 position{0.0f, 640.2f, 0.0f};  // bottom centre of the collision box (the feet)
+    vec3 position{0.0f, Gameplay::kSpawnHeight, 0.0f};  // bottom centre of the collision box (the feet)
     float speed = PlayerMovement::kWalkSpeed;
     bool isCrouching = false;
-    float eyeHeight = 3.6f;
-    float standEyeHeight = 3.6f;
-    float crouchEyeHeight = 1.4f;
+    float eyeHeight = Gameplay::kStandEyeHeight;
+    float standEyeHeight = Gameplay::kStandEyeHeight;
+    float crouchEyeHeight = Gameplay::kCrouchEyeHeight;
     float eyeHeightRate = 10.0f;  // the eye covers min(1, rate * dt) of the way each frame
     float verticalSpeed = -12.0f;  // positive downwards: the player rises briefly at the start
     bool onGround = false;
     vec3 bodySize{1.6f, 3.6f, 1.6f};
-    float jumpSpeed = 18.0f;
+    float jumpSpeed = Gameplay::kJumpSpeed;
     bool isJumping = false;
     int selectedBlock = 0;
     bool controlsBlocked = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace {
 vec3 normalOf(const PackedVertex& v) {
@@ -16,16 +17,17 @@ vec3 normalOf(const PackedVertex& v) {
 int sectionOf(const PackedVertex* face) {
     const float y0 = static_cast<float>(face[0].bits >> 17), y2 = static_cast<float>(face[2].bits >> 17);
     const float centreY = (y0 + y2) * 0.5f - normalOf(face[0]).y;
-    const float layer = std::floor(centreY * 0.5f);
+    const float layer = std::floor(centreY * WorldUnits::kUnitsToBlocks);
     if (!(layer >= 0.0f)) return 0;
-    return layer >= 64.0f ? kSections - 1 : static_cast<int>(layer) / kSectionLayers;
+    return layer >= WorldUnits::kLayers ? kSections - 1 : static_cast<int>(layer) / kSectionLayers;
 }
 
 // The quarter of its chunk a face's cell lies in: the face's centre stepped back half a cell along
 // its normal, then the cell's place in its 16 x 16 column grid.
 int quarterOf(const PackedVertex* face, const vec3& origin) {
     const vec3 inside = (PackedPosition(face[0], origin) + PackedPosition(face[2], origin)) * 0.5f - normalOf(face[0]);
-    const int cellX = static_cast<int>(std::floor(inside.x * 0.5f)), cellZ = static_cast<int>(std::floor(inside.z * 0.5f));
+    const int cellX = static_cast<int>(std::floor(inside.x * WorldUnits::kUnitsToBlocks));
+    const int cellZ = static_cast<int>(std::floor(inside.z * WorldUnits::kUnitsToBlocks));
     return ((cellX & 15) >= 8 ? 1 : 0) | ((cellZ & 15) >= 8 ? 2 : 0);
 }
 

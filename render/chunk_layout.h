@@ -19,9 +19,10 @@
 
 #include "engine/math.h"
 #include "world/chunk_mesh.h"
+#include "world/world_units.h"
 
 constexpr int kSections = 32;
-constexpr int kSectionLayers = 64 / kSections;
+constexpr int kSectionLayers = WorldUnits::kLayers / kSections;
 using SectionMask = uint32_t;  // bit i: section i
 static_assert(sizeof(SectionMask) * 8 >= kSections, "a bit for every section");
 

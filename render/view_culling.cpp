@@ -7,6 +7,7 @@
 #include "engine/view_camera.h"
 #include "render/chunk_upload.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace WorldRenderer {
 namespace {
@@ -78,8 +79,10 @@ bool WithinDrawDistance(const vec3& lo, const vec3& hi, const vec3& eye, float d
 bool ChunkWithinDrawDistance(const WorldChunk& chunk, const ViewCamera& camera) {
     if (camera.drawDistance <= 0.0f) return true;
     // A chunk is 16 x 64 x 16 cells of 2 units, its corner at 32 units per chunk position.
-    const vec3 lo(chunk.position.x * 32.0f, 0.0f, chunk.position.z * 32.0f);
-    const vec3 hi = lo + vec3(WorldChunk::kSizeX * 2.0f, WorldChunk::kSizeY * 2.0f, WorldChunk::kSizeZ * 2.0f);
+    using WorldUnits::kBlockSize;
+    const vec3 lo(chunk.position.x * WorldUnits::kChunkSize, 0.0f, chunk.position.z * WorldUnits::kChunkSize);
+    const vec3 hi =
+        lo + vec3(WorldChunk::kSizeX * kBlockSize, WorldChunk::kSizeY * kBlockSize, WorldChunk::kSizeZ * kBlockSize);
     return WithinDrawDistance(lo, hi, camera.eye, camera.drawDistance);
 }
 

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "world/world_units.h"
+
 struct ChunkCells {
-    static constexpr int kCells = 16 * 64 * 16;
+    static constexpr int kCells = WorldUnits::kChunkCells;
     std::array<uint8_t, kCells> type{};
     std::array<uint8_t, kCells> sky{};
     std::array<uint8_t, kCells> block{};

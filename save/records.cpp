@@ -3,14 +3,24 @@
 #include <cmath>
 #include <cstring>
 
+#include "world/gameplay_constants.h"
+#include "world/world_units.h"
+
 namespace {
 
 constexpr uint8_t kFormat = 1;
-constexpr float kWorldTop = 128.0f;
-constexpr float kLowestItem = -64.0f;  // items below this are gone for good in play
-constexpr float kHighestBody = 1024.0f;  // far above the spawn height, 640.2
-constexpr float kSmeltSeconds = 5.0f;
-constexpr float kLongestBurn = 10.0f;
+// The limits come from the game's own numbers (world/gameplay_constants.h): what play can make,
+// a load accepts. The lowest a body or an item may be is where items are gone for good in play.
+constexpr float kLowestItem = Gameplay::kItemLostBelowY;
+// Far above anything play reaches: the spawn is its highest point, and a jump or the start's rise
+// adds a few units.
+constexpr float kHighestBody = 1024.0f;
+static_assert(kHighestBody > Gameplay::kSpawnHeight + 16.0f, "a player at the spawn, or jumping there, loads");
+// The player moves vertically no faster than it falls or jumps.
+constexpr float kFastestVerticalSpeed =
+    Gameplay::kTerminalFallSpeed > Gameplay::kJumpSpeed ? Gameplay::kTerminalFallSpeed : Gameplay::kJumpSpeed;
+constexpr float kSmeltSeconds = Gameplay::kSmeltSeconds;
+constexpr float kLongestBurn = Gameplay::LongestFuelSeconds();
 
 class Writer {
 public:
@@ -103,13 +113,13 @@ bool ReadCount(Reader& in, size_t recordBytes, uint32_t& count) {
 
 }  // namespace
 
-bool IsItemId(int32_t id) { return (id >= 0 && id <= 11) || (id >= 18 && id <= 22); }
+bool IsItemId(int32_t id) { return Gameplay::IsItemValue(id); }
 
 WorldBounds WorldBounds::OfSize(int size) {
     const int half = size / 2;
     WorldBounds b;
-    b.minX = b.minZ = static_cast<float>(-half * 32);
-    b.maxX = b.maxZ = static_cast<float>((size - half) * 32);
+    b.minX = b.minZ = static_cast<float>(-half * WorldUnits::kChunkUnits);
+    b.maxX = b.maxZ = static_cast<float>((size - half) * WorldUnits::kChunkUnits);
     return b;
 }
 
@@ -146,15 +156,16 @@ void DecodePlayer(const std::vector<uint8_t>& blob, const WorldBounds& bounds, P
         Refuse(issues, "player: view direction refused");
         p.yawDegrees = spawn.yawDegrees, p.pitchDegrees = spawn.pitchDegrees;
     }
-    if (!std::isfinite(p.verticalSpeed) || std::fabs(p.verticalSpeed) > 75.0f) {
+    if (!std::isfinite(p.verticalSpeed) || std::fabs(p.verticalSpeed) > kFastestVerticalSpeed) {
         Refuse(issues, "player: vertical speed refused");
         p.verticalSpeed = spawn.verticalSpeed;
     }
-    if (!std::isfinite(p.eyeHeight) || p.eyeHeight < 1.4f || p.eyeHeight > 3.6f) {
+    if (!std::isfinite(p.eyeHeight) || p.eyeHeight < Gameplay::kCrouchEyeHeight ||
+        p.eyeHeight > Gameplay::kStandEyeHeight) {
         Refuse(issues, "player: eye height refused");
         p.eyeHeight = spawn.eyeHeight;
     }
-    if (p.selectedSlot < 0 || p.selectedSlot > 8) {
+    if (p.selectedSlot < 0 || p.selectedSlot >= Gameplay::kHotbarSlots) {
         Refuse(issues, "player: hotbar selection refused");
         p.selectedSlot = 0;
     }
@@ -222,7 +233,8 @@ void DecodeFurnaces(const std::vector<uint8_t>& blob, const WorldBounds& bounds,
     for (size_t i = 0; i < read.size(); ++i) {
         FurnaceRecord& f = read[i];
         const std::string name = "furnace " + std::to_string(i);
-        if (!Finite(f.position) || !bounds.containsColumn(f.position) || f.position.y <= 0.0f || f.position.y >= kWorldTop) {
+        if (!Finite(f.position) || !bounds.containsColumn(f.position) || f.position.y <= 0.0f ||
+            f.position.y >= WorldUnits::kWorldHeight) {
             Refuse(issues, name + ": outside the world, dropped");
             continue;
         }
@@ -279,7 +291,8 @@ void DecodeDroppedItems(const std::vector<uint8_t>& blob, const WorldBounds& bou
         const DroppedItemRecord& d = read[i];
         const bool inWorld = Finite(d.position) && bounds.containsColumn(d.position) && d.position.y >= kLowestItem &&
                              d.position.y <= kHighestBody;
-        const bool sane = IsItemId(d.id) && std::isfinite(d.fallSpeed) && std::fabs(d.fallSpeed) <= 75.0f &&
+        const bool sane = IsItemId(d.id) && std::isfinite(d.fallSpeed) &&
+                          std::fabs(d.fallSpeed) <= Gameplay::kItemTerminalFallSpeed &&
                           std::isfinite(d.ageSeconds) && d.ageSeconds >= 0.0f && std::isfinite(d.bobPhase);
         if (!inWorld || !sane) {
             Refuse(issues, "dropped item " + std::to_string(i) + " (id " + std::to_string(d.id) + ") refused");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "world/gameplay_constants.h"
 
 struct SlotRecord {
     int32_t id = -1;  // -1: empty
@@ -23,11 +24,11 @@ struct SlotRecord {
 };
 
 struct PlayerRecord {
-    vec3 position{0.0f, 640.2f, 0.0f};  // the feet; the default is the spawn
+    vec3 position{0.0f, Gameplay::kSpawnHeight, 0.0f};  // the feet; the default is the spawn
     float yawDegrees = 0.0f;
     float pitchDegrees = 0.0f;
     float verticalSpeed = 0.0f;
-    float eyeHeight = 3.6f;
+    float eyeHeight = Gameplay::kStandEyeHeight;
     bool isCrouching = false;
     bool onGround = false;
     bool isJumping = false;

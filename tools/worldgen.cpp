@@ -210,12 +210,14 @@ int main(int argc, char** argv) {
     double editsMs = 0.0, createMs = 0.0, loadMs = 0.0;
     std::set<int> changed;  // the chunks that differ from generation: what a save writes
     World world(0);  // nothing until the arguments have been read and the size accepted
+    WorldCreationTimings timings;
     try {
         InitBlockFaces();
         CurrentGlobalWorld::SetGlobalWorldSeed(seed);
         // A saved world's chunks are read first and laid over generation before meshing, as the
         // game loads them.
         CreationOptions options;
+        options.timings = &timings;
         if (loaded) {
             const auto loadStart = std::chrono::steady_clock::now();
             const std::shared_ptr<SavedChunks> saved = ReadSavedChunks(*loaded, static_cast<int>(size * size));
@@ -286,7 +288,6 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::printf("digest %016" PRIx64 "\n", digest);
 
-    const WorldCreationTimings& timings = LastWorldCreationTimings();
     std::fprintf(stderr, "generate_ms %.1f\nlight_ms %.1f\nmesh_ms %.1f\ncreate_ms %.1f\nedits_ms %.1f\n",
                  timings.generateMs, timings.lightMs, timings.meshMs, createMs, editsMs);
     // What the meshes take: the bytes in them, and what their pool has mapped for them (the most it

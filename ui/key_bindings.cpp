@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/virtual_keys.h"
+
 namespace {
-constexpr int kEscape = 27, kF4 = 115, kF11 = 122;
+using VirtualKey::kEscape, VirtualKey::kF4, VirtualKey::kF11;
 
 // What a fixed key or button does, or null for one the player may bind.
 const char* fixedUse(const InputPress& press) {

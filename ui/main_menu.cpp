@@ -14,6 +14,7 @@
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/texture.h"
+#include "engine/virtual_keys.h"
 #include "engine/view_camera.h"
 #include "ui/menu_window.h"
 #include "ui/notice.h"
@@ -25,12 +26,8 @@
 #include "world/world_creation.h"
 #include "world/world_size_rule.h"
 
-int32_t seed_value = 0;
-int32_t world_size = 16;
-
 namespace {
 constexpr float kItemWidth = 150.0f;
-constexpr int kEscapeKey = 27;
 const ImVec2 kButtonSize(kItemWidth, 30.0f);
 constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
@@ -45,13 +42,6 @@ constexpr WorldTypeEntry kWorldTypes[] = {
     {"Island",
      "Experimental world generation reminiscent of air islands\nThe current version may experience instability."},
 };
-
-// Why the last Create was refused; shown under the button until the next press.
-std::string createRefusal;
-
-// The fields' texts as typed, read at Create. Long enough for any 64-bit number and then some.
-char seedText[32] = "0";
-char sizeText[32] = "16";
 
 void centreNextItem() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kItemWidth) / 2.0f); }
 
@@ -119,7 +109,10 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
     return CreateGameWorld(seed, size, type, availableBytes, refusal);
 }
 
-CMainMenu::CMainMenu(std::chrono::milliseconds shortestCreation) : creation(0, shortestCreation) {
+CMainMenu::CMainMenu(std::chrono::milliseconds shortestCreation) : CMainMenu(ownFields_, shortestCreation) {}
+
+CMainMenu::CMainMenu(CreateDialogFields& fields, std::chrono::milliseconds shortestCreation)
+    : fields_(fields), creation(0, shortestCreation) {
     menuWorldSeed = 13738;
     menuWorld = std::make_unique<World>(6);
     // Its chunks' generators take world seed 0 (the game's seed before any world is created), so
@@ -148,7 +141,7 @@ void CMainMenu::TerminateWorld() {
 }
 
 void CMainMenu::finishCreation(int* gameState) {
-    std::string& refusal = loadingStore ? loadMessage : createRefusal;
+    std::string& refusal = loadingStore ? loadMessage : fields_.refusal;
     switch (creation.Update(refusal)) {
     case GameWorldCreation::State::Created:
         loadedStore = std::move(loadingStore);
@@ -203,7 +196,8 @@ void CMainMenu::closeWindowOnEscape() {
     int count = 0;
     const InputPress* presses = Win32_Presses::framePresses(count);
     bool escape = false;
-    for (int i = 0; i < count; ++i) escape = escape || (!presses[i].mouse && presses[i].virtualKey == kEscapeKey);
+    for (int i = 0; i < count; ++i)
+        escape = escape || (!presses[i].mouse && presses[i].virtualKey == VirtualKey::kEscape);
     if (!escape) return;
     if (settings_ != nullptr && settingsWindow_->open) {
         // While it waits for a key, Escape cancels the change and the window stays.
@@ -275,8 +269,8 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         PlaceMenuWindow();
         ImGui::Begin("Create New World", &world_creation_menu, kFixedWindow);
         ImGui::Text("Whooaaa new world?");
-        integerField("Seed", seedText, seed_value, 1, 100);
-        integerField("World size (XZ)", sizeText, world_size, 1, 100);
+        integerField("Seed", fields_.seedText, fields_.seed_value, 1, 100);
+        integerField("World size (XZ)", fields_.sizeText, fields_.world_size, 1, 100);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("!! If the world is too big, the game WILL unstable !!");
 
         if (ImGui::BeginCombo("World Type", kWorldTypes[current_world_type].label, 0)) {
@@ -296,8 +290,8 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
             int32_t seed = 0, size = 0;
             createdRules = comfortRules ? WorldRules::Comfort(creativeRule) : WorldRules{};
             createdRules.creative = creativeRule;
-            if (readCreateFields(seedText, sizeText, available, seed, size, createRefusal))
-                creation.Start(seed, size, current_world_type, available, createRefusal);
+            if (readCreateFields(fields_.seedText, fields_.sizeText, available, seed, size, fields_.refusal))
+                creation.Start(seed, size, current_world_type, available, fields_.refusal);
         }
         // The world's rules, beside Create under the fields: nothing of the dialog moves for them.
         ImGui::SameLine();
@@ -317,9 +311,9 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
                           static_cast<int>(fraction * 100.0f));
             ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f), caption);
         }
-        if (!createRefusal.empty()) {
+        if (!fields_.refusal.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.3f, 0.3f, 1.0f));
-            ImGui::TextWrapped("%s", createRefusal.c_str());
+            ImGui::TextWrapped("%s", fields_.refusal.c_str());
             ImGui::PopStyleColor();
         }
         ImGui::End();

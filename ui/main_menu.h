@@ -16,7 +16,9 @@
 //    BackgroundKept(skyFactor) answers whether Render will put the copy back, so the frame loop
 //    may leave out that clear.
 //  - The seed and size fields keep their text as typed: a number that a signed 32-bit value
-//    cannot hold is refused at Create, never wrapped into another seed or size.
+//    cannot hold is refused at Create, never wrapped into another seed or size. They, and the
+//    reason the last Create was refused, are the CreateDialogFields given to the constructor: a
+//    menu made after a game shows them as the player left them.
 //  - Create accepts a world size only from 1 up to what fits in the memory available when it is
 //    pressed; any other size or seed, or running out of memory while creating, leaves the dialog
 //    open with the reason shown under the button and *gameState unchanged.
@@ -65,10 +67,19 @@ class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
 
-// The dialog's edited values, as last typed in range; they survive closing and reopening the
-// dialog.
-extern int32_t seed_value;
-extern int32_t world_size;
+// The creation dialog's fields as the player left them. The caller keeps them (main, for the whole
+// run) and every menu it makes edits the same ones, so they survive closing and reopening the
+// dialog and a game played in between.
+struct CreateDialogFields {
+    // The edited values, as last typed in range.
+    int32_t seed_value = 0;
+    int32_t world_size = 16;
+    // The texts as typed, read at Create. Long enough for any 64-bit number and then some.
+    char seedText[32] = "0";
+    char sizeText[32] = "16";
+    // Why the last Create was refused; shown under the button until the next press.
+    std::string refusal;
+};
 
 // What the Create button does, waiting for the end: the seed, then the game world, unless the
 // size is refused or creation runs out of memory. Returns the new world; otherwise null, and
@@ -82,7 +93,10 @@ std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std:
 
 class CMainMenu {
 public:
+    // `fields` (the creation dialog's, kept by the caller across menus) must outlive the menu; the
+    // first form's menu keeps fields of its own (a menu on its own, as in tests).
     explicit CMainMenu(std::chrono::milliseconds shortestCreation = {});
+    explicit CMainMenu(CreateDialogFields& fields, std::chrono::milliseconds shortestCreation = {});
     ~CMainMenu();
     CMainMenu(const CMainMenu&) = delete;
     CMainMenu& operator=(const CMainMenu&) = delete;
@@ -115,6 +129,8 @@ private:
     void closeWindowOnEscape();
     void finishCreation(int* gameState);
 
+    CreateDialogFields ownFields_;  // used only when no fields were given
+    CreateDialogFields& fields_;
     bool creationOpen = false;
     int32_t worldType = 1;  // CHUNK_DEFAULT
     bool comfortRules = false;  // the dialog's checkboxes

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/virtual_keys.h"
+
 namespace {
 struct ComfortEntry {
     const char* name;
@@ -70,17 +72,17 @@ const char* ActionName(GameAction action) {
 
 int BuiltInKey(GameAction action) {
     switch (action) {
-    case GameAction::Forward: return 'W';
-    case GameAction::Back: return 'S';
-    case GameAction::Left: return 'A';
-    case GameAction::Right: return 'D';
-    case GameAction::Jump: return 32;       // Space
-    case GameAction::Sprint: return 16;     // either Shift
-    case GameAction::Crouch: return 17;     // either Ctrl
-    case GameAction::Zoom: return 'C';
-    case GameAction::Inventory: return 'E';
-    case GameAction::Respawn: return 'R';
-    case GameAction::Screenshot: return 113;  // F2
+    case GameAction::Forward: return VirtualKey::kW;
+    case GameAction::Back: return VirtualKey::kS;
+    case GameAction::Left: return VirtualKey::kA;
+    case GameAction::Right: return VirtualKey::kD;
+    case GameAction::Jump: return VirtualKey::kSpace;
+    case GameAction::Sprint: return VirtualKey::kShift;    // either Shift
+    case GameAction::Crouch: return VirtualKey::kControl;  // either Ctrl
+    case GameAction::Zoom: return VirtualKey::kC;
+    case GameAction::Inventory: return VirtualKey::kE;
+    case GameAction::Respawn: return VirtualKey::kR;
+    case GameAction::Screenshot: return VirtualKey::kF2;
     case GameAction::Count: break;
     }
     return -1;

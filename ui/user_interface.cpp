@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "content/texture_ids.h"
 #include "content/vorrel_content.h"
 #include "engine/gl_pass.h"
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "inventory/craft_recipes.h"
 #include "inventory/furnace.h"
 #include "inventory/slot_hit.h"
 #include "ui/key_bindings.h"
 
 namespace {
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_SHIFT = 16;  // either Shift
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
@@ -45,7 +45,7 @@ void UserInterface::drawIcon(vec2 anchor, float z, int iconId) {
 }
 
 void UserInterface::drawTile(vec2 anchor, float z) {
-    overlay.quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), TILE_TEXTURE, -1);
+    overlay.quad(anchor, z, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE), InterfaceTexture::kInventoryTile, -1);
 }
 
 void UserInterface::runFurnaceScreens() {
@@ -56,7 +56,7 @@ void UserInterface::runFurnaceScreens() {
         UserInventoryHandler::basicSlotLogic(mousePosition, furnace->getResourceSlot(), &grabItem);
         UserInventoryHandler::resultSlotLogic(mousePosition, furnace->getResultSlot(), &grabItem);
         furnace->drawInterface(overlay);
-        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(KEY_ESCAPE)) {
+        if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(VirtualKey::kEscape)) {
             furnace->setState(false);
             inventoryState = false;
         }
@@ -68,11 +68,11 @@ void UserInterface::takeNumberKeys() {
     const InputPress* presses = Win32_Presses::framePresses(count);
     for (int i = 0; i < count; ++i) {
         const InputPress& press = presses[i];
-        if (press.mouse || press.virtualKey < '1' || press.virtualKey > '9') continue;
+        if (press.mouse || press.virtualKey < VirtualKey::k1 || press.virtualKey > VirtualKey::k9) continue;
         bool bound = false;
         for (int a = 0; a < kGameActionCount && !bound; ++a)
             bound = PressAnswers(settings_.bindings[static_cast<size_t>(a)], static_cast<GameAction>(a), press);
-        if (!bound) selectorIndex = press.virtualKey - '1';
+        if (!bound) selectorIndex = press.virtualKey - VirtualKey::k1;
     }
 }
 
@@ -83,8 +83,8 @@ void UserInterface::draw() {
     GLNative::clearDepthBufffer();
     overlay.beginQuads();
 
-    overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), CROSS_TEXTURE, -1);
-    overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, HOTBAR_TEXTURE, -1);
+    overlay.quad(vec2(640.0f, 360.0f), 0.0f, vec2(15.0f, 15.0f), InterfaceTexture::kCross, -1);
+    overlay.quad(SlotHit::hotbarCell(0), 0.0f, HOTBAR_STRIP_SIZE, InterfaceTexture::kHotbar, -1);
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[k];
         if (!slot.isEmpty()) drawIcon(slot.position, 0.01f, slot.id);
@@ -106,11 +106,11 @@ void UserInterface::draw() {
         selection = SELECTOR_LAST;
     selectorIndex = selection;
     overlay.quad(SlotHit::hotbarCell(selectorIndex), 0.1f, vec2(SlotHit::CELL_SIZE, SlotHit::CELL_SIZE),
-                 SELECTOR_TEXTURE, -1);
+                 InterfaceTexture::kHotbarSelector, -1);
 
     if (inventoryState) {
         matchCraftRecipe(&craft);
-        if (settings_.comfort(ComfortOption::ShiftClick) && Win32_Keys::isKeyPressed(KEY_SHIFT)) {
+        if (settings_.comfort(ComfortOption::ShiftClick) && Win32_Keys::isKeyPressed(VirtualKey::kShift)) {
             for (int k = 0; k < INVENTORY_SLOT_COUNT; ++k)
                 UserInventoryHandler::quickMoveSlotLogic(inventory, mousePosition, k, &grabItem);
         } else {

@@ -29,6 +29,7 @@
 #include "content/overlay.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/virtual_keys.h"
 #include "inventory/inventory.h"
 #include "ui/settings.h"
 
@@ -65,10 +66,6 @@ private:
     void drawTile(vec2 anchor, float z);
     void runFurnaceScreens();
 
-    static constexpr int CROSS_TEXTURE = 12;
-    static constexpr int HOTBAR_TEXTURE = 13;
-    static constexpr int SELECTOR_TEXTURE = 14;
-    static constexpr int TILE_TEXTURE = 15;
 
     UserInventory& inventory;
     FurnaceHandler& furnaces;
@@ -76,7 +73,7 @@ private:
     int selectorIndex = 0;
     vec2 mousePosition{0.0f, 0.0f};
     bool inventoryState = false;
-    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, 69};  // E
+    PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kE};
     UserInventoryGrabItem grabItem;
     UserInventoryCraft craft;
     Settings settings_;

@@ -7,12 +7,13 @@
 //  - Light spreads only into cells whose row is transparentForLight. A face of a block is drawn
 //    only toward a cell that showsNeighbourFaces (or the outside of the world); only meshed
 //    cells have faces. lightEmission is the block light a placed block starts with.
-//  - faceTextures: texture and batch (0..14) of the faces +x, -x, +y, -y, +z, -z of a meshed
-//    value; any other value names itself.
+//  - faceTextures: texture and batch (0..14, content/texture_ids.h) of the faces +x, -x, +y, -y,
+//    +z, -z of a meshed value; any other value names itself.
 //  - fuelSeconds: seconds of smelting one item of the value burns for in a furnace (0: no fuel).
 //    smeltsInto: what a furnace turns one item of the value into (-1: nothing).
 #include <cstdint>
 
+#include "content/texture_ids.h"
 #include "world/block.h"
 
 struct BlockProperties {
@@ -39,8 +40,8 @@ constexpr Faces all(int texture) {
     return {t, t, t, t};
 }
 // A solid block drawn with one texture on every face.
-constexpr BlockProperties solid(int value, uint8_t emission = 0) {
-    return make(value, false, false, true, emission, all(value));
+constexpr BlockProperties solid(int value, int texture, uint8_t emission = 0) {
+    return make(value, false, false, true, emission, all(texture));
 }
 // A value that is never drawn and stops light (items, unnamed values).
 constexpr BlockProperties hidden(int value) { return make(value, false, false, false, 0, all(value)); }
@@ -51,23 +52,28 @@ inline constexpr int kBlockValueCount = 23;
 // make(value, transparent for light, shows neighbours' faces, meshed, emission,
 //      {side, top, bottom, +x} textures, fuel seconds, smelts into)
 inline constexpr BlockProperties kBlockProperties[kBlockValueCount] = {
-    blockrow::make(GRASS, false, false, true, 0, {0, 12, 1, 0}),
-    blockrow::solid(DIRT),
-    blockrow::solid(STONE),
-    blockrow::make(LOG, false, false, true, 0, {3, 14, 14, 3}, 10.0f),
-    blockrow::make(PLANKS, false, false, true, 0, blockrow::all(4), 10.0f),
-    blockrow::make(LEAVES, true, false, true, 0, blockrow::all(5)),
-    blockrow::make(GLASS, true, true, true, 0, blockrow::all(6)),
-    blockrow::make(FURNACE, false, false, true, 8, {13, 13, 13, 7}),
-    blockrow::make(GOLD_ORE, false, false, true, 4, blockrow::all(8), 0.0f, GOLD_INGOT),
-    blockrow::make(IRON_ORE, false, false, true, 0, blockrow::all(9), 0.0f, IRON_INGOT),
-    blockrow::make(TIN_ORE, false, false, true, 0, blockrow::all(10), 0.0f, TIN_INGOT),
-    blockrow::solid(YELLOW_LAMP, 14),
-    blockrow::make(AIR, true, true, false, 0, blockrow::all(12)),
+    blockrow::make(GRASS, false, false, true, 0,
+                   {BlockTexture::kGrassSide, BlockTexture::kGrassTop, BlockTexture::kDirt, BlockTexture::kGrassSide}),
+    blockrow::solid(DIRT, BlockTexture::kDirt),
+    blockrow::solid(STONE, BlockTexture::kStone),
+    blockrow::make(LOG, false, false, true, 0,
+                   {BlockTexture::kLogSide, BlockTexture::kLogEnds, BlockTexture::kLogEnds, BlockTexture::kLogSide},
+                   10.0f),
+    blockrow::make(PLANKS, false, false, true, 0, blockrow::all(BlockTexture::kPlanks), 10.0f),
+    blockrow::make(LEAVES, true, false, true, 0, blockrow::all(BlockTexture::kLeaves)),
+    blockrow::make(GLASS, true, true, true, 0, blockrow::all(BlockTexture::kGlass)),
+    blockrow::make(FURNACE, false, false, true, 8,
+                   {BlockTexture::kFurnaceOther, BlockTexture::kFurnaceOther, BlockTexture::kFurnaceOther,
+                    BlockTexture::kFurnaceFront}),
+    blockrow::make(GOLD_ORE, false, false, true, 4, blockrow::all(BlockTexture::kGoldOre), 0.0f, GOLD_INGOT),
+    blockrow::make(IRON_ORE, false, false, true, 0, blockrow::all(BlockTexture::kIronOre), 0.0f, IRON_INGOT),
+    blockrow::make(TIN_ORE, false, false, true, 0, blockrow::all(BlockTexture::kTinOre), 0.0f, TIN_INGOT),
+    blockrow::solid(YELLOW_LAMP, BlockTexture::kYellowLamp, 14),
+    blockrow::make(AIR, true, true, false, 0, blockrow::all(AIR)),
     // 13 and 14 have no name and are never produced; like every value up to 14 they would be
     // drawn, with the textures of the same numbers. 15..17 and the items are never drawn.
-    blockrow::solid(13),
-    blockrow::solid(14),
+    blockrow::solid(13, BlockTexture::kFurnaceOther),
+    blockrow::solid(14, BlockTexture::kLogEnds),
     blockrow::hidden(15),
     blockrow::hidden(16),
     blockrow::hidden(17),

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace worldcell {
+using namespace WorldUnits;
 
 constexpr int kCells = WorldChunk::kCellCount;
 
@@ -30,13 +32,13 @@ struct Column {
     int local;
 };
 inline Column ColumnOf(float v) {
-    const float g = std::floor(v * 0.03125f);
-    return Column{g, static_cast<int>((v - g * 32.0f) * 0.5f)};
+    const float g = std::floor(v * kUnitsToChunks);
+    return Column{g, static_cast<int>((v - g * kChunkSize) * kUnitsToBlocks)};
 }
 
 // The layer the edits and GetBlockTypeAt read: y * 0.5 truncated toward zero, so -2 < y < 0 is
 // layer 0.
-inline float TruncatedLayerOf(float y) { return std::trunc(y * 0.5f); }
+inline float TruncatedLayerOf(float y) { return std::trunc(y * kUnitsToBlocks); }
 
 inline Location ResolvePosition(const World& world, const vec3& p, LayerRule rule) {
     Location loc;
@@ -51,29 +53,29 @@ inline Location ResolvePosition(const World& world, const vec3& p, LayerRule rul
     float layer;
     if (rule == LayerRule::Truncate) {
         layer = TruncatedLayerOf(p.y);
-        if (!(layer >= 0.0f && layer <= 63.0f)) return loc;
+        if (!(layer >= 0.0f && layer <= kTopLayerF)) return loc;
     } else {
-        layer = std::floor(p.y * 0.5f);
-        if (!(layer >= 0.0f && layer <= 63.0f)) return loc;
+        layer = std::floor(p.y * kUnitsToBlocks);
+        if (!(layer >= 0.0f && layer <= kTopLayerF)) return loc;
     }
     loc.chunk = static_cast<int>(row) * world.size + static_cast<int>(column);
     loc.x = cx.local;
     loc.z = cz.local;
     loc.y = static_cast<int>(layer);
-    loc.inChunk = loc.x < 16 && loc.z < 16;
-    loc.cell = loc.inChunk ? (loc.y * 256 + loc.z * 16 + loc.x) : 0;
+    loc.inChunk = loc.x < kChunkBlocks && loc.z < kChunkBlocks;
+    loc.cell = loc.inChunk ? (loc.y * kLayerCells + loc.z * kChunkBlocks + loc.x) : 0;
     return loc;
 }
 
 inline int ChunkIndexOf(const World& world, const vec3& p) {
-    const float column = std::floor(p.x * 0.03125f) + static_cast<float>(world.halfSize);
-    const float row = std::floor(p.z * 0.03125f) + static_cast<float>(world.halfSize);
+    const float column = std::floor(p.x * kUnitsToChunks) + static_cast<float>(world.halfSize);
+    const float row = std::floor(p.z * kUnitsToChunks) + static_cast<float>(world.halfSize);
     const float sizeF = static_cast<float>(world.size);
     if (!(column >= 0.0f && row >= 0.0f && column < sizeF && row < sizeF)) return -1;
     return static_cast<int>(row) * world.size + static_cast<int>(column);
 }
 
-// Global cell ids: chunk * 16384 + local index, addressing the world's single cell array.
+// Global cell ids: chunk * kChunkCells + local index, addressing the world's single cell array.
 using CellId = uint64_t;
 constexpr CellId kNoCell = ~CellId(0);
 
@@ -91,16 +93,16 @@ inline CellId NeighbourCell(const World& world, CellId id, int d) {
             if ((local & 15) != 0) return id - 1;
             return (chunk % static_cast<uint64_t>(world.size) != 0) ? id - kCells + 15 : kNoCell;
         case 2:
-            return (local >> 8) != 63 ? id + 256 : kNoCell;
+            return (local >> 8) != kTopLayer ? id + kLayerCells : kNoCell;
         case 3:
-            return (local >> 8) != 0 ? id - 256 : kNoCell;
+            return (local >> 8) != 0 ? id - kLayerCells : kNoCell;
         case 4:
-            if (((local >> 4) & 15) != 15) return id + 16;
+            if (((local >> 4) & 15) != 15) return id + kChunkBlocks;
             return (static_cast<int>(chunk / static_cast<uint64_t>(world.size)) + 1 < world.size)
                        ? id + static_cast<uint64_t>(world.size) * kCells - 240
                        : kNoCell;
         default:
-            if (((local >> 4) & 15) != 0) return id - 16;
+            if (((local >> 4) & 15) != 0) return id - kChunkBlocks;
             return (chunk / static_cast<uint64_t>(world.size) != 0)
                        ? id - static_cast<uint64_t>(world.size) * kCells + 240
                        : kNoCell;

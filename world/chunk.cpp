@@ -18,8 +18,8 @@ WorldBlock* allocateZeroedCells() {
 
 bool localInRange(const vec3& local) {
     // Written so that NaN fails every test.
-    return local.x >= 0.0f && local.x < 16.0f && local.y >= 0.0f && local.y < 64.0f && local.z >= 0.0f &&
-           local.z < 16.0f;
+    return local.x >= 0.0f && local.x < WorldChunk::kSizeX && local.y >= 0.0f && local.y < WorldChunk::kSizeY &&
+           local.z >= 0.0f && local.z < WorldChunk::kSizeZ;
 }
 }  // namespace
 

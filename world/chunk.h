@@ -22,6 +22,7 @@
 #include "engine/math.h"
 #include "world/block.h"
 #include "world/chunk_mesh.h"
+#include "world/world_units.h"
 
 enum ChunkType {
     CHUNK_FLAT = 0,
@@ -31,13 +32,14 @@ enum ChunkType {
 
 class World;
 class WorldDrawer;
+struct NoiseTable;
 struct ViewCamera;
 
 class WorldChunk {
 public:
-    static constexpr int kSizeX = 16;
-    static constexpr int kSizeY = 64;
-    static constexpr int kSizeZ = 16;
+    static constexpr int kSizeX = WorldUnits::kChunkBlocks;
+    static constexpr int kSizeY = WorldUnits::kLayers;
+    static constexpr int kSizeZ = WorldUnits::kChunkBlocks;
     static constexpr int kLayerCells = kSizeX * kSizeZ;
     static constexpr int kCellCount = kLayerCells * kSizeY;
     static constexpr int kBatchCount = kMeshBatches;
@@ -57,9 +59,10 @@ public:
     WorldBlock* GetLocalBlockPtr(const vec3& local);
     // The centre of cell `index` (0..16383) in world units.
     vec3 GetBlockPosition(int index) const {
-        return vec3(static_cast<float>((index & 15) * 2) + position.x * 32.0f + 1.0f,
-                    static_cast<float>((index >> 8) * 2 + 1),
-                    static_cast<float>(((index >> 4) & 15) * 2) + position.z * 32.0f + 1.0f);
+        using namespace WorldUnits;
+        return vec3(static_cast<float>((index & 15) * kBlockUnits) + position.x * kChunkSize + 1.0f,
+                    static_cast<float>((index >> 8) * kBlockUnits + 1),
+                    static_cast<float>(((index >> 4) & 15) * kBlockUnits) + position.z * kChunkSize + 1.0f);
     }
     void AddLocalBlock(const vec3& local, BLOCK_TYPE type);
     void RemoveBlockLocal(const vec3& local);
@@ -73,16 +76,18 @@ public:
                                                      : 0;
     }
 
-    // Terrain and tree passes (world/generators.cpp). All 64 bits of `worldSeed` enter each pass's
-    // generator seed; the forms without it use the game's seed, GLOBAL_WORLD_SEED.
-    void GenerateByLocalChunk(ChunkType type, int64_t worldSeed);
-    void GenerateChunk(int64_t worldSeed);
-    void GenerateFunny(int64_t worldSeed);
+    // Terrain and tree passes (world/generators.cpp). The default and island terrains sample the
+    // noise field they are given (world/noise.h); flat terrain and trees draw only from the seed.
+    // All 64 bits of `worldSeed` enter each pass's generator seed; the forms without it use the
+    // game's seed, GLOBAL_WORLD_SEED.
+    void GenerateByLocalChunk(ChunkType type, const NoiseTable& noise, int64_t worldSeed);
+    void GenerateChunk(const NoiseTable& noise, int64_t worldSeed);
+    void GenerateFunny(const NoiseTable& noise, int64_t worldSeed);
     void GenerateFlat(int64_t worldSeed);
     void GenerateTrees(int64_t worldSeed);
-    void GenerateByLocalChunk(ChunkType type);
-    void GenerateChunk();
-    void GenerateFunny();
+    void GenerateByLocalChunk(ChunkType type, const NoiseTable& noise);
+    void GenerateChunk(const NoiseTable& noise);
+    void GenerateFunny(const NoiseTable& noise);
     void GenerateFlat();
     void GenerateTrees();
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/texture_ids.h"
 #include "engine/batch_memory.h"
 #include "engine/math.h"
 #include "engine/model.h"
@@ -36,9 +37,9 @@ inline vec3 PackedPosition(const PackedVertex& v, const vec3& origin) {
 }
 inline int PackedDirection(const PackedVertex& v) { return static_cast<int>((v.bits >> 2) & 7u); }
 
-constexpr int kMeshBatches = 15;
+constexpr int kMeshBatches = BlockTexture::kCount;  // one batch per block texture
 // The texture drawn last, with blending.
-constexpr int kGlassTexture = 6;
+constexpr int kGlassTexture = BlockTexture::kGlass;
 // The texture of each batch in the order the faces are stored and drawn.
 constexpr int kBatchDrawOrder[kMeshBatches] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
 

@@ -16,10 +16,12 @@
 #include "world/block_properties.h"
 #include "world/chunk.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 std::array<ModelMesh, 6> block_faces;
 
 namespace {
+using WorldUnits::kLayerCells, WorldUnits::kLayers, WorldUnits::kTopLayer;
 constexpr int kCells = WorldChunk::kCellCount;
 
 constexpr float kCorners[6][4][3] = {
@@ -128,7 +130,7 @@ void meshCellByLookup(const WorldChunk& chunk, int index, const Emit& emit) {
     for (int d = 0; d < 6; ++d) {
         uint8_t sky = 15, light = 15;
         if (chunk.world != nullptr) {
-            const WorldBlock* next = chunk.world->GetBlockAt(centre + face_block_offsets[d] * 2.0f);
+            const WorldBlock* next = chunk.world->GetBlockAt(centre + face_block_offsets[d] * WorldUnits::kBlockSize);
             if (next != nullptr) {
                 if (!showsFaces(next->type)) continue;
                 sky = next->skyLight;
@@ -154,12 +156,12 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
         row + 1 < world.size ? world.chunks[static_cast<size_t>(slot + world.size)].blocks : nullptr;
 
     // Per thread, as chunks are meshed on several at once.
-    thread_local uint32_t open[64][18];
-    thread_local uint16_t solid[64][16];
+    thread_local uint32_t open[kLayers][18];
+    thread_local uint16_t solid[kLayers][16];
     constexpr uint32_t kAllOpen = 0x3FFFFu;
 
-    for (int y = 0; y < 64; ++y) {
-        const int layer = y * 256;
+    for (int y = 0; y < kLayers; ++y) {
+        const int layer = y * kLayerCells;
         for (int z = 0; z < 16; ++z) {
             const WorldBlock* line = cells + layer + z * 16;
             uint32_t openBits = 0;
@@ -184,7 +186,7 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
     }
 
     const TextureTable& texture = textures();
-    for (int y = 0; y < 64; ++y) {
+    for (int y = 0; y < kLayers; ++y) {
         for (int z = 0; z < 16; ++z) {
             const uint32_t fast = solid[y][z];
             if (fast == 0) continue;
@@ -192,14 +194,14 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
             uint32_t mask[6];
             mask[0] = fast & (here >> 2);
             mask[1] = fast & here;
-            mask[2] = fast & (y < 63 ? open[y + 1][z + 1] >> 1 : kAllOpen);
+            mask[2] = fast & (y < kTopLayer ? open[y + 1][z + 1] >> 1 : kAllOpen);
             mask[3] = fast & (y > 0 ? open[y - 1][z + 1] >> 1 : kAllOpen);
             mask[4] = fast & (open[y][z + 2] >> 1);
             mask[5] = fast & (open[y][z] >> 1);
             uint32_t any = (mask[0] | mask[1] | mask[2] | mask[3] | mask[4] | mask[5]) & 0xFFFFu;
             for (; any != 0; any &= any - 1) {
                 const int x = __builtin_ctz(any);
-                const int index = y * 256 + z * 16 + x;
+                const int index = y * kLayerCells + z * 16 + x;
                 const uint8_t* faceTexture = texture.index[cells[index].type];
                 for (int d = 0; d < 6; ++d) {
                     if (!(mask[d] & (1u << x))) continue;
@@ -207,8 +209,8 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
                     switch (d) {
                         case 0: next = x < 15 ? &cells[index + 1] : (xPlus ? &xPlus[index - 15] : nullptr); break;
                         case 1: next = x > 0 ? &cells[index - 1] : (xMinus ? &xMinus[index + 15] : nullptr); break;
-                        case 2: next = y < 63 ? &cells[index + 256] : nullptr; break;
-                        case 3: next = y > 0 ? &cells[index - 256] : nullptr; break;
+                        case 2: next = y < kTopLayer ? &cells[index + kLayerCells] : nullptr; break;
+                        case 3: next = y > 0 ? &cells[index - kLayerCells] : nullptr; break;
                         case 4: next = z < 15 ? &cells[index + 16] : (zPlus ? &zPlus[index - 240] : nullptr); break;
                         default: next = z > 0 ? &cells[index - 16] : (zMinus ? &zMinus[index + 240] : nullptr); break;
                     }
@@ -269,7 +271,7 @@ int GetFaceTextureIndex(BLOCK_TYPE type, FaceDirection direction) {
 
 void WorldChunk::GenerateBatch() {
     mesh.faces = {};
-    mesh.origin = vec3(position.x * 32.0f, 0.0f, position.z * 32.0f);
+    mesh.origin = vec3(position.x * WorldUnits::kChunkSize, 0.0f, position.z * WorldUnits::kChunkSize);
     // Before the face templates are built there is no geometry.
     if (!templatesBuilt()) {
         mesh.vertices.clear();

@@ -3,7 +3,8 @@
 // The edit operations keep strict first-in first-out order, node for node: their end state depends
 // on it. Their nodes carry the caller's position (with its offset inside the cell), so every
 // neighbour is found by the same float arithmetic and position-to-cell rule as a world query.
-// Only the queue storage differs: flat arrays reused from call to call instead of a fresh deque.
+// Only the queue storage differs: flat arrays reused from call to call instead of a fresh deque,
+// the world's own (World::lightScratch).
 //
 // The initial sky pass is order-independent (levels only rise, and the end state is the least
 // fixed point above the column pass), so it works on cell ids with index arithmetic over the
@@ -16,38 +17,21 @@
 #include "world/cell_lookup.h"
 #include "world/generation_internal.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace {
 using worldcell::CellId;
 using worldcell::kCells;
 using worldcell::kNoCell;
+using WorldUnits::kLayerCells;
+using WorldUnits::kLayers;
 
 constexpr int kDown = 3;
 
 constexpr uint32_t kPassesLight = BlockPropertyMask(&BlockProperties::transparentForLight);
 inline bool transparent(BLOCK_TYPE type) { return InBlockMask(kPassesLight, type); }
 
-// A first-in first-out queue over a reused array: reading advances `head`; the array is emptied
-// (keeping its capacity) when the operation that owns it finishes.
-template <typename T>
-struct Fifo {
-    std::vector<T> items;
-    size_t head = 0;
-    bool empty() const { return head == items.size(); }
-    void push(const T& item) { items.push_back(item); }
-    T pop() { return items[head++]; }
-    void reset() {
-        items.clear();
-        head = 0;
-    }
-};
-
-// Queues live for one call each; these slots just keep their memory between calls.
-enum Slot { kRemoval, kRefill, kSeed, kSecondSeed, kSlotCount };
-Fifo<LightNode>& scratch(Slot slot) {
-    static Fifo<LightNode> slots[kSlotCount];
-    return slots[slot];
-}
+using Fifo = LightFifo<LightNode>;
 
 struct Found {
     WorldBlock* cell = nullptr;
@@ -60,7 +44,9 @@ inline Found find(World& world, const vec3& position) {
     return {&world.chunks[static_cast<size_t>(loc.chunk)].blocks[loc.cell], loc.chunk};
 }
 
-inline vec3 step(const vec3& position, int direction) { return position + face_block_offsets[direction] * 2.0f; }
+inline vec3 step(const vec3& position, int direction) {
+    return position + face_block_offsets[direction] * WorldUnits::kBlockSize;
+}
 
 // Marks chunks dirty, skipping the hash set when the same chunk was the last one marked.
 struct DirtyMarker {
@@ -98,7 +84,7 @@ struct BlockChannel {
 };
 
 template <typename Channel>
-void propagateLight(World& world, DirtyMarker& dirty, Fifo<LightNode>& queue) {
+void propagateLight(World& world, DirtyMarker& dirty, Fifo& queue) {
     while (!queue.empty()) {
         const LightNode node = queue.pop();
         const Found here = find(world, node.position);
@@ -123,8 +109,8 @@ template <typename Channel>
 void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
     const Found origin = find(world, start);
     if (origin.cell == nullptr || Channel::level(*origin.cell) == 0) return;
-    Fifo<LightNode>& removal = scratch(kRemoval);
-    Fifo<LightNode>& refill = scratch(kRefill);
+    Fifo& removal = world.lightScratch.removal;
+    Fifo& refill = world.lightScratch.refill;
     removal.push({start, static_cast<uint8_t>(Channel::level(*origin.cell))});
     Channel::set(*origin.cell, 0);
     dirty.mark(origin.chunk);
@@ -149,7 +135,7 @@ void removeLight(World& world, DirtyMarker& dirty, const vec3& start) {
     propagateLight<Channel>(world, dirty, refill);
 }
 
-void drain(LightQueue& from, Fifo<LightNode>& to) {
+void drain(LightQueue& from, Fifo& to) {
     while (!from.empty()) {
         to.push(from.front());
         from.pop();
@@ -159,14 +145,14 @@ void drain(LightQueue& from, Fifo<LightNode>& to) {
 }  // namespace
 
 void LightBlock::PropagateSkyLight(World& world, LightQueue& queue) {
-    Fifo<LightNode>& work = scratch(kSeed);
+    Fifo& work = world.lightScratch.seed;
     drain(queue, work);
     DirtyMarker dirty{world};
     propagateLight<SkyChannel>(world, dirty, work);
 }
 
 void LightBlock::PropagateBlockLight(World& world, LightQueue& queue) {
-    Fifo<LightNode>& work = scratch(kSeed);
+    Fifo& work = world.lightScratch.seed;
     drain(queue, work);
     DirtyMarker dirty{world};
     propagateLight<BlockChannel>(world, dirty, work);
@@ -193,14 +179,14 @@ void LightBlock::UpdateLightAfterPlace(World& world, vec3 position, BLOCK_TYPE t
     if (cell.cell == nullptr) return;
     cell.cell->blockLight = emission;
     dirty.mark(cell.chunk);
-    Fifo<LightNode>& queue = scratch(kSeed);
+    Fifo& queue = world.lightScratch.seed;
     queue.push({position, 0});
     propagateLight<BlockChannel>(world, dirty, queue);
 }
 
 void LightBlock::UpdateLightAfterRemove(World& world, vec3 position) {
-    Fifo<LightNode>& sky = scratch(kSeed);
-    Fifo<LightNode>& block = scratch(kSecondSeed);
+    Fifo& sky = world.lightScratch.seed;
+    Fifo& block = world.lightScratch.secondSeed;
     for (int d = 0; d < 6; ++d) {
         const vec3 neighbour = step(position, d);
         const Found next = find(world, neighbour);
@@ -218,19 +204,19 @@ void LightBlock::InitSkyLight(World& world) {
     // Column pass: 15 down to the first opaque cell, 0 in every transparent cell under it. Per chunk,
     // one upward sweep finds each column's roof (its highest opaque cell, -1 for none) and a second
     // one, on the chunk still in cache, writes the levels; both read memory in address order.
-    std::vector<int8_t> roofs(static_cast<size_t>(world.chunkCount) * 256);
+    std::vector<int8_t> roofs(static_cast<size_t>(world.chunkCount) * kLayerCells);
     for (int chunk = 0; chunk < world.chunkCount; ++chunk) {
         WorldBlock* base = cells + static_cast<size_t>(chunk) * kCells;
-        int8_t* roof = roofs.data() + static_cast<size_t>(chunk) * 256;
-        for (int c = 0; c < 256; ++c) roof[c] = -1;
-        for (int y = 0; y < 64; ++y) {
-            const WorldBlock* layer = base + y * 256;
-            for (int c = 0; c < 256; ++c)
+        int8_t* roof = roofs.data() + static_cast<size_t>(chunk) * kLayerCells;
+        for (int c = 0; c < kLayerCells; ++c) roof[c] = -1;
+        for (int y = 0; y < kLayers; ++y) {
+            const WorldBlock* layer = base + y * kLayerCells;
+            for (int c = 0; c < kLayerCells; ++c)
                 if (!transparent(layer[c].type)) roof[c] = static_cast<int8_t>(y);
         }
-        for (int y = 0; y < 64; ++y) {
-            WorldBlock* layer = base + y * 256;
-            for (int c = 0; c < 256; ++c)
+        for (int y = 0; y < kLayers; ++y) {
+            WorldBlock* layer = base + y * kLayerCells;
+            for (int c = 0; c < kLayerCells; ++c)
                 if (transparent(layer[c].type)) layer[c].skyLight = y > roof[c] ? 15 : 0;
         }
     }
@@ -244,8 +230,8 @@ void worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
     // Seeds: a lit cell can only raise a side neighbour at its own layer that lies under that
     // column's roof (everything above a lit cell is lit, everything under it lit or its roof).
     // Raising those neighbours directly is what processing the lit cell would do.
-    static std::vector<CellId> queue;
-    queue.clear();
+    // The queue is this call's own (generated terrain has few overhangs: it stays nearly empty).
+    std::vector<CellId> queue;
     std::vector<uint8_t> marked(static_cast<size_t>(chunkCount), 0);
     auto raise = [&](CellId id, int level) {
         cells[id].skyLight = static_cast<uint8_t>(level);
@@ -258,15 +244,15 @@ void worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
     };
     static constexpr int kSides[4] = {0, 1, 4, 5};
     for (int chunk = 0; chunk < chunkCount; ++chunk) {
-        for (int c = 0; c < 256; ++c) {
+        for (int c = 0; c < kLayerCells; ++c) {
             const CellId column = static_cast<CellId>(chunk) * kCells + static_cast<CellId>(c);
-            const int lowestLit = roofs[static_cast<size_t>(chunk) * 256 + static_cast<size_t>(c)] + 1;
+            const int lowestLit = roofs[static_cast<size_t>(chunk) * kLayerCells + static_cast<size_t>(c)] + 1;
             for (int d : kSides) {
                 const CellId side = worldcell::NeighbourCell(world, column, d);
                 if (side == kNoCell) continue;
-                const int sideRoof = roofs[(side / kCells) * 256 + side % kCells];
+                const int sideRoof = roofs[(side / kCells) * kLayerCells + side % kCells];
                 for (int y = lowestLit; y < sideRoof; ++y) {
-                    const CellId target = side + static_cast<CellId>(y) * 256;
+                    const CellId target = side + static_cast<CellId>(y) * kLayerCells;
                     if (transparent(cells[target].type) && cells[target].skyLight < 13) raise(target, 13);
                 }
             }
@@ -283,5 +269,4 @@ void worldgen::SpreadSkyLightFromRoofs(World& world, const int8_t* roofs) {
             if (cells[next].skyLight < target) raise(next, target);
         }
     }
-    queue.clear();
 }

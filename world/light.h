@@ -8,9 +8,14 @@
 //  - Every level change outside InitSkyLight's column pass marks the cell's chunk dirty.
 //  - Positions are world coordinates; any point in a cell selects it, and nodes derived from a
 //    position keep its offset within their cells. Queues are first in, first out, local to a call.
+//  - The queues' storage is the world's (World::lightScratch): nothing here is process-wide, so
+//    worlds lit on different threads at the same time never meet. One world is lit by one thread
+//    at a time.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <queue>
+#include <vector>
 
 #include "engine/math.h"
 #include "world/block.h"
@@ -24,6 +29,27 @@ struct LightNode {
 };
 
 using LightQueue = std::queue<LightNode, std::deque<LightNode>>;
+
+// A first-in first-out queue over a reused array: reading advances `head`; the operation that owns
+// it empties it (keeping its capacity) when it finishes.
+template <typename T>
+struct LightFifo {
+    std::vector<T> items;
+    size_t head = 0;
+    bool empty() const { return head == items.size(); }
+    void push(const T& item) { items.push_back(item); }
+    T pop() { return items[head++]; }
+    void reset() {
+        items.clear();
+        head = 0;
+    }
+};
+
+// The work queues of the light operations. Each queue lives for one call; this keeps their memory
+// between calls, so an edit allocates nothing once they have grown. Empty between calls.
+struct LightScratch {
+    LightFifo<LightNode> removal, refill, seed, secondSeed;
+};
 
 class LightBlock {
 public:

@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-int32_t permutation[512] = {};
+NoiseTable::NoiseTable(int seed) { perlinInit(*this, seed); }
 
-void perlinInit(int seed) {
+void perlinInit(NoiseTable& table, int seed) {
+    int32_t* permutation = table.permutation;
     for (int i = 0; i < 256; ++i) permutation[i] = i;
     uint32_t state = static_cast<uint32_t>(seed);
     for (int i = 255; i >= 1; --i) {
@@ -28,7 +29,8 @@ float grad(int hash, float x, float y) {
     return ((hash & 1) ? -x : x) + ((hash & 2) ? -y : y);
 }
 
-float perlinNoise(float x, float y) {
+float perlinNoise(const NoiseTable& table, float x, float y) {
+    const int32_t* permutation = table.permutation;
     const float fx = std::floor(x);
     const float fy = std::floor(y);
     const int X = static_cast<int>(fx) & 255;

@@ -9,6 +9,7 @@
 
 #include "engine/huge_pages.h"
 #include "world/cell_lookup.h"
+#include "world/world_units.h"
 
 const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
                                     vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
@@ -131,34 +132,38 @@ void World::MarkChunkDirtyAt(const vec3& position) {
 vec3 World::CellCentreAt(const vec3& position) {
     const worldcell::Column x = worldcell::ColumnOf(position.x);
     const worldcell::Column z = worldcell::ColumnOf(position.z);
-    return vec3(x.chunk * 32.0f + static_cast<float>(x.local * 2 + 1),
-                worldcell::TruncatedLayerOf(position.y) * 2.0f + 1.0f,
-                z.chunk * 32.0f + static_cast<float>(z.local * 2 + 1));
+    using namespace WorldUnits;
+    return vec3(x.chunk * kChunkSize + static_cast<float>(x.local * kBlockUnits + 1),
+                worldcell::TruncatedLayerOf(position.y) * kBlockSize + 1.0f,
+                z.chunk * kChunkSize + static_cast<float>(z.local * kBlockUnits + 1));
 }
 
 bool World::CheckCollision(const vec3& position, const vec3& extent) const {
-    float x0 = std::floor((position.x - extent.x * 0.5f) * 0.5f);
-    float x1 = std::floor((position.x + extent.x * 0.5f) * 0.5f);
-    float y0 = std::floor(position.y * 0.5f);
-    float y1 = std::floor((position.y + extent.y) * 0.5f);
-    float z0 = std::floor((position.z - extent.z * 0.5f) * 0.5f);
-    float z1 = std::floor((position.z + extent.z * 0.5f) * 0.5f);
+    using namespace WorldUnits;
+    // Cells from the box's extent on either side of its bottom centre.
+    float x0 = std::floor((position.x - extent.x * 0.5f) * kUnitsToBlocks);
+    float x1 = std::floor((position.x + extent.x * 0.5f) * kUnitsToBlocks);
+    float y0 = std::floor(position.y * kUnitsToBlocks);
+    float y1 = std::floor((position.y + extent.y) * kUnitsToBlocks);
+    float z0 = std::floor((position.z - extent.z * 0.5f) * kUnitsToBlocks);
+    float z1 = std::floor((position.z + extent.z * 0.5f) * kUnitsToBlocks);
     // Probes outside the grid or the layers find nothing, so the ranges can be cut to the cells that
     // exist. Layer -1 stays: its probe centre (y = -1) reads layer 0 under the truncating rule.
-    const float minCell = static_cast<float>(-halfSize) * 16.0f;
-    const float maxCell = static_cast<float>(size - halfSize) * 16.0f - 1.0f;
+    const float minCell = static_cast<float>(-halfSize) * kChunkBlocksF;
+    const float maxCell = static_cast<float>(size - halfSize) * kChunkBlocksF - 1.0f;
     x0 = std::max(x0, minCell);
     x1 = std::min(x1, maxCell);
     z0 = std::max(z0, minCell);
     z1 = std::min(z1, maxCell);
     y0 = std::max(y0, -1.0f);
-    y1 = std::min(y1, 63.0f);
+    y1 = std::min(y1, kTopLayerF);
     if (!(x0 <= x1 && y0 <= y1 && z0 <= z1)) return false;
     for (int bx = static_cast<int>(x0); bx <= static_cast<int>(x1); ++bx)
         for (int by = static_cast<int>(y0); by <= static_cast<int>(y1); ++by)
             for (int bz = static_cast<int>(z0); bz <= static_cast<int>(z1); ++bz)
-                if (GetBlockTypeAt(vec3(static_cast<float>(bx * 2 + 1), static_cast<float>(by * 2 + 1),
-                                        static_cast<float>(bz * 2 + 1))) != AIR)
+                if (GetBlockTypeAt(vec3(static_cast<float>(bx * kBlockUnits + 1),
+                                        static_cast<float>(by * kBlockUnits + 1),
+                                        static_cast<float>(bz * kBlockUnits + 1))) != AIR)
                     return true;
     return false;
 }

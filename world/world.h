@@ -21,6 +21,7 @@
 #include "engine/math.h"
 #include "world/block.h"
 #include "world/chunk.h"
+#include "world/light.h"
 
 class WorldDrawer;
 
@@ -68,6 +69,9 @@ public:
 
     std::vector<WorldChunk> chunks;  // chunkCount chunks in index order
     std::unordered_set<int> dirtyChunks;
+    // The light operations' work queues for this world's edits (world/light.h): storage only,
+    // empty between calls, so a moved world starts afresh with its own.
+    LightScratch lightScratch;
     int size = 0;
     int chunkCount = 0;
     int halfSize = 0;

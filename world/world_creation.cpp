@@ -11,12 +11,11 @@
 #include "world/generation_internal.h"
 #include "world/noise.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 int64_t GLOBAL_WORLD_SEED = 0;
 
 namespace {
-WorldCreationTimings lastTimings;
-
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -74,8 +73,6 @@ bool meshAroundOverlay(World& world, const ChunkOverlay& overlay, unsigned threa
 
 }  // namespace
 
-const WorldCreationTimings& LastWorldCreationTimings() { return lastTimings; }
-
 void CurrentGlobalWorld::SetGlobalWorldSeed(long long seed) { GLOBAL_WORLD_SEED = seed; }
 
 World CurrentGlobalWorld::GenerateWorld(unsigned long long size, int type) {
@@ -99,6 +96,8 @@ void World::GenerateTestWorld(ChunkType type, unsigned int noiseSeed, int64_t wo
 
 bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t worldSeed, const CreationOptions& options) {
     CreationProgress* progress = options.progress;
+    WorldCreationTimings unused;
+    WorldCreationTimings& timings = options.timings != nullptr ? *options.timings : unused;
     const int chunkCount = std::min(world.chunkCount, static_cast<int>(world.chunks.size()));
     if (progress != nullptr) progress->Begin(CreationStage::Generating, chunkCount);
     auto start = std::chrono::steady_clock::now();
@@ -118,12 +117,13 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             overlayMade = made.get_future();
         }
     }
-    perlinInit(static_cast<int>(noiseSeed));
+    // This creation's own noise field: creations on other threads at the same time have theirs.
+    const NoiseTable noise(static_cast<int>(noiseSeed));
     // Each chunk's sky column pass runs as the chunk is written (it depends on nothing else),
     // leaving only the spread across columns for the light stage. Every chunk writes only its own
     // cells and its own slice of the roofs, from its position, the seed and the noise table, which
     // nothing changes meanwhile: any number of threads gives the same cells.
-    std::vector<int8_t> roofs(static_cast<size_t>(chunkCount) * 256);
+    std::vector<int8_t> roofs(static_cast<size_t>(chunkCount) * WorldUnits::kLayerCells);
     const int size = world.size, halfSize = world.halfSize;
     const bool generated = ForEachChunk(
         chunkCount, options.threads,
@@ -131,10 +131,11 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
             WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
             chunk.world = &world;
             chunk.SetPosition(vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
-            worldgen::GenerateWithSkyColumns(chunk, type, worldSeed, roofs.data() + static_cast<size_t>(i) * 256);
+            int8_t* chunkRoofs = roofs.data() + static_cast<size_t>(i) * WorldUnits::kLayerCells;
+            worldgen::GenerateWithSkyColumns(chunk, type, noise, worldSeed, chunkRoofs);
         },
         progress);
-    lastTimings.generateMs = millisecondsSince(start);
+    timings.generateMs = millisecondsSince(start);
     if (!generated) return false;
 
     // The spread crosses chunk borders and fills the dirty set; it is a small share of the whole
@@ -142,7 +143,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
     if (progress != nullptr) progress->Begin(CreationStage::Lighting, 1);
     start = std::chrono::steady_clock::now();
     worldgen::SpreadSkyLightFromRoofs(world, roofs.data());
-    lastTimings.lightMs = millisecondsSince(start);
+    timings.lightMs = millisecondsSince(start);
     if (progress != nullptr) {
         progress->done.store(1, std::memory_order_relaxed);
         if (progress->Cancelled()) return false;
@@ -157,7 +158,7 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
                                   [&](int i) { world.chunks[static_cast<size_t>(i)].GenerateBatch(); }, progress)
                             : meshAroundOverlay(world, overlayMade.get(), options.threads, progress);
     if (!meshed) return false;
-    lastTimings.meshMs = millisecondsSince(start);
+    timings.meshMs = millisecondsSince(start);
     if (progress != nullptr) progress->Begin(CreationStage::Complete, 0);
     return true;
 }

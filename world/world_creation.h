@@ -9,7 +9,9 @@
 //    caller owns it (the game's is GLOBAL_WORLD, the game session's world); running out of memory
 //    propagates and leaves the caller's world as it was.
 //  - CreateWorld fills a fresh World exactly as World::GenerateTestWorld does, on any number of
-//    threads: the cells, light, dirty set and meshes do not depend on the thread count.
+//    threads: the cells, light, dirty set and meshes do not depend on the thread count. Everything
+//    a creation works with is its own (its noise table, its queues) or only read, so creations of
+//    different worlds may run at the same time on different threads.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,6 +38,13 @@ struct ChunkOverlay {
     std::function<void(World& world, int index)> write;
 };
 
+// How long the stages of one creation took, for the world tool and benchmarks.
+struct WorldCreationTimings {
+    double generateMs = 0.0;
+    double lightMs = 0.0;
+    double meshMs = 0.0;
+};
+
 struct CreationOptions {
     unsigned threads = 0;                  // 0: every core; 1: all on the calling thread
     CreationProgress* progress = nullptr;  // stages and counts as they go; its cancel flag is obeyed
@@ -43,6 +52,7 @@ struct CreationOptions {
     // and checked). It runs on a thread of its own while the world generates and lights, and
     // creation waits for it before meshing; what it throws, creation throws.
     std::function<ChunkOverlay()> overlay;
+    WorldCreationTimings* timings = nullptr;  // when set, receives the stages' times
 };
 
 // Seeds the noise with `noiseSeed`, then generates (the chunks' generators from `worldSeed`),
@@ -53,11 +63,3 @@ struct CreationOptions {
 // overlay writes and those lighting left dirty are meshed after the overlay, the rest before it,
 // each once, and the dirty set ends empty.
 bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t worldSeed, const CreationOptions& options);
-
-// How long the stages of the last World::GenerateTestWorld took, for the world tool and benchmarks.
-struct WorldCreationTimings {
-    double generateMs = 0.0;
-    double lightMs = 0.0;
-    double meshMs = 0.0;
-};
-const WorldCreationTimings& LastWorldCreationTimings();

@@ -2,7 +2,8 @@
 // A world created on a background thread while the caller's thread (the frame loop) goes on.
 // Contract:
 //  - The constructor starts creating a fresh World(size) of `type` from the noise seed and the
-//    world seed. Nothing else may create a world meanwhile (the noise table is shared).
+//    world seed. Other jobs and creations may run at the same time: each has its own noise table
+//    and queues (world/world_creation.h).
 //  - Stage() and Fraction() tell how far it is, from any thread, at any time.
 //  - Once Finished(): TakeWorld() hands over the complete world (cells, light, dirty set, meshes
 //    exactly as a single-threaded World::GenerateTestWorld makes them; the renderer uploads the

@@ -2,12 +2,13 @@
 #include "world/cell_lookup.h"
 #include "world/light.h"
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace {
 // The chunks an edit at `position` must rebuild: its own and those of its six neighbour positions.
 void markAround(World& world, const vec3& position) {
     world.MarkChunkDirtyAt(position);
-    for (const vec3& offset : face_block_offsets) world.MarkChunkDirtyAt(position + offset * 2.0f);
+    for (const vec3& offset : face_block_offsets) world.MarkChunkDirtyAt(position + offset * WorldUnits::kBlockSize);
 }
 }  // namespace
 

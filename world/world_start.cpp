@@ -6,15 +6,18 @@
 #include <tuple>
 
 #include "world/world.h"
+#include "world/world_units.h"
 
 namespace {
 // Whether the column of whole-world cells (x, z) holds any block; outside the world, none.
 bool ColumnHoldsBlock(const World& world, int x, int z) {
-    const int first = -world.halfSize * 16, last = (world.size - world.halfSize) * 16 - 1;
+    using WorldUnits::kChunkBlocks;
+    const int first = -world.halfSize * kChunkBlocks, last = (world.size - world.halfSize) * kChunkBlocks - 1;
     if (x < first || x > last || z < first || z > last) return false;
-    const int gx = (x - first) / 16, gz = (z - first) / 16;
+    const int gx = (x - first) / kChunkBlocks, gz = (z - first) / kChunkBlocks;
     const WorldChunk& chunk = world.chunks[static_cast<size_t>(gz * world.size + gx)];
-    const int local = ((x - first) % 16) + ((z - first) % 16) * 16;  // x fastest, then z, then y
+    // x fastest, then z, then y
+    const int local = ((x - first) % kChunkBlocks) + ((z - first) % kChunkBlocks) * kChunkBlocks;
     for (int layer = 0; layer < WorldChunk::kSizeY; ++layer)
         if (chunk.blocks[local + layer * WorldChunk::kLayerCells].type != AIR) return true;
     return false;
@@ -23,12 +26,12 @@ bool ColumnHoldsBlock(const World& world, int x, int z) {
 
 vec2 StartColumn(const World& world, vec2 footprint) {
     if (world.chunkCount <= 0 ||
-        world.CheckCollision(vec3(0.0f, 0.0f, 0.0f), vec3(footprint.x, 2.0f * WorldChunk::kSizeY, footprint.y)))
+        world.CheckCollision(vec3(0.0f, 0.0f, 0.0f), vec3(footprint.x, WorldUnits::kWorldHeight, footprint.y)))
         return vec2(0.0f, 0.0f);
     // Column (x, z) has its centre at (2x + 1, 2z + 1): the odd coordinates u = 2x + 1 are its
     // distance from the centre lines. Rings of columns with max(|ux|, |uz|) = m (m odd) lie at
     // least m from (0, 0), so once a column is found nearer than the next ring, none can be nearer.
-    const int extent = 2 * std::max(world.halfSize, world.size - world.halfSize) * 16 + 1;
+    const int extent = 2 * std::max(world.halfSize, world.size - world.halfSize) * WorldUnits::kChunkBlocks + 1;
     bool found = false;
     std::tuple<int64_t, int, int> best;  // (squared distance, uz, ux)
     const auto consider = [&](int ux, int uz) {

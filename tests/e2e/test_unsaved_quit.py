@@ -45,8 +45,13 @@ class UnsavedQuitTest(GameTestCase):
         self.worlds = os.path.join(self.run_dir, "vorrel", "worlds")
         os.makedirs(self.worlds)
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", self.worlds], check=True)
-        self.addCleanup(subprocess.run, ["umount", "-l", self.worlds])
         self.filler = os.path.join(self.worlds, "filler")
+
+    def tearDown(self):
+        # The small disk goes first, so that the games' cleaning removes their whole run folder.
+        if hasattr(self, "worlds"):
+            subprocess.run(["umount", "-l", self.worlds])
+        super().tearDown()
 
     def fill_disk(self):
         with open(self.filler, "ab") as f:

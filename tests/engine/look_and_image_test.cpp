@@ -1,5 +1,8 @@
-// Mouse look's sensitivity and inversion, and the PNG writer of screenshots.
+// Mouse look's sensitivity and inversion, the camera's own aspect, and the PNG writer of screenshots.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "engine/first_person.h"
 #include "engine/image.h"
@@ -33,6 +36,21 @@ TEST(LookTurn, TheDefaultTurnsBitForBitAsTheFixedRateDid) {
         EXPECT_EQ(yaw + turn.x, yaw + delta.x * FirstPersonCameraProcessor::kSensitivity);
         EXPECT_EQ(pitch + turn.y, pitch - delta.y * FirstPersonCameraProcessor::kSensitivity);
     }
+}
+
+// Each camera projects with the aspect its owner gave it (16:9 before any), not a window-wide one;
+// a value that is not positive and finite leaves it as it was.
+TEST(CameraAspect, EachCameraProjectsWithItsOwn) {
+    FirstPersonCameraProcessor wide(nullptr), narrow(nullptr);
+    EXPECT_EQ(wide.getAspect(), 1280.0f / 720.0f);
+    narrow.setAspect(0.5f);
+    for (const float refused : {0.0f, -2.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) narrow.setAspect(refused);
+    wide.update();
+    narrow.update();
+    EXPECT_EQ(wide.getAspect(), 1280.0f / 720.0f);
+    EXPECT_EQ(narrow.getAspect(), 0.5f);
+    EXPECT_EQ(wide.viewCamera(1.0f).projection, Math::perspective(wide.getFov(), 1280.0f / 720.0f, 0.1f, wide.getFar()));
+    EXPECT_EQ(narrow.viewCamera(1.0f).projection, Math::perspective(narrow.getFov(), 0.5f, 0.1f, narrow.getFar()));
 }
 
 TEST(EncodePng, DecodesBackToTheSamePixels) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/texture_ids.h"
 #include "content/vorrel_content.h"
 #include "engine/image.h"
 #include "engine/text.h"
@@ -55,8 +56,8 @@ TEST_F(ContentTest, EverythingPresentLogsOnlyTheThreeSummaries) {
                          u.basicSkyFactor, u.basicTexture, u.basicSecondTexture, u.basicUsingSecondTexture, u.uiModel,
                          u.uiProjection, u.uiColor, u.tuiModel, u.tuiProjection, u.tuiColor})
         EXPECT_GE(location, 0);
-    EXPECT_TRUE(VorrelContent::textures[14].isLoaded());
-    EXPECT_FALSE(VorrelContent::textures[15].isLoaded());
+    EXPECT_TRUE(VorrelContent::textures[BlockTexture::kLogEnds].isLoaded());
+    EXPECT_FALSE(VorrelContent::textures[BlockTexture::kCount].isLoaded());  // slot 15, never loaded
     EXPECT_TRUE(VorrelContent::sideTextures[22].isLoaded());
     EXPECT_NE(VorrelContent::models[0].GetMesh(), nullptr);
 }

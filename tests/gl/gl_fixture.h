@@ -2,6 +2,7 @@
 // A hidden window with a real OpenGL 3.3 core context (Xvfb and llvmpipe in CI), and a scratch
 // copy of the run folder as the working directory, for tests of GPU-backed objects.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,14 @@ public:
     ScratchRunFolder() {
         original_ = fs::current_path();
         const fs::path runFolder = fs::path(VORREL_RUN_DIR);
-        path_ = fs::temp_directory_path() /
-                ("vorrel-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(path_);
+        // A folder of its own (mkdtemp), never one named by the test alone: two checkouts' suites
+        // running at once on one machine would otherwise copy into and delete each other's.
+        std::string pattern = (fs::temp_directory_path() /
+                               ("vorrel-run-" +
+                                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                "-XXXXXX"))
+                                  .string();
+        path_ = mkdtemp(pattern.data());
         fs::copy(runFolder, path_, fs::copy_options::recursive);
         fs::remove_all(path_ / "vorrel/logs");
         fs::create_directories(path_ / "vorrel/logs");

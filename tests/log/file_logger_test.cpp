@@ -1,5 +1,6 @@
 // The log file: rotation, line formats, and the failure paths that must never stop the game.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,12 @@ class FileLoggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         original_ = fs::current_path();
-        scratch_ = fs::temp_directory_path() /
-                   ("vorrel-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch_);
+        // A folder of its own (mkdtemp): suites of two checkouts may run at once on one machine.
+        std::string pattern =
+            (fs::temp_directory_path() /
+             ("vorrel-log-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-XXXXXX"))
+                .string();
+        scratch_ = mkdtemp(pattern.data());
         fs::create_directories(scratch_ / "vorrel/logs");
         fs::current_path(scratch_);
         const LogTime fixed{2025, 3, 5, 9, 7, 3};

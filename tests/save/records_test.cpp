@@ -1,8 +1,16 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
+#include "inventory/inventory.h"
+#include "player/dropped_item.h"
+#include "player/movement.h"
 #include "save/records.h"
 #include "support.h"
+#include "world/gameplay_constants.h"
+#include "world/world_units.h"
 
 namespace {
 
@@ -170,6 +178,78 @@ TEST(RecordsTest, UnreadableBlobsAreRefusedWhole) {
     // A count of four billion records in a few bytes allocates nothing and is refused.
     EXPECT_TRUE(refused(2, {1, 0xff, 0xff, 0xff, 0xff}));
     EXPECT_TRUE(refused(3, {1, 0xff, 0xff, 0xff, 0xff, 0, 0}));
+}
+
+// A load accepts whatever play can make: every record at the very limit of the game's own numbers
+// (the constants the player, the inventory, the furnaces and the dropped items play by) loads as
+// it was saved, and one step past the limit is refused. Changing one of those numbers moves the
+// limit with it, so a save the game wrote is never refused for it.
+TEST(RecordsTest, RecordsAtTheGameplayLimitsLoadAndPastThemAreRefused) {
+    struct Records {
+        PlayerRecord player = SamplePlayer();
+        InventoryRecord inventory = SampleInventory();
+        FurnaceRecord furnace = SampleFurnaces()[0];
+        DroppedItemRecord item = SampleItems()[0];
+    };
+    const float fastest = std::max(PlayerMovement::kTerminalFallSpeed, Gameplay::kJumpSpeed);
+    const float longestBurn = Gameplay::LongestFuelSeconds();
+    const float stand = Gameplay::kStandEyeHeight, crouch = Gameplay::kCrouchEyeHeight;
+    const float smelt = Gameplay::kSmeltSeconds, itemFall = Gameplay::kItemTerminalFallSpeed;
+    const float lost = DroppedItemHander::LOST_BELOW_Y, spawn = Gameplay::kSpawnHeight;
+    ASSERT_GT(longestBurn, 0.0f);
+    const auto past = [](float limit, float away) { return std::nextafter(limit, away); };
+    struct Case {
+        std::string name;
+        std::function<void(Records&)> set;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"falling at the terminal speed", [&](Records& r) { r.player.verticalSpeed = fastest; }, true},
+        {"rising at the jump speed", [&](Records& r) { r.player.verticalSpeed = -Gameplay::kJumpSpeed; }, true},
+        {"past the terminal speed", [&](Records& r) { r.player.verticalSpeed = past(fastest, 1e9f); }, false},
+        {"standing eye", [&](Records& r) { r.player.eyeHeight = stand; }, true},
+        {"crouching eye", [&](Records& r) { r.player.eyeHeight = crouch; }, true},
+        {"eye above standing", [&](Records& r) { r.player.eyeHeight = past(stand, 9.0f); }, false},
+        {"eye below crouching", [&](Records& r) { r.player.eyeHeight = past(crouch, 0.0f); }, false},
+        {"last hotbar slot", [](Records& r) { r.player.selectedSlot = INVENTORY_HOTBAR_SLOTS - 1; }, true},
+        {"past the hotbar", [](Records& r) { r.player.selectedSlot = INVENTORY_HOTBAR_SLOTS; }, false},
+        {"over the spawn", [&](Records& r) { r.player.position = vec3(0.0f, spawn + 3.0f, 0.0f); }, true},
+        {"lowest block", [](Records& r) { r.inventory.slots[1] = {GRASS, 1}; }, true},
+        {"highest block", [](Records& r) { r.inventory.slots[1] = {YELLOW_LAMP, 1}; }, true},
+        {"lowest item", [](Records& r) { r.inventory.slots[1] = {GOLD_INGOT, 1}; }, true},
+        {"highest item", [](Records& r) { r.inventory.slots[1] = {TREE_SAPLING, 1}; }, true},
+        {"past the items", [](Records& r) { r.inventory.slots[1] = {TREE_SAPLING + 1, 1}; }, false},
+        {"AIR", [](Records& r) { r.inventory.slots[1] = {AIR, 1}; }, false},
+        {"smelting done", [&](Records& r) { r.furnace.progressSeconds = smelt; }, true},
+        {"past smelting", [&](Records& r) { r.furnace.progressSeconds = past(smelt, 99.0f); }, false},
+        {"longest burn", [&](Records& r) { r.furnace.burnSeconds = longestBurn; }, true},
+        {"past the longest burn", [&](Records& r) { r.furnace.burnSeconds = past(longestBurn, 99.0f); }, false},
+        {"furnace on the top layer", [](Records& r) { r.furnace.position.y = WorldUnits::kWorldHeight - 1.0f; }, true},
+        {"item at its terminal speed", [&](Records& r) { r.item.fallSpeed = itemFall; }, true},
+        {"item past its terminal speed", [&](Records& r) { r.item.fallSpeed = past(itemFall, 99.0f); }, false},
+        {"item as low as play keeps it", [&](Records& r) { r.item.position.y = lost; }, true},
+        {"item lost below", [&](Records& r) { r.item.position.y = past(lost, -99.0f); }, false},
+        {"item of the highest id", [](Records& r) { r.item.id = TREE_SAPLING; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Records saved;
+        c.set(saved);
+        RecordIssues issues;
+        Records read;
+        std::vector<FurnaceRecord> furnaces;
+        std::vector<DroppedItemRecord> items;
+        DecodePlayer(EncodePlayer(saved.player), kBounds, read.player, issues);
+        DecodeInventory(EncodeInventory(saved.inventory), read.inventory, issues);
+        DecodeFurnaces(EncodeFurnaces({saved.furnace}), kBounds, furnaces, issues);
+        DecodeDroppedItems(EncodeDroppedItems({saved.item}), kBounds, items, issues);
+        EXPECT_EQ(issues.refusedValues, c.loads ? 0 : 1);
+        if (!c.loads) continue;
+        EXPECT_EQ(read.player, saved.player);
+        EXPECT_EQ(read.inventory, saved.inventory);
+        EXPECT_EQ(furnaces, std::vector<FurnaceRecord>{saved.furnace});
+        EXPECT_EQ(items, std::vector<DroppedItemRecord>{saved.item});
+    }
 }
 
 // What play itself produces at the edges of the ranges reads back as it was, with nothing refused:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "game/frame_rules.h"
 #include "game/game_session.h"
 #include "game/settings_effects.h"
@@ -14,8 +15,6 @@
 #include "world/block.h"
 
 namespace {
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_W = 87;
 
 enum Keys : unsigned { NONE = 0, E = 1, R = 2, ALT = 4, F4 = 8, ESC = 16, W = 32 };
 
@@ -61,7 +60,7 @@ protected:
     UserInterface& ui() { return session().ui; }
     static void hold(unsigned keys) {
         const int codes[][2] = {{E, FrameRules::KEY_E}, {R, FrameRules::KEY_R},   {ALT, FrameRules::KEY_ALT},
-                                {F4, FrameRules::KEY_F4}, {ESC, KEY_ESCAPE}, {W, KEY_W}};
+                                {F4, FrameRules::KEY_F4}, {ESC, VirtualKey::kEscape}, {W, VirtualKey::kW}};
         for (const auto& code : codes) Win32_Keys::setKeyPressed(code[1], (keys & static_cast<unsigned>(code[0])) != 0);
     }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "game/frame_rules.h"
 #include "game/game_session.h"
 #include "gameplay/flat_world.h"
@@ -14,7 +15,6 @@
 #include "world/draw_hooks.h"
 
 namespace {
-constexpr int KEY_W = 87;
 constexpr float kGroundY = 50.0f;  // the flat world's grass top
 const vec3 kUnderFoot(1.0f, 49.0f, 1.0f);
 
@@ -98,9 +98,9 @@ protected:
 
         s.player.getCamera().setYawPitch(0.0f, 0.0f);
         const vec3 before = s.player.position;
-        Win32_Keys::setKeyPressed(KEY_W, true);
+        Win32_Keys::setKeyPressed(VirtualKey::kW, true);
         passes(10);
-        Win32_Keys::setKeyPressed(KEY_W, false);
+        Win32_Keys::setKeyPressed(VirtualKey::kW, false);
         EXPECT_NE(s.player.position.x, before.x);  // against the hole's wall by now, or beyond
 
         Win32_Keys::setKeyPressed(FrameRules::KEY_E, true);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "fixtures/scratch_folder.h"
 #include "headless_gui.h"
 #include "save/world_store.h"
@@ -22,7 +23,7 @@
 #include "world/world.h"
 
 namespace {
-constexpr int kEscape = 27, kEscapeScancode = 9;
+constexpr int kEscapeScancode = 9;
 
 class MenuEscapeTest : public ::testing::Test {
 protected:
@@ -31,7 +32,7 @@ protected:
 
     // One menu frame; `escape`: Escape was pressed before it began.
     void frame(bool escape = false) {
-        if (escape) Win32_Presses::pressEvent(InputPress{false, kEscapeScancode, kEscape});
+        if (escape) Win32_Presses::pressEvent(InputPress{false, kEscapeScancode, VirtualKey::kEscape});
         Win32_Keys::beginFrame();
         menu.Render(&gameState, 1.0f);
     }

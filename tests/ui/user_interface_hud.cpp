@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "content/texture_ids.h"
 #include "content/vorrel_content.h"
 #include "engine/input.h"
+#include "engine/virtual_keys.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "inventory/slot_hit.h"
@@ -16,9 +18,7 @@
 #include "world/block.h"
 
 namespace {
-constexpr int KEY_E = 69;
-constexpr int KEY_ESCAPE = 27;
-constexpr int TILE = 15;
+constexpr int TILE = InterfaceTexture::kInventoryTile;
 
 class UserInterfaceTest : public ::testing::Test {
 protected:
@@ -131,7 +131,8 @@ TEST_F(UserInterfaceTest, WheelMovesTheSelectorWithWrapAndTruncation) {
             std::vector<OverlayRecord> selector = [&] {
                 std::vector<OverlayRecord> out;
                 for (const OverlayRecord& r : records)
-                    if (r.kind == OverlayRecord::Kind::Quad && r.uiTexture == 14) out.push_back(r);
+                    if (r.kind == OverlayRecord::Kind::Quad && r.uiTexture == InterfaceTexture::kHotbarSelector)
+                        out.push_back(r);
                 return out;
             }();
             ASSERT_EQ(selector.size(), 1u);
@@ -331,7 +332,7 @@ TEST_F(UserInterfaceTest, EveryCellIsDrawnWhereItsSlotIsHit) {
             for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
                 if (SlotHit::insideHotbarSlot(centre, k)) {
                     ++hits;
-                    EXPECT_EQ(cell.uiTexture, 14);
+                    EXPECT_EQ(cell.uiTexture, InterfaceTexture::kHotbarSelector);
                     EXPECT_EQ(k, selected);
                 }
                 if (SlotHit::insideStorageSlot(centre, k)) {
@@ -366,7 +367,7 @@ TEST_F(UserInterfaceTest, OpenFurnaceForcesTheScreenOpen) {
 }
 
 TEST_F(UserInterfaceTest, EOrEscapeClosesEveryOpenFurnaceAndTheScreen) {
-    for (int key : {KEY_E, KEY_ESCAPE}) {
+    for (int key : {VirtualKey::kE, VirtualKey::kEscape}) {
         furnaces.furnaces.clear();
         furnaces.push(vec3(1.0f, 51.0f, 1.0f));
         furnaces.push(vec3(3.0f, 51.0f, 1.0f));
@@ -385,7 +386,7 @@ TEST_F(UserInterfaceTest, EOrEscapeClosesEveryOpenFurnaceAndTheScreen) {
 TEST_F(UserInterfaceTest, EscapeWithoutAnOpenFurnaceKeepsTheScreen) {
     furnaces.push(vec3(1.0f, 51.0f, 1.0f));
     ui.setInventoryState(true);
-    Win32_Keys::setKeyPressed(KEY_ESCAPE, true);
+    Win32_Keys::setKeyPressed(VirtualKey::kEscape, true);
     frame();
     EXPECT_TRUE(ui.isInInventory());
 }

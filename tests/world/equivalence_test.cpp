@@ -60,9 +60,9 @@ TEST_F(Equivalence, StepByStepGenerationAndSkyLightMatchReference) {
                 chunk.world = world;
                 chunk.SetPosition(vec3(i % c.size - world->halfSize, 0, i / c.size - world->halfSize));
             }
-        perlinInit(static_cast<int>(c.noiseSeed));
-        for (WorldChunk& chunk : fast.chunks) chunk.GenerateByLocalChunk(c.type);
-        for (WorldChunk& chunk : slow.chunks) ref::GenerateByLocalChunk(chunk, c.type);
+        const NoiseTable noise(static_cast<int>(c.noiseSeed));
+        for (WorldChunk& chunk : fast.chunks) chunk.GenerateByLocalChunk(c.type, noise);
+        for (WorldChunk& chunk : slow.chunks) ref::GenerateByLocalChunk(chunk, c.type, noise);
         ASSERT_TRUE(SameCells(fast, slow));
         LightBlock::InitSkyLight(fast);
         ref::InitSkyLight(slow);

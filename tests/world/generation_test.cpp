@@ -82,17 +82,17 @@ TEST_F(Generation, IslandColumnsFollowTheMask) {
     // The terrain pass alone (a tree on an island's edge may hang leaves over empty columns).
     // Size 4 around the origin with seed 4242 holds both empty and filled columns.
     World world(4);
-    perlinInit(4242);
+    const NoiseTable noise(4242);
     for (int i = 0; i < world.chunkCount; ++i) {
         world.chunks[static_cast<size_t>(i)].SetPosition(vec3(i % 4 - 2, 0, i / 4 - 2));
-        world.chunks[static_cast<size_t>(i)].GenerateFunny();
+        world.chunks[static_cast<size_t>(i)].GenerateFunny(noise);
     }
     int empty = 0, filled = 0;
     for (const WorldChunk& chunk : world.chunks)
         for (int x = 0; x < 16; ++x)
             for (int z = 0; z < 16; ++z) {
                 const float bx = chunk.position.x * 16 + x, bz = chunk.position.z * 16 + z;
-                const float mask = perlinNoise(0.008f * bx, 0.008f * bz);
+                const float mask = perlinNoise(noise, 0.008f * bx, 0.008f * bz);
                 const ColumnScan column = scan(chunk, x, z);
                 if (mask <= 0.55f) {
                     ++empty;
@@ -205,12 +205,10 @@ TEST_F(Generation, ChunkLayoutAndTheGlobalSeed) {
     // The noise seed defaults to the low 32 bits of the global seed; -1 sets all 64 bits.
     CurrentGlobalWorld::SetGlobalWorldSeed(-1);
     EXPECT_EQ(GLOBAL_WORLD_SEED, -1);
-    World world(1);
-    world.GenerateTestWorld(CHUNK_FLAT);
-    int32_t seeded[512];
-    std::copy(permutation, permutation + 512, seeded);
-    perlinInit(static_cast<int>(4294967295u));
-    EXPECT_TRUE(std::equal(seeded, seeded + 512, permutation));
+    World fromGame(1), given(1);
+    fromGame.GenerateTestWorld(CHUNK_DEFAULT);
+    given.GenerateTestWorld(CHUNK_DEFAULT, 4294967295u, -1);
+    EXPECT_TRUE(SameCells(fromGame, given));
 }
 
 // Generation given its world seed never looks at the game's: the same seeds make the same world
@@ -227,8 +225,9 @@ TEST_F(Generation, AGivenWorldSeedIsTheOnlyOneUsed) {
         CurrentGlobalWorld::SetGlobalWorldSeed(c.worldSeed);
         World fromGame(2);
         fromGame.GenerateTestWorld(c.type, c.noiseSeed);
+        const NoiseTable noise(static_cast<int>(c.noiseSeed));
         WorldChunk chunkFromGame(vec3(-3, 0, 2));
-        chunkFromGame.GenerateByLocalChunk(c.type);
+        chunkFromGame.GenerateByLocalChunk(c.type, noise);
 
         CurrentGlobalWorld::SetGlobalWorldSeed(c.worldSeed ^ 0x5555);
         World given(2);
@@ -236,7 +235,7 @@ TEST_F(Generation, AGivenWorldSeedIsTheOnlyOneUsed) {
         EXPECT_TRUE(SameCells(fromGame, given));
         EXPECT_TRUE(SameMeshes(fromGame, given));
         WorldChunk chunkGiven(vec3(-3, 0, 2));
-        chunkGiven.GenerateByLocalChunk(c.type, c.worldSeed);
+        chunkGiven.GenerateByLocalChunk(c.type, noise, c.worldSeed);
         for (int i = 0; i < WorldChunk::kCellCount; ++i)
             ASSERT_EQ(chunkGiven.blocks[i].type, chunkFromGame.blocks[i].type) << i;
 

@@ -8,19 +8,37 @@
 
 namespace {
 TEST(Noise, PermutationTablesOfKnownSeeds) {
-    perlinInit(0);
+    NoiseTable table;
+    perlinInit(table, 0);
     const int seed0[16] = {198, 65, 52, 49, 82, 66, 252, 211, 102, 174, 87, 229, 10, 76, 126, 105};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(permutation[i], seed0[i]) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(table.permutation[i], seed0[i]) << i;
 
-    perlinInit(13738);
+    // Seeding again rewrites the whole table; the seeding constructor is the same shuffle.
+    perlinInit(table, 13738);
     const int menu[8] = {92, 200, 99, 249, 101, 158, 163, 230};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(permutation[i], menu[i]) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(table.permutation[i], menu[i]) << i;
+    const NoiseTable menuTable(13738);
+    EXPECT_TRUE(std::equal(table.permutation, table.permutation + 512, menuTable.permutation));
+}
+
+// Two fields side by side keep their own tables: seeding one leaves the other as it was.
+TEST(Noise, TablesAreIndependent) {
+    const NoiseTable first(0);
+    NoiseTable second(0);
+    const float before = perlinNoise(first, 0.5f, 0.5f);
+    perlinInit(second, 13738);
+    EXPECT_EQ(first.permutation[0], 198);
+    EXPECT_EQ(perlinNoise(first, 0.5f, 0.5f), before);
+    EXPECT_NE(perlinNoise(second, 3.3f, 7.7f), perlinNoise(first, 3.3f, 7.7f));
+    const NoiseTable unseeded;
+    for (int32_t entry : unseeded.permutation) ASSERT_EQ(entry, 0);
 }
 
 TEST(Noise, TableIsAPermutationRepeatedOnce) {
     for (int seed : {0, 1, -1, 13738, 2147483647}) {
         SCOPED_TRACE(seed);
-        perlinInit(seed);
+        const NoiseTable table(seed);
+        const int32_t* permutation = table.permutation;
         int sorted[256];
         std::copy(permutation, permutation + 256, sorted);
         std::sort(sorted, sorted + 256);
@@ -43,7 +61,8 @@ TEST(Noise, BuildingBlocks) {
 }
 
 TEST(Noise, FieldProperties) {
-    perlinInit(0);
+    const NoiseTable table(0);
+    const auto perlinNoise = [&table](float x, float y) { return ::perlinNoise(table, x, y); };
     EXPECT_EQ(perlinNoise(0.5f, 0.5f), 0.375f);
     for (float x : {0.0f, 1.0f, -1.0f, 17.0f, -300.0f})
         for (float y : {0.0f, 3.0f, -2.0f, 255.0f}) EXPECT_EQ(perlinNoise(x, y), 0.5f) << x << ", " << y;

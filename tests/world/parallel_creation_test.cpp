@@ -5,6 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <functional>
+#include <latch>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -79,6 +83,81 @@ TEST_F(ParallelCreation, GenerateTestWorldMatchesOneThread) {
     ASSERT_TRUE(CreateWorld(single, CHUNK_DEFAULT, 99, -5, one));
     EXPECT_TRUE(SameCells(single, game));
     EXPECT_TRUE(SameMeshes(single, game));
+}
+
+std::string hex(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+// Two worlds of different seeds created at the same moment in one process, as a host's world and
+// a guest's would be: each is exactly the world its seed makes on its own. Each pair starts
+// together and creates on two threads, so their generation stages overlap.
+TEST_F(ParallelCreation, TwoCreationsAtOnceGiveTheirReferenceWorlds) {
+    const ReferenceWorld& default0 = kReferenceWorlds[1];
+    const ReferenceWorld& island0 = kReferenceWorlds[2];
+    const ReferenceWorld& default13738 = kReferenceWorlds[3];
+    const ReferenceWorld& islandMinus9 = kReferenceWorlds[4];
+    const std::pair<const ReferenceWorld*, const ReferenceWorld*> pairs[] = {
+        {&default0, &default13738}, {&island0, &islandMinus9}, {&default13738, &islandMinus9}};
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE("seeds " + std::to_string(first->seed) + " and " + std::to_string(second->seed));
+        World worlds[2] = {World(16), World(16)};
+        bool created[2] = {false, false};
+        std::latch start(2);
+        const auto create = [&](int k, const ReferenceWorld& reference) {
+            CreationOptions options;
+            options.threads = 2;
+            start.arrive_and_wait();
+            created[k] = CreateWorld(worlds[k], reference.type, static_cast<unsigned>(static_cast<uint64_t>(reference.seed)),
+                                     reference.seed, options);
+        };
+        std::thread other(create, 1, std::cref(*second));
+        create(0, *first);
+        other.join();
+        ASSERT_TRUE(created[0] && created[1]);
+        EXPECT_EQ(hex(WorldDigest(worlds[0])), hex(first->digest));
+        EXPECT_EQ(hex(WorldDigest(worlds[1])), hex(second->digest));
+    }
+}
+
+// Block edits, and the light they move, on two worlds at once on two threads: each world ends as
+// the same edits make it alone (the light's work queues are each world's own).
+TEST_F(ParallelCreation, TwoWorldsEditedAtOnceEndAsEditedAlone) {
+    const auto edit = [](World& world, unsigned seed) {
+        std::mt19937 random(seed);
+        const int low = -world.halfSize * 16, high = (world.size - world.halfSize) * 16;
+        std::uniform_int_distribution<int> column(low, high - 1), layer(15, 40), pick(0, 3);
+        const BLOCK_TYPE placed[] = {YELLOW_LAMP, STONE, FURNACE, GLASS};
+        for (int k = 0; k < 150; ++k) {
+            const vec3 at = Centre(column(random), layer(random), column(random));
+            const int what = pick(random);
+            if (world.GetBlockTypeAt(at) == AIR)
+                world.AddBlockAt(at, placed[what]);
+            else
+                world.RemoveBlockAt(at);
+        }
+    };
+    World alone[2] = {World(2), World(2)}, together[2] = {World(2), World(2)};
+    for (World* pair : {alone, together}) {
+        pair[0].GenerateTestWorld(CHUNK_FLAT, 0, 0);
+        pair[1].GenerateTestWorld(CHUNK_DEFAULT, 5, 5);
+    }
+    edit(alone[0], 1);
+    edit(alone[1], 2);
+    std::latch start(2);
+    std::thread other([&] {
+        start.arrive_and_wait();
+        edit(together[1], 2);
+    });
+    start.arrive_and_wait();
+    edit(together[0], 1);
+    other.join();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(SameCells(alone[k], together[k])) << k;
+        EXPECT_TRUE(SameMeshes(alone[k], together[k])) << k;
+    }
 }
 
 TEST(ForEachChunk, RunsEveryItemOnceAndCounts) {

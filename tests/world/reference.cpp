@@ -102,15 +102,15 @@ void MarkChunkDirtyAt(World& world, const vec3& p) {
     if (chunk != -1) world.dirtyChunks.insert(chunk);
 }
 
-void GenerateChunk(WorldChunk& chunk) {
+void GenerateChunk(WorldChunk& chunk, const NoiseTable& noise) {
     std::mt19937_64 generator(seedOf(chunk, 73856093, 19349663));
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
             const float bx = chunk.position.x * 16 + x, bz = chunk.position.z * 16 + z;
             const float s = 0.03f;
-            const float o1 = perlinNoise(s * bx, s * bz);
-            const float o2 = perlinNoise(2 * (s * bx), 2 * (s * bz));
-            const float o3 = perlinNoise(4 * (s * bx), 4 * (s * bz));
+            const float o1 = perlinNoise(noise, s * bx, s * bz);
+            const float o2 = perlinNoise(noise, 2 * (s * bx), 2 * (s * bz));
+            const float o3 = perlinNoise(noise, 4 * (s * bx), 4 * (s * bz));
             float h = 0;
             h += o1;
             h += 0.5f * o2;
@@ -129,16 +129,16 @@ void GenerateChunk(WorldChunk& chunk) {
         }
 }
 
-void GenerateFunny(WorldChunk& chunk) {
+void GenerateFunny(WorldChunk& chunk, const NoiseTable& noise) {
     std::mt19937_64 generator(seedOf(chunk, 73856093, 19349663));
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
             const float bx = chunk.position.x * 16 + x, bz = chunk.position.z * 16 + z;
-            const float m = perlinNoise(0.008f * bx, 0.008f * bz);
+            const float m = perlinNoise(noise, 0.008f * bx, 0.008f * bz);
             const float s = 0.05f;
-            const float nA = perlinNoise(s * bx, s * bz);
-            const float nB = perlinNoise(2 * (s * bx), 2 * (s * bz));
-            const float nC = perlinNoise(4 * (s * bx), 4 * (s * bz));
+            const float nA = perlinNoise(noise, s * bx, s * bz);
+            const float nB = perlinNoise(noise, 2 * (s * bx), 2 * (s * bz));
+            const float nC = perlinNoise(noise, 4 * (s * bx), 4 * (s * bz));
             if (m <= 0.55f) {
                 for (int y = 0; y < 64; ++y) put(chunk, x, y, z, AIR);
                 continue;
@@ -195,9 +195,9 @@ void GenerateTrees(WorldChunk& chunk) {
         }
 }
 
-void GenerateByLocalChunk(WorldChunk& chunk, ChunkType type) {
-    if (type == CHUNK_DEFAULT) GenerateChunk(chunk);
-    if (type == CHUNK_ISLAND) GenerateFunny(chunk);
+void GenerateByLocalChunk(WorldChunk& chunk, ChunkType type, const NoiseTable& noise) {
+    if (type == CHUNK_DEFAULT) GenerateChunk(chunk, noise);
+    if (type == CHUNK_ISLAND) GenerateFunny(chunk, noise);
     if (type == CHUNK_FLAT) GenerateFlat(chunk);
     GenerateTrees(chunk);
 }
@@ -413,13 +413,13 @@ void GenerateBatch(WorldChunk& chunk) {
 }
 
 void GenerateTestWorld(World& world, ChunkType type, unsigned int seed) {
-    perlinInit(static_cast<int>(seed));
+    const NoiseTable noise(static_cast<int>(seed));
     vec3 p(-world.halfSize, 0, -world.halfSize);
     for (int i = 0; i < world.chunkCount; ++i) {
         WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
         chunk.world = &world;
         chunk.SetPosition(p);
-        GenerateByLocalChunk(chunk, type);
+        GenerateByLocalChunk(chunk, type, noise);
         p.x += 1;
         if (p.x == world.size - world.halfSize) {
             p.x = -world.halfSize;

@@ -8,6 +8,7 @@
 #include "world/block.h"
 #include "world/chunk.h"
 #include "world/light.h"
+#include "world/noise.h"
 #include "world/world.h"
 
 namespace ref {
@@ -20,11 +21,11 @@ int GetChunkIndexAt(const World& world, const vec3& position);
 void MarkChunkDirtyAt(World& world, const vec3& position);
 
 // Terrain and tree passes, cell by cell in the prescribed loop orders.
-void GenerateChunk(WorldChunk& chunk);
-void GenerateFunny(WorldChunk& chunk);
+void GenerateChunk(WorldChunk& chunk, const NoiseTable& noise);
+void GenerateFunny(WorldChunk& chunk, const NoiseTable& noise);
 void GenerateFlat(WorldChunk& chunk);
 void GenerateTrees(WorldChunk& chunk);
-void GenerateByLocalChunk(WorldChunk& chunk, ChunkType type);
+void GenerateByLocalChunk(WorldChunk& chunk, ChunkType type, const NoiseTable& noise);
 
 // Light.
 using Queue = std::queue<LightNode>;

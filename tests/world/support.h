@@ -3,6 +3,7 @@
 // at 0, small hand-made worlds, and comparisons that name the first difference they find.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -85,6 +86,35 @@ inline ::testing::AssertionResult SameMeshes(const World& a, const World& b) {
     }
     return ::testing::AssertionSuccess();
 }
+
+// The world tool's digest of a world (tools/worldgen.cpp): FNV-1a over every cell's type byte, sky
+// light and block light, chunks and cells in index order.
+inline uint64_t WorldDigest(const World& world) {
+    uint64_t digest = 0xcbf29ce484222325ull;
+    for (int c = 0; c < world.chunkCount; ++c)
+        for (int i = 0; i < WorldChunk::kCellCount; ++i) {
+            const WorldBlock& cell = world.chunks[static_cast<size_t>(c)].blocks[i];
+            for (const uint8_t byte : {static_cast<uint8_t>(cell.type & 0xff), static_cast<uint8_t>(cell.skyLight),
+                                       static_cast<uint8_t>(cell.blockLight)}) {
+                digest ^= byte;
+                digest *= 0x100000001b3ull;
+            }
+        }
+    return digest;
+}
+
+// Reference worlds of size 16, as the world tool prints them for `--type T --seed S --size 16`;
+// seed 0 of each type is also checked against the tool itself (tools/CMakeLists.txt).
+struct ReferenceWorld {
+    ChunkType type;
+    int64_t seed;
+    uint64_t digest;
+};
+inline constexpr ReferenceWorld kReferenceWorlds[] = {
+    {CHUNK_FLAT, 0, 0x3f3a4896bcdaf073ull},    {CHUNK_DEFAULT, 0, 0x693900c66a6f94ebull},
+    {CHUNK_ISLAND, 0, 0xd1db434e1a2d6a5bull},  {CHUNK_DEFAULT, 13738, 0x3347c496dfcf9faeull},
+    {CHUNK_ISLAND, -9, 0x32877dd0c886c1eeull},
+};
 
 // Quads in one chunk's batch of a texture.
 inline int Quads(const WorldChunk& chunk, int texture) {
