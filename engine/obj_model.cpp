@@ -64,6 +64,7 @@ bool ObjModel::LoadFromFile(const std::string& path) {
 
 bool ObjModel::LoadFromText(const std::string& objText, const MaterialSource& readMaterials) {
     mesh_.reset();
+    shapes_.clear();
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
@@ -74,7 +75,9 @@ bool ObjModel::LoadFromText(const std::string& objText, const MaterialSource& re
                           /*default_vcols_fallback=*/false))
         return false;
     auto mesh = std::make_shared<ModelMesh>();
+    std::vector<NamedMesh> parts;
     for (const tinyobj::shape_t& shape : shapes) {
+        auto part = std::make_shared<ModelMesh>();
         for (const tinyobj::index_t& idx : shape.mesh.indices) {
             // A file that indexes past its own data is malformed, not a model.
             if (idx.vertex_index < 0 || static_cast<size_t>(idx.vertex_index) * 3 + 2 >= attrib.vertices.size())
@@ -89,9 +92,13 @@ bool ObjModel::LoadFromText(const std::string& objText, const MaterialSource& re
                                 attrib.normals[idx.normal_index * 3 + 2]);
             mesh->indices.push_back(static_cast<uint32_t>(mesh->vertices.size()));
             mesh->vertices.push_back(v);
+            part->indices.push_back(static_cast<uint32_t>(part->vertices.size()));
+            part->vertices.push_back(v);
         }
+        if (!part->indices.empty()) parts.push_back(NamedMesh{shape.name, std::move(part)});
     }
     if (mesh->indices.empty() || mesh->indices.size() % 3 != 0) return false;
     mesh_ = std::move(mesh);
+    shapes_ = std::move(parts);
     return true;
 }

@@ -3,10 +3,13 @@
 // Contract: LoadFromFile returns false (and keeps no mesh) for a missing or malformed file or
 // one without triangles. The model and each material library it names (relative to the model's
 // folder) are read as engine/asset_file.h says: a library that is a FIFO or device is skipped
-// like a missing one. The mesh handed out is shared, so it outlives the ObjModel.
+// like a missing one. The mesh handed out is shared, so it outlives the ObjModel. Beside the
+// whole mesh, each object of the file ("o" or "g" lines) is kept as a mesh of its own by its name,
+// in file order, for models whose parts move apart (GetShapeMeshes).
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/model.h"
 
@@ -18,9 +21,15 @@ public:
     using MaterialSource = std::function<bool(const std::string& name, std::string& text)>;
     bool LoadFromText(const std::string& objText, const MaterialSource& readMaterials);
     std::shared_ptr<const ModelMesh> GetNativeModelMesh() const { return mesh_; }
+    struct NamedMesh {
+        std::string name;
+        std::shared_ptr<const ModelMesh> mesh;
+    };
+    const std::vector<NamedMesh>& GetShapeMeshes() const { return shapes_; }
 
 private:
     std::shared_ptr<const ModelMesh> mesh_;
+    std::vector<NamedMesh> shapes_;
 };
 
 class Model {

@@ -51,6 +51,13 @@ bool GLTexture::loadFromFile(const std::string& path) {
     return true;
 }
 
+void GLTexture::loadFromPixels(int width, int height, const unsigned char* rgba) {
+    width_ = width;
+    height_ = height;
+    loaded_ = true;
+    if (GLNative::hasContext()) id_ = GLNative::uploadPixelArtTexture(id_, width, height, rgba);
+}
+
 void GLTexture::bind() const {
     if (GLNative::hasContext()) glBindTexture(GL_TEXTURE_2D, loaded_ ? id_ : 0);
 }

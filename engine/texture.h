@@ -18,6 +18,8 @@ public:
     GLTexture& operator=(GLTexture&& other) noexcept;
 
     bool loadFromFile(const std::string& path);
+    // RGBA8 pixels made in memory (rows top to bottom), sampled as a file's are.
+    void loadFromPixels(int width, int height, const unsigned char* rgba);
     void bind() const;
     bool isLoaded() const { return loaded_; }
     int width() const { return width_; }

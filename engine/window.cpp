@@ -39,7 +39,33 @@ void refreshModifier(GLFWwindow* window, int code, int left, int right) {
     Win32_Keys::keyEvent(code, glfwGetKey(window, left) == GLFW_PRESS || glfwGetKey(window, right) == GLFW_PRESS);
 }
 
+// The keys a line of text is edited with, each press and repeat; others are no editing.
+void editKey(GLFWwindow* window, int key, int action) {
+    using Kind = TextInputEvent::Kind;
+    if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+    auto* owner = static_cast<Win32_Window*>(glfwGetWindowUserPointer(window));
+    if (owner == nullptr) return;
+    switch (key) {
+    case GLFW_KEY_BACKSPACE: return owner->textInput().edit(Kind::Backspace);
+    case GLFW_KEY_DELETE: return owner->textInput().edit(Kind::Delete);
+    case GLFW_KEY_LEFT: return owner->textInput().edit(Kind::Left);
+    case GLFW_KEY_RIGHT: return owner->textInput().edit(Kind::Right);
+    case GLFW_KEY_HOME: return owner->textInput().edit(Kind::Home);
+    case GLFW_KEY_END: return owner->textInput().edit(Kind::End);
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: return owner->textInput().edit(Kind::Enter);
+    case GLFW_KEY_ESCAPE: return owner->textInput().edit(Kind::Escape);
+    default: return;
+    }
+}
+
+void onChar(GLFWwindow* window, unsigned int character) {
+    if (auto* owner = static_cast<Win32_Window*>(glfwGetWindowUserPointer(window)))
+        owner->textInput().typed(static_cast<char32_t>(character));
+}
+
 void onKey(GLFWwindow* window, int key, int scancode, int action, int) {
+    editKey(window, key, action);
     if (action == GLFW_REPEAT) return;
     const int code = virtualKeyFromGlfw(key);
     // Bound keys are physical: each one by its scancode, the left and right shift apart.
@@ -110,7 +136,9 @@ Win32_Window::Win32_Window(const std::wstring& title, int width, int height) : w
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     window_ = glfwCreateWindow(width, height, narrow(title).c_str(), nullptr, nullptr);
     if (window_ == nullptr) return;
+    glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, onKey);
+    glfwSetCharCallback(window_, onChar);
     glfwSetMouseButtonCallback(window_, onMouseButton);
     glfwSetCursorPosCallback(window_, onCursor);
     glfwSetScrollCallback(window_, onScroll);

@@ -6,11 +6,14 @@
 // the window system asked for can be cancelled (closeRequested / cancelClose).
 // aspect() is the framebuffer's width over its height as last reported (16:9 until the first
 // report; a framebuffer of height 0, a minimised window, keeps the last one).
-// Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes.
+// Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes;
+// the characters typed and the editing keys (with their repeats) also go to textInput()
+// (engine/text_input.h), which the frame loop empties every frame.
 #include <string>
 
 #include "engine/image.h"
 #include "engine/math.h"
+#include "engine/text_input.h"
 
 struct GLFWwindow;
 
@@ -48,6 +51,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     float aspect() const { return aspect_; }
+    TextInput& textInput() { return textInput_; }
 
 private:
     void framebufferResized(int width, int height);
@@ -58,6 +62,7 @@ private:
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before fullscreen
+    TextInput textInput_;
 };
 
 // Portable stand-ins for the two Win32 calls the game makes.

@@ -1,10 +1,12 @@
-// Network messages: any bytes a guest or a server may send, read as the other end reads them.
+// Network messages: any bytes a guest or a server may send, read as the other end reads them, and
+// any datagram that reaches a host's or a browser's discovery port.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "net/codec.h"
+#include "net/discovery.h"
 
 namespace {
 
@@ -39,5 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto server = net::decodeServerMessage(data, size);
     roundTrip(data, size, server, net::encodeServerMessage, net::decodeServerMessage);
     if (guest.ok() && server.ok()) __builtin_trap();  // the two directions' types never meet
+    // Discovery: what decodes writes back to a datagram that reads back the same.
+    if (const auto query = net::decodeDiscoveryQuery(data, size)) {
+        const std::vector<uint8_t> again = net::encodeDiscoveryQuery(*query);
+        if (net::decodeDiscoveryQuery(again.data(), again.size()) != query) __builtin_trap();
+    }
+    if (const auto answer = net::decodeDiscoveryAnswer(data, size)) {
+        const std::vector<uint8_t> again = net::encodeDiscoveryAnswer(*answer);
+        if (again.empty() || net::decodeDiscoveryAnswer(again.data(), again.size()) != answer) __builtin_trap();
+    }
     return 0;
 }

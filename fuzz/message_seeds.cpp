@@ -1,11 +1,14 @@
 // Writes one file per message kind (both directions) into the folder given: the seeds of
-// fuzz_messages, so the fuzzer starts from every kind of message rather than from nothing.
+// fuzz_messages, so the fuzzer starts from every kind of message rather than from nothing, the
+// network's discovery query and answer among them.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "net/codec.h"
+#include "net/address.h"
+#include "net/discovery.h"
 #include "tests/net/message_samples.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +28,15 @@ int main(int argc, char** argv) {
         if (net::encodeClientMessage(m, bytes)) write(bytes, "guest", net::typeOf(m));
     for (const net::ServerMessage& m : net::serverSamples())
         if (net::encodeServerMessage(m, bytes)) write(bytes, "server", net::typeOf(m));
+    write(net::encodeDiscoveryQuery({0x12345678u}), "discovery", 1);
+    net::LanAnnouncement announcement;
+    announcement.joinPort = net::kDefaultPort;
+    announcement.worldName = "World 1";
+    announcement.hostName = "alice";
+    announcement.players = 2;
+    announcement.maxPlayers = 16;
+    announcement.password = true;
+    write(net::encodeDiscoveryAnswer({0x12345678u, announcement}), "discovery", 2);
     std::printf("%d seeds in %s\n", written, folder.c_str());
     return written > 0 ? 0 : 1;
 }

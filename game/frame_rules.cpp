@@ -87,21 +87,28 @@ void FrameRules::gameFrame(GameSession& session) {
         player.blockControlActions(true);
         Win32_Mouse::getMouseDelta();  // the view must not turn while the pointer works the inventory
         userInterface.setMousePosition(Win32_Mouse::getMousePosition(window));
+    } else if (controlsTaken_) {
+        player.blockControlActions(true);
+        Win32_Mouse::getMouseDelta();  // typing is no turn of the head either
+        UserInventoryHandler::followMouseButtons();
     } else {
         player.blockControlActions(false);
         UserInventoryHandler::followMouseButtons();
     }
-    if (isInputDown(session.respawnKey)) player.SetPosition(TELEPORT_POINT);
+    if (isInputDown(session.respawnKey) && !controlsTaken_) player.SetPosition(TELEPORT_POINT);
     if (window != nullptr) player.getCamera().setAspect(window->aspect());
     player.update();
     session.sounds.update(player, session.settings.comfort(ComfortOption::Sounds),
                           session.settings.comfort(ComfortOption::Music), SteadySeconds());
     player.setSelectedBlock(userInterface.getSelectorIndex());
-    inventoryKey(session);
+    if (controlsTaken_)
+        lastPressedE = isInputDown(session.inventoryKey);  // a letter typed is no press of the key
+    else
+        inventoryKey(session);
     session.droppedItems.globalUpdate(session.world, session.inventory, session.eye.position);
     drawWorld(session, true);
     session.furnaces.globalUpdate();
-    userInterface.takeNumberKeys();
+    if (!controlsTaken_) userInterface.takeNumberKeys();  // a digit typed into the chat picks no slot
     userInterface.draw();
 }
 
@@ -138,6 +145,7 @@ void FrameRules::drawWorld(GameSession& session, bool advance) {
     if (brightNights) nightSky_.draw(camera, sky);
     session.droppedItems.draw(session.world, camera, advance);
     if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
+    if (worldExtras_) worldExtras_(session, camera);
     if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {
         const AimTarget aim = FindAimTarget(session.world, session.eye.position, session.eye.front);
         // The side a build goes against: only with something to build, and never on a furnace,

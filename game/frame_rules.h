@@ -37,6 +37,11 @@
 //    Escape in a furnace screen keeps closing the screens; holding it on does not pause.
 //    While setEscapeTaken(true) (a screen waiting for a key to bind, where Escape cancels), an
 //    Escape press neither pauses nor resumes.
+//  - While setControlsTaken(true) (the chat's line takes the keys), the player's keys and buttons do
+//    nothing and the view does not turn, as with the inventory screen open, and the respawn and
+//    inventory keys do not act; gravity and the rest of the world go on.
+//  - setWorldExtras() names what is drawn after the world and before the overlay with the frame's
+//    camera (the other players of a shared world), in a running and in a paused frame alike.
 //  - While the screen is closed the inventory's button history follows the buttons, and the E
 //    press that opens it refreshes the pointer: a button already held when the screen opens is
 //    not a click, and nothing acts at the pointer position saved when the screen was last open.
@@ -53,6 +58,7 @@
 class GameSession;
 class Win32_Window;
 class WorldDrawer;
+struct ViewCamera;
 
 enum class CursorMode { Keep, Locked, Free };
 
@@ -90,6 +96,9 @@ public:
     // player something stands over the game).
     void pause() { paused_ = true; }
     void setEscapeTaken(bool taken) { escapeTaken_ = taken; }
+    void setControlsTaken(bool taken) { controlsTaken_ = taken; }
+    using WorldExtras = std::function<void(GameSession&, const ViewCamera&)>;
+    void setWorldExtras(WorldExtras extras) { worldExtras_ = std::move(extras); }
     // True once for each pause begun since the last call (the loop saves then).
     bool takePauseStarted() { return std::exchange(pauseStarted_, false); }
     // The game being played; null in the menu.
@@ -127,4 +136,6 @@ private:
     bool paused_ = false;
     bool pauseStarted_ = false;
     bool escapeTaken_ = false;
+    bool controlsTaken_ = false;
+    WorldExtras worldExtras_;
 };

@@ -31,6 +31,7 @@
 #include "game/settings_effects.h"
 #include "game/settings_file.h"
 #include "game/settings_keeper.h"
+#include "game/shared_play.h"
 #include "game/title.h"
 #include "log/file_logger.h"
 #include "log/local_time.h"
@@ -38,7 +39,9 @@
 #include "ui/game_layer.h"
 #include "ui/inventory_help.h"
 #include "ui/main_menu.h"
+#include "ui/multiplayer.h"
 #include "ui/notice.h"
+#include "ui/pause_sharing.h"
 #include "ui/settings_window.h"
 #include "world/faces.h"
 #include "world/world.h"
@@ -72,6 +75,22 @@ struct KeyEdge {
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Where the Join window looks for worlds: the local network's broadcast, or, for tests only, the one
+// address VORREL_TEST_DISCOVERY names ("HOST:PORT", an IPv4 address), so a test on one machine
+// finds its own host on the loopback.
+net::LanBrowser::Options discoveryOptions() {
+    net::LanBrowser::Options options;
+    net::HostPort target;
+    std::string error;
+    if (const char* test = getenv("VORREL_TEST_DISCOVERY"); test != nullptr && *test != '\0') {
+        if (net::parseHostPort(test, target, error))
+            options.targets.push_back({target.host, target.port});
+        else
+            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + error);
+    }
+    return options;
 }
 
 // The save of the game the menu just handed over: a loaded world's folder (its chunks were laid
@@ -204,6 +223,12 @@ int main(int argc, char** argv) {
     // its context exist.
     auto renderer = std::make_unique<WorldRenderer::Renderer>();
 
+    // Playing together: none in this build, so every window, key and text is a game alone's. The
+    // game's server and guest sessions provide one (ui/multiplayer.h says what it must do).
+    std::unique_ptr<Multiplayer> multiplayer;
+    SharedPlay shared(multiplayer.get());
+    std::unique_ptr<PauseSharing> pauseSharing = multiplayer ? std::make_unique<PauseSharing>(*multiplayer) : nullptr;
+
     // No game exists yet: the world, the player, the inventory and the HUD are the game session's,
     // made when the menu has created a world. The creation dialog's fields are the run's: every
     // menu edits the same ones.
@@ -212,6 +237,9 @@ int main(int argc, char** argv) {
     mainMenu->AttachWorldDrawer(renderer.get());
 
     FrameRules rules(window.get(), renderer.get(), DayClock::Calendar(calendar, dayStart));
+    // The other players of a shared world, between the world and the HUD.
+    rules.setWorldExtras(
+        [&shared](GameSession& session, const ViewCamera& camera) { shared.drawWorld(session.world, camera); });
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
@@ -225,6 +253,7 @@ int main(int argc, char** argv) {
     SettingsWindowState settingsWindow;
     mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
     mainMenu->AttachNotices(&notices);
+    mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
     KeyEdge fullscreenKey{{PhysicalInput::Kind::VirtualKey, VirtualKey::kF11}};
     KeyEdge screenshotKey{};
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
@@ -259,13 +288,16 @@ int main(int argc, char** argv) {
     bool menuReleased = false;
     // Back to the title: the game goes (its save done or given up) and a new menu, with its
     // background world, comes.
-    const auto toTitle = [&]() {
+    const auto backToTitle = [&]() {
         rules.endSession();
+        shared.reset();
         settingsWindow = SettingsWindowState{};
+        if (pauseSharing) pauseSharing->closeHostWindow();
         mainMenu = std::make_unique<CMainMenu>(createFields, shortestCreation);
         mainMenu->AttachWorldDrawer(renderer.get());
         mainMenu->AttachSettings(&settings, &settingsWindow, settingsChanged);
         mainMenu->AttachNotices(&notices);
+        mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
         menuReleased = false;
     };
     // What a leave came to: stay (and ask, the game paused), or go where it was asked to,
@@ -283,7 +315,7 @@ int main(int argc, char** argv) {
             }
         }
         if (leaving.destination() == LeaveTo::Title) {
-            toTitle();
+            backToTitle();
         } else {
             leaveSettled = true;
             PostQuitMessage(0);
@@ -329,9 +361,19 @@ int main(int argc, char** argv) {
         }
         // A key pressed to be bound does only that: it neither pauses, nor shoots, nor goes fullscreen.
         const bool binding = settingsWindow.waitingForKey();
-        rules.setEscapeTaken(binding || askedAtStart || leaving.asking());
+        // The chat's line, in a shared world: while it is open (or closes this frame, by Escape or
+        // Enter) the keys are its own.
+        const bool typedBefore = shared.keysTaken();
+        {
+            const GameSession* session = rules.session();
+            const bool running = session != nullptr && !rules.paused() && !session->ui.isInInventory();
+            shared.input(settings, window->textInput().take(), session != nullptr, running);
+        }
+        const bool typing = typedBefore || shared.keysTaken();
+        rules.setEscapeTaken(binding || typing || askedAtStart || leaving.asking());
+        rules.setControlsTaken(typing);
         screenshotKey.input = ResolveBinding(settings, GameAction::Screenshot);
-        const bool screenshotWanted = screenshotKey.pressed() && !binding;
+        const bool screenshotWanted = screenshotKey.pressed() && !binding && !typing;
         if (fullscreenKey.pressed() && !binding) {
             settings.fullscreen = !settings.fullscreen;
             settingsChanged();
@@ -344,7 +386,8 @@ int main(int argc, char** argv) {
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) / 1e9f;
         if (sinceTitle >= 1.0f) {
             const GameSession* session = rules.session();
-            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f)));
+            window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f),
+                                        shared.titlePlayers()));
             lastTitleUpdate = now;
             frameCounter = 0;
             // What the thresholds above keep is the scratch memory of the most demanding view seen
@@ -371,6 +414,7 @@ int main(int argc, char** argv) {
         basicShader.setFloat(uniforms.basicSkyFactor, sky);
 
         if (!window->isActive() && runs) Win32_Mouse::getMouseDelta();
+        shared.update(steadySeconds());
         rules.runActiveStage(runs, menuPass);
         if (GameSession* session = rules.session()) {
             SavedGame& saved = *session->saved;
@@ -382,20 +426,27 @@ int main(int argc, char** argv) {
                 FileLogger::logToFile(notice);
                 notices.push(notice);
             }
+            shared.drawHud(steadySeconds());
             const std::optional<InventoryHelp> help =
                 rules.paused() ? std::nullopt
                                : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
             const GameLayerAnswer answer =
                 DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr,
-                              leaving.asking() ? &leaving.problem() : nullptr);
+                              pauseSharing.get(), nullptr, leaving.asking() ? &leaving.problem() : nullptr);
             if (answer.settingsChanged) settingsChanged();
             const char* how = leaving.destination() == LeaveTo::Title ? "Back to the title" : "Quit";
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
             case PauseChoice::Settings: settingsWindow.open = true; break;
             case PauseChoice::SaveAndQuit:
+                // The guests are told first; the save finishes before the game goes (or asks).
+                if (multiplayer && multiplayer->role() == Multiplayer::Role::Hosting) multiplayer->stopHosting();
                 carryOut(leaving.request(LeaveTo::Title, LeaveAskedBy::Player, false, saveOnTheWayOut),
                          "Back to the title");
+                break;
+            case PauseChoice::LeaveWorld:
+                multiplayer->leave();
+                backToTitle();
                 break;
             case PauseChoice::QuitGame:
                 carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, false, saveOnTheWayOut), "Quit");
@@ -410,6 +461,12 @@ int main(int argc, char** argv) {
                 break;
             case PauseChoice::None: break;
             }
+        }
+        // A guest's game that ended (the connection lost, a kick, the host gone): back to the menu,
+        // which says why.
+        if (const std::optional<std::string> closed = shared.takeClosed()) {
+            if (rules.session() != nullptr) backToTitle();
+            mainMenu->ShowJoinMessage(*closed);
         }
         if (!menuReleased && rules.getGameState() == 1) {
             // The menu is never shown again: its background world goes, and with the game world

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "net/text_rules.h"
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -209,6 +211,14 @@ const std::vector<SettingKey>& SettingKeys() {
         k.push_back(NumberKey("volume_effects", &Settings::effectsVolume, 0, 100));
         k.push_back(FlagKey("fullscreen", &Settings::fullscreen));
         k.push_back(FlagKey("pause_on_focus_loss", &Settings::pauseOnFocusLoss));
+        k.push_back({"player_name",
+                     [](Reading& r, const std::string& key, const std::string& value, Settings& s) {
+                         if (net::isValidName(value))
+                             s.playerName = value;
+                         else
+                             r.problem(key, "'" + value + "' is not 1 to 16 letters, digits or signs; none kept");
+                     },
+                     [](const Settings& s) { return s.playerName; }});
         for (int a = 0; a < kGameActionCount; ++a) {
             const GameAction action = static_cast<GameAction>(a);
             k.push_back({std::string("key_") + ActionName(action),

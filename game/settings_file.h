@@ -2,9 +2,10 @@
 // settings.conf: reading, writing and where it lives.
 // Contract:
 //  - The file is plain text: `key = value` lines, `#` comments, blank lines, and a `version`
-//    line. The settings are one table (kSettingKeys in settings_file.cpp: each key with how its
-//    value is read and written), so a new setting is one more row.
-//  - Reading never fails: a number out of range is clamped; a number that is not finite, a value
+//    line. The settings are one table (SettingKeys in settings_file.cpp: each key with how its
+//    value is read and written, and what it is without a line), so a new setting is one more row.
+//  - Reading never fails: a number out of range is clamped; a player name that breaks the name
+//    rule (net/text_rules.h) is left out; a number that is not finite, a value
 //    that does not parse, a binding naming no key, a line that is no `key = value`, a line over
 //    kMaxLineBytes or a file over kMaxFileBytes leave the setting at its default. Key bindings
 //    follow the settings window's rule (ui/key_bindings.h, SettleFileBindings): no key acts

@@ -61,7 +61,14 @@ std::wstring blocks(float units) {
 }
 }  // namespace
 
-std::wstring buildTitle(const std::wstring& splashPart, int frames, const vec3& eye) {
-    return kTitlePrefix + splashPart + widen(std::to_string(frames).c_str()) + L" X: " + blocks(eye.x) + L" Y: " +
+std::wstring buildTitle(const std::wstring& splashPart, int frames, const vec3& eye, int players) {
+    static const std::wstring kFrameRateLabel = L" | FPS: ";
+    std::wstring splash = splashPart;
+    if (players > 0 && splash.size() >= kFrameRateLabel.size() &&
+        splash.compare(splash.size() - kFrameRateLabel.size(), kFrameRateLabel.size(), kFrameRateLabel) == 0) {
+        splash.resize(splash.size() - kFrameRateLabel.size());
+        splash += L" | Players: " + widen(std::to_string(players).c_str()) + kFrameRateLabel;
+    }
+    return kTitlePrefix + splash + widen(std::to_string(frames).c_str()) + L" X: " + blocks(eye.x) + L" Y: " +
            blocks(eye.y) + L" Z: " + blocks(eye.z);
 }

@@ -20,5 +20,7 @@ int chooseSplashIndex(std::random_device& source);
 std::wstring buildSplashPart(int splashIndex);
 
 // prefix + splash part + frames + " X: " + x + " Y: " + y + " Z: " + z, each coordinate halved
-// (blocks) and printed as printf's "%f" does.
-std::wstring buildTitle(const std::wstring& splashPart, int frames, const vec3& eye);
+// (blocks) and printed as printf's "%f" does. In a shared world (`players` above 0, everyone there
+// counted) "Players: N" stands between the splash text and the frame rate:
+// "... | splash | Players: 2 | FPS: ...".
+std::wstring buildTitle(const std::wstring& splashPart, int frames, const vec3& eye, int players = 0);

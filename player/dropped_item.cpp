@@ -11,6 +11,7 @@
 #include "engine/texture.h"
 #include "inventory/inventory.h"
 #include "player/physics_step.h"
+#include "world/cell_light.h"
 #include "world/gameplay_constants.h"
 #include "world/world.h"
 
@@ -98,11 +99,7 @@ void DroppedItem::update(const World& world, UserInventory& inventory, vec3 eye)
 }
 
 float DroppedItem::getLightOverride(const World& world, float skyFactor) const {
-    const WorldBlock* block = world.GetBlockAt(position);
-    if (block == nullptr) return 1.0f;
-    float blockLevel = static_cast<float>(block->blockLight) / 15.0f;
-    float skyLevel = skyFactor * static_cast<float>(block->skyLight) / 15.0f;
-    return std::max(0.05f, std::max(blockLevel, skyLevel));
+    return CellLightAt(world, position, skyFactor);
 }
 
 void DroppedItem::draw(const World& world, const ViewCamera& camera, bool advance) {

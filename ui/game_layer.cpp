@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "engine/imgui_bridge.h"
+#include "ui/gui_probe.h"
 #include "ui/inventory_help.h"
 #include "ui/notice.h"
+#include "ui/pause_sharing.h"
 #include "ui/settings_window.h"
 
 namespace {
@@ -14,41 +16,37 @@ constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
 const ImVec2 kButtonSize(200.0f, 30.0f);
 
-void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButtonSize.x) / 2.0f); }
-
 const ImVec2 kPauseSize(300.0f, 194.0f);
 
-void placedWindow(const char* name, ImVec2 size, float top, ImGuiWindowFlags flags) {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2((display.x - size.x) / 2.0f, top), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
-    ImGui::Begin(name, nullptr, flags);
-}
+void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButtonSize.x) / 2.0f); }
 
 // The question a failed save on the way out asks, over where the pause window stood. Its first
 // button, Try again, stands where the pause window's Quit game was (its third), so a second click
 // there tries again; Quit without saving is under no button that leads here.
-PauseChoice drawUnsavedWindow(const std::string& problem) {
+PauseChoice drawUnsavedWindow(const std::string& problem, GuiProbe* probe) {
     PauseChoice choice = PauseChoice::None;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float pauseTop = (ImGui::GetIO().DisplaySize.y - kPauseSize.y) / 2.0f;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float pauseTop = (display.y - kPauseSize.y) / 2.0f;
     const float firstButtonTop = pauseTop + ImGui::GetFrameHeight() + style.WindowPadding.y +  // the title bar
                                  2.0f * (kButtonSize.y + style.ItemSpacing.y);
     const float top = firstButtonTop - style.WindowPadding.y - ImGui::GetTextLineHeight() - style.ItemSpacing.y;
     // As tall as it needs: a long reason wraps onto more lines.
-    placedWindow("##unsaved", ImVec2(340.0f, 0.0f), top, kFixedWindow | ImGuiWindowFlags_NoTitleBar);
+    ImGui::SetNextWindowPos(ImVec2((display.x - 340.0f) / 2.0f, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(340.0f, 0.0f), ImGuiCond_Always);
+    ImGui::Begin("##unsaved", nullptr, kFixedWindow | ImGuiWindowFlags_NoTitleBar);
     const std::string text = "World not saved: " + problem + ".";
-    ImGui::PushTextWrapPos(ImGui::GetWindowSize().x - ImGui::GetStyle().WindowPadding.x);
-    ImGui::SetCursorPosX(std::max(ImGui::GetStyle().WindowPadding.x,
-                                  (ImGui::GetWindowSize().x - ImGui::CalcTextSize(text.c_str()).x) / 2.0f));
+    ImGui::PushTextWrapPos(ImGui::GetWindowSize().x - style.WindowPadding.x);
+    ImGui::SetCursorPosX(
+        std::max(style.WindowPadding.x, (ImGui::GetWindowSize().x - ImGui::CalcTextSize(text.c_str()).x) / 2.0f));
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
     centreNextButton();
-    if (ImGui::Button("Try again", kButtonSize)) choice = PauseChoice::TryAgain;
+    if (ProbeButton(probe, "Try again", kButtonSize)) choice = PauseChoice::TryAgain;
     centreNextButton();
-    if (ImGui::Button("Quit without saving", kButtonSize)) choice = PauseChoice::QuitWithoutSaving;
+    if (ProbeButton(probe, "Quit without saving", kButtonSize)) choice = PauseChoice::QuitWithoutSaving;
     centreNextButton();
-    if (ImGui::Button("Back to the game", kButtonSize)) choice = PauseChoice::BackToGame;
+    if (ProbeButton(probe, "Back to the game", kButtonSize)) choice = PauseChoice::BackToGame;
     ImGui::End();
     return choice;
 }
@@ -56,11 +54,12 @@ PauseChoice drawUnsavedWindow(const std::string& problem) {
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
                               SettingsWindowState& settingsWindow, const InventoryHelp* help,
-                              const std::string* unsavedProblem) {
+                              PauseSharing* sharing, GuiProbe* probe, const std::string* unsavedProblem) {
     GameLayerAnswer answer;
     if (!paused || unsavedProblem != nullptr) {
         settingsWindow.open = false;
         settingsWindow.waiting = GameAction::Count;
+        if (sharing != nullptr) sharing->closeHostWindow();
     }
     if (!paused && notices.empty() && help == nullptr) return answer;
     PauseChoice& choice = answer.choice;
@@ -69,19 +68,40 @@ GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& set
     ImGui::NewFrame();
     if (help != nullptr) DrawInventoryHelp(*help);
     if (paused && unsavedProblem != nullptr) {
-        choice = drawUnsavedWindow(*unsavedProblem);
+        choice = drawUnsavedWindow(*unsavedProblem, probe);
     } else if (paused) {
-        placedWindow("Game Paused", kPauseSize, (ImGui::GetIO().DisplaySize.y - kPauseSize.y) / 2.0f, kFixedWindow);
+        const ImVec2 size = kPauseSize;
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2((display.x - size.x) / 2.0f, (display.y - size.y) / 2.0f), ImGuiCond_Always);
+        if (sharing == nullptr) {
+            ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+        } else {
+            // As wide as ever, as high as what it holds: the buttons above stay where they were.
+            ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(size.x, display.y));
+        }
+        const bool guest = sharing != nullptr && sharing->multiplayer().role() == Multiplayer::Role::Guest;
+        const ImGuiWindowFlags flags =
+            sharing == nullptr ? kFixedWindow : kFixedWindow | ImGuiWindowFlags_AlwaysAutoResize;
+        ImGui::Begin("Game Paused", nullptr, flags);
         centreNextButton();
-        if (ImGui::Button("Resume", kButtonSize)) choice = PauseChoice::Resume;
+        if (ProbeButton(probe, "Resume", kButtonSize)) choice = PauseChoice::Resume;
+        if (!guest) {
+            centreNextButton();
+            if (ProbeButton(probe, "Save and quit to title", kButtonSize)) choice = PauseChoice::SaveAndQuit;
+            centreNextButton();
+            if (ProbeButton(probe, "Quit game", kButtonSize)) choice = PauseChoice::QuitGame;
+        }
         centreNextButton();
-        if (ImGui::Button("Save and quit to title", kButtonSize)) choice = PauseChoice::SaveAndQuit;
-        centreNextButton();
-        if (ImGui::Button("Quit game", kButtonSize)) choice = PauseChoice::QuitGame;
-        centreNextButton();
-        if (ImGui::Button("Settings", kButtonSize)) choice = PauseChoice::Settings;
+        if (ProbeButton(probe, "Settings", kButtonSize)) choice = PauseChoice::Settings;
+        if (guest) {
+            centreNextButton();
+            if (ProbeButton(probe, "Leave world", kButtonSize)) choice = PauseChoice::LeaveWorld;
+        } else if (sharing != nullptr) {
+            sharing->drawInPause(kButtonSize.x);
+        }
         ImGui::End();
         answer.settingsChanged = DrawSettingsWindow(settings, settingsWindow);
+        if (sharing != nullptr && sharing->drawHostWindow(settings)) answer.settingsChanged = true;
     }
     DrawNotices(notices);
     ImGui::Render();

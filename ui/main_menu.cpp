@@ -16,6 +16,7 @@
 #include "engine/texture.h"
 #include "engine/virtual_keys.h"
 #include "engine/view_camera.h"
+#include "ui/gui_probe.h"
 #include "ui/menu_window.h"
 #include "ui/notice.h"
 #include "ui/settings.h"
@@ -132,12 +133,27 @@ CMainMenu::CMainMenu(CreateDialogFields& fields, std::chrono::milliseconds short
 
 CMainMenu::~CMainMenu() = default;
 
+void CMainMenu::AttachMultiplayer(Multiplayer* multiplayer, net::LanBrowser::Options discovery) {
+    joinWindow_ = multiplayer != nullptr ? std::make_unique<JoinWindow>(*multiplayer, std::move(discovery)) : nullptr;
+    if (joinWindow_) joinWindow_->setProbe(probe_);
+}
+
+void CMainMenu::ShowJoinMessage(const std::string& text) {
+    if (joinWindow_ != nullptr && settings_ != nullptr) joinWindow_->showMessage(text, clock_());
+}
+
+void CMainMenu::SetProbe(GuiProbe* probe) {
+    probe_ = probe;
+    if (joinWindow_) joinWindow_->setProbe(probe);
+}
+
 void CMainMenu::TerminateWorld() {
     creation.Cancel();
     loadingStore.reset();
     loadingChunks.reset();
     menuWorld.reset();
     background.forget();
+    if (joinWindow_) joinWindow_->close();
 }
 
 void CMainMenu::finishCreation(int* gameState) {
@@ -210,6 +226,8 @@ void CMainMenu::closeWindowOnEscape() {
         if (loadingStore) creation.Cancel();
         loadingStore.reset();
         loadingChunks.reset();
+    } else if (joinWindow_ != nullptr && joinWindow_->isOpen()) {
+        joinWindow_->close();
     }
 }
 
@@ -236,30 +254,40 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
 
     // Each window places itself right before it begins: the settings window and the notices may
     // come first in a frame.
-    if (!world_creation_menu && !loadWindow.isOpen()) {
+    const bool joinOpen = joinWindow_ != nullptr && joinWindow_->isOpen();
+    if (!world_creation_menu && !loadWindow.isOpen() && !joinOpen) {
         PlaceMenuWindow();
         ImGui::Begin("Vorrel Menu", nullptr, kFixedWindow);
         centreNextItem();
         ImGui::Text("I know, it looks bad :D");
         centreNextItem();
-        if (ImGui::Button("Play", kButtonSize)) {
+        if (ProbeButton(probe_, "Play", kButtonSize)) {
             world_creation_menu = true;
             comfortRules = settings_ != nullptr && settings_->playStyle == PlayStyle::Comfort;
         }
         centreNextItem();
-        if (ImGui::Button("Exit", kButtonSize)) std::exit(0);
+        if (ProbeButton(probe_, "Exit", kButtonSize)) std::exit(0);
         centreNextItem();
-        if (ImGui::Button("Load World", kButtonSize)) {
+        if (ProbeButton(probe_, "Load World", kButtonSize)) {
             loadMessage.clear();
             loadWindow.open();
         }
         if (settings_ != nullptr) {
             centreNextItem();
-            if (ImGui::Button("Settings", kButtonSize)) settingsWindow_->open = true;
+            if (ProbeButton(probe_, "Settings", kButtonSize)) settingsWindow_->open = true;
+        }
+        // Playing together, when the game offers it (and a name can be kept): below the rest.
+        if (joinWindow_ != nullptr && settings_ != nullptr) {
+            centreNextItem();
+            if (ProbeButton(probe_, "Join World", kButtonSize)) joinWindow_->open(clock_());
         }
         ImGui::End();
     } else if (loadWindow.isOpen()) {
         renderLoadWindow();
+    } else if (joinOpen) {
+        const JoinWindow::Answer answer = joinWindow_->draw(*settings_, clock_());
+        if (answer.settingsChanged && settingsChanged_) settingsChanged_();
+        if (answer.joined) joined_ = true;
     }
     if (settings_ != nullptr && DrawSettingsWindow(*settings_, *settingsWindow_) && settingsChanged_)
         settingsChanged_();

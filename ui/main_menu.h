@@ -39,9 +39,15 @@
 //  - With settings attached, a "Settings" button under Load World opens the settings window
 //    (ui/settings_window.h) on them, with the window's state the caller keeps; `changed` runs
 //    after each frame that changed any. Attached notices (ui/notice.h) are drawn over the menu.
+//  - With a Multiplayer attached (and settings, which keep the player's name), a "Join World" button
+//    under the others (none of them moves) opens the Join World window (ui/join_window.h) in the
+//    menu window's place; TakeJoined() answers true once when a join is ready, and the frame loop
+//    takes the guest's game then. ShowJoinMessage() opens that window with words in red (the end of
+//    a guest's game). Without one the menu is exactly as before.
 //  - Escape closes the window on top, one a press: the settings window (but while it waits for a
-//    key, where Escape cancels the change), else the creation dialog or the Load World window,
-//    cancelling a creation or a load that runs, as their own close and Back buttons do.
+//    key, where Escape cancels the change), else the creation dialog, the Load World window or the
+//    Join World window, cancelling a creation, a load or a join that runs, as their own close and
+//    Back buttons do.
 //  - TerminateWorld() releases the background world; called once the game has started or at
 //    shutdown, and again harmlessly. A menu shown again after a game is a new CMainMenu.
 //  - `shortestCreation` (zero but in the end-to-end tests) is the least time a creation or a load
@@ -58,11 +64,15 @@
 #include "engine/still_frame.h"
 #include "save/saved_chunks.h"
 #include "save/world_store.h"
+#include "net/discovery.h"
+#include "ui/join_window.h"
 #include "ui/load_world_window.h"
 #include "ui/world_creation_flow.h"
 
+class Multiplayer;
 class Notices;
 class World;
+struct GuiProbe;
 class WorldDrawer;
 struct Settings;
 struct SettingsWindowState;
@@ -123,6 +133,14 @@ public:
     void AttachNotices(const Notices* notices) { notices_ = notices; }
     // What draws the background world (the frame loop's renderer, not owned); none: no background.
     void AttachWorldDrawer(WorldDrawer* drawer) { drawer_ = drawer; }
+    // Playing together (not owned); `discovery` is where the Join window looks for worlds.
+    void AttachMultiplayer(Multiplayer* multiplayer, net::LanBrowser::Options discovery = {});
+    bool TakeJoined() { return std::exchange(joined_, false); }
+    void ShowJoinMessage(const std::string& text);
+    bool JoinWindowOpen() const { return joinWindow_ != nullptr && joinWindow_->isOpen(); }
+    // For tests: where the buttons are laid out, and the clock the Join window's browser runs on.
+    void SetProbe(GuiProbe* probe);
+    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
 private:
     void renderLoadWindow();
@@ -151,4 +169,10 @@ private:
     StillFrame background;             // the background world as last drawn
     int32_t menuWorldSeed = 0;
     GameWorldCreation creation;  // the game world being created, if any
+    std::unique_ptr<JoinWindow> joinWindow_;
+    bool joined_ = false;
+    GuiProbe* probe_ = nullptr;
+    std::function<double()> clock_ = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
 };

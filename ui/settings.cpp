@@ -65,6 +65,7 @@ const char* ActionName(GameAction action) {
     case GameAction::Inventory: return "inventory";
     case GameAction::Respawn: return "respawn";
     case GameAction::Screenshot: return "screenshot";
+    case GameAction::Chat: return "chat";
     case GameAction::Count: break;
     }
     return "";
@@ -83,6 +84,7 @@ int BuiltInKey(GameAction action) {
     case GameAction::Inventory: return VirtualKey::kE;
     case GameAction::Respawn: return VirtualKey::kR;
     case GameAction::Screenshot: return VirtualKey::kF2;
+    case GameAction::Chat: return VirtualKey::kT;
     case GameAction::Count: break;
     }
     return -1;

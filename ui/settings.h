@@ -32,6 +32,7 @@ enum class GameAction : uint8_t {
     Inventory,
     Respawn,
     Screenshot,
+    Chat,  // opens the chat line in a shared world; does nothing in a world of one's own
     Count,
 };
 constexpr int kGameActionCount = static_cast<int>(GameAction::Count);
@@ -82,6 +83,9 @@ struct Settings {
     bool fullscreen = false;
     bool pauseOnFocusLoss = true;
     std::array<InputBinding, kGameActionCount> bindings{};
+    // The name others see in a shared world (net/text_rules.h's name rule); empty until the player
+    // first chooses one, when joining or opening a world to others.
+    std::string playerName;
 
     bool comfort(ComfortOption option) const { return comforts[static_cast<size_t>(option)]; }
     bool& comfort(ComfortOption option) { return comforts[static_cast<size_t>(option)]; }
@@ -108,7 +112,7 @@ bool ComfortOffered(ComfortOption option);
 // "forward", "jump", ...: the action's name in the file and in the settings window's rows.
 const char* ActionName(GameAction action);
 
-// The action's key with no binding, as a virtual-key code: W S A D, Space, Shift, Ctrl, C, E, R, F2.
+// The action's key with no binding, as a virtual-key code: W S A D, Space, Shift, Ctrl, C, E, R, F2, T.
 int BuiltInKey(GameAction action);
 PhysicalInput ResolveBinding(const InputBinding& binding, GameAction action);
 inline PhysicalInput ResolveBinding(const Settings& settings, GameAction action) {

@@ -65,8 +65,13 @@ void playStyleRows(Settings& settings) {
     ImGui::PopStyleVar();
 }
 
+constexpr float kKeyRowSpacing = 2.0f;
+
 void keyRows(Settings& settings, SettingsWindowState& state) {
     ImGui::TextUnformatted("Keys (Escape cancels a change)");
+    // The rows a little closer than the window's other items, so that the window holds them all
+    // at 720 pixels high with the play style's rows above them.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kKeyRowSpacing));
     for (int i = 0; i < kGameActionCount; ++i) {
         const GameAction action = static_cast<GameAction>(i);
         const InputBinding& binding = settings.binding(action);
@@ -80,6 +85,7 @@ void keyRows(Settings& settings, SettingsWindowState& state) {
         if (ImGui::Button(label.c_str(), ImVec2(220.0f, 0.0f)) && !waiting) state.waiting = action;
         ImGui::PopID();
     }
+    ImGui::PopStyleVar();
     // One line is kept for the outcome even before there is one, so the window never has to grow.
     ImGui::TextUnformatted(state.message.empty() ? " " : state.message.c_str());
 }

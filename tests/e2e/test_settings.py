@@ -14,7 +14,7 @@ NOTICE_SPOT = (16, 16)  # inside the notice box in the top left corner
 # the play style's rows at its top): the key buttons of the forward and jump rows, and Close.
 SETTINGS_BUTTON = (EXIT[0], EXIT[1] + 68)
 FORWARD_KEY = (640, 410)
-JUMP_KEY = (640, 502)
+JUMP_KEY = (640, 494)
 SETTINGS_CLOSE = (574, 684)
 PAUSE_RESUME = (640, 305)  # the pause window's first button; its Settings is the fourth
 PAUSE_SETTINGS = (640, 407)

@@ -44,3 +44,20 @@ TEST(ObjModelTest, MalformedTextIsRefused) {
         EXPECT_EQ(model.GetNativeModelMesh(), nullptr);
     }
 }
+
+TEST(ObjModelTest, EachObjectIsAlsoAMeshOfItsOwnByName) {
+    const std::string text = "o head\n" + kTriangle + "o arm\nv 5 0 0\nv 6 0 0\nv 5 1 0\nv 6 1 0\nf 4 5 6\nf 5 7 6\n";
+    ObjModel model;
+    ASSERT_TRUE(load(model, text));
+    EXPECT_EQ(model.GetNativeModelMesh()->indices.size(), 9u);
+    const std::vector<ObjModel::NamedMesh>& parts = model.GetShapeMeshes();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].name, "head");
+    EXPECT_EQ(parts[0].mesh->indices.size(), 3u);
+    EXPECT_EQ(parts[1].name, "arm");
+    ASSERT_EQ(parts[1].mesh->vertices.size(), 6u);
+    EXPECT_EQ(parts[1].mesh->vertices[0].position, vec3(5.0f, 0.0f, 0.0f));
+    // A file refused keeps no parts either.
+    EXPECT_FALSE(load(model, "f 1 2 3\n"));
+    EXPECT_TRUE(model.GetShapeMeshes().empty());
+}

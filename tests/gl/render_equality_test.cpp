@@ -26,7 +26,10 @@
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
 #include "player/dropped_item.h"
+#include "render/player_figures.h"
 #include "render/world_renderer.h"
+#include "ui/chat.h"
+#include "ui/shared_hud.h"
 #include "ui/user_interface.h"
 #include "world/faces.h"
 
@@ -347,12 +350,35 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
     FurnaceHandler furnaces;
     UserInterface hud(inventory, furnaces);
     hud.setInventoryState(true);
+    // A shared world's passes: another player with its name, and the chat with the player list.
+    const fs::path original = fs::current_path();
+    fs::current_path(VORREL_RUN_DIR);  // the figure's files are read at its first drawing
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{original};
+    globalText.loadFromFile("vorrel/fonts/dp.otf", 8);
+    PlayerFigures figures;
+    const std::string name = "bob";
+    std::vector<RemotePlayers::Drawn> others(1);
+    others[0].name = &name;
+    others[0].pose.position = pose.eye + ahead * 9.0f - vec3(0.0f, 3.0f, 0.0f);
+    others[0].pose.yawDegrees = 200.0f;
+    ChatLog chat;
+    chat.addJoined("bob", 0.0);
+    chat.addChat("bob", "hello", 0.0);
+    ChatField line;
+    line.open();
+    const std::vector<SharedPlayer> listed{{1, "alice", 0, true, true}, {2, "bob", 17, false, false}};
+    SharedHud sharedHud;
     const StateSpoiler spoil;
     NoWorld clearOnly;
 
     const auto worldPass = [&] { world.DebugShow(camera, *renderer_); };
     const auto itemsPass = [&] { items.draw(world, camera, false); };
     const auto hudPass = [&] { hud.draw(); };
+    const auto figuresPass = [&] { figures.draw(others, &world, camera); };
+    const auto sharedHudPass = [&] { sharedHud.draw(chat, line, &listed, 1.0); };
     AimOutline outline;
     AimTarget aimed;
     aimed.hit = aimed.hasFace = true;
@@ -367,7 +393,7 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
         if (spoiled) spoil();
         return scene_->pixels();
     };
-    const std::vector<std::function<void()>> game = {itemsPass, worldPass, hudPass};
+    const std::vector<std::function<void()>> game = {itemsPass, worldPass, figuresPass, hudPass, sharedHudPass};
     // Each time against the frame as the game draws it, drawn just before on the window's state.
     const auto differsFromClean = [&](const std::vector<std::function<void()>>& before, bool spoiled) {
         scene_->draw(pose, clearOnly);
@@ -380,8 +406,12 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
     GLNative::setDefaultDrawState();
     EXPECT_GT(differingPixels(frame(game, false), frame({worldPass}, false)), 5000) << "the items and the HUD do not show";
     EXPECT_EQ(differsFromClean({}, true), 0) << "spoiled state before each pass";
-    EXPECT_EQ(differsFromClean({hudPass, worldPass, itemsPass}, false), 0) << "after the passes in another order";
-    EXPECT_EQ(differsFromClean({hudPass, itemsPass, worldPass}, true), 0) << "after another order, spoiled state";
+    EXPECT_GT(differingPixels(frame(game, false), frame({itemsPass, worldPass, hudPass}, false)), 500)
+        << "the other player and the chat do not show";
+    EXPECT_EQ(differsFromClean({sharedHudPass, hudPass, figuresPass, worldPass, itemsPass}, false), 0)
+        << "after the passes in another order";
+    EXPECT_EQ(differsFromClean({hudPass, sharedHudPass, itemsPass, figuresPass, worldPass}, true), 0)
+        << "after another order, spoiled state";
     EXPECT_EQ(differsFromClean({worldPass, outlinePass}, false), 0) << "after the aim outline";
     GLNative::setDefaultDrawState();
     glDisable(GL_CULL_FACE);

@@ -11,6 +11,7 @@
 #include "game/frame_rules.h"
 #include "game/game_session.h"
 #include "game/settings_effects.h"
+#include "engine/view_camera.h"
 #include "gameplay/flat_world.h"
 #include "world/block.h"
 
@@ -166,6 +167,53 @@ TEST_F(FrameRulesTest, BlockedInputStopsWalkingButNotTheFrame) {
     pass(true, E | W);  // closes the screen at the end of this pass
     for (int i = 0; i < 30; ++i) pass(true, W);
     EXPECT_GT(glm::length(vec2(player().position.x - start.x, player().position.z - start.z)), 1.0f);
+}
+
+// While the chat's line takes the keys, W, R and E type letters: nothing moves, teleports or opens;
+// the view does not turn; the world's frame goes on (the player still falls).
+TEST_F(FrameRulesTest, KeysTakenByTheChatLineMoveNothing) {
+    intoGame();
+    player().SetPosition(vec3(1.0f, 50.01f, 1.0f));
+    player().verticalSpeed = 0.0f;
+    for (int i = 0; i < 240 && !player().onGround; ++i) pass(true, NONE);
+    ASSERT_TRUE(player().onGround);
+    const vec3 start = player().position;
+    rules.setControlsTaken(true);
+    for (unsigned keys : {unsigned{W}, W | R, W | E, unsigned{R}, unsigned{E}}) {
+        Win32_Mouse::addMouseDelta(vec2(90.0f, 40.0f));
+        pass(true, keys);
+        EXPECT_TRUE(player().controlsBlocked);
+        EXPECT_FALSE(ui().isInInventory());
+    }
+    EXPECT_EQ(player().position.x, start.x);
+    EXPECT_EQ(player().position.z, start.z);
+    EXPECT_EQ(player().getCamera().getYaw(), 0.0f);
+    // Given back with E still held from the typing: no press, no screen.
+    rules.setControlsTaken(false);
+    pass(true, E);
+    EXPECT_FALSE(ui().isInInventory());
+    pass(true, NONE);
+    for (int i = 0; i < 30; ++i) pass(true, W);
+    EXPECT_GT(glm::length(vec2(player().position.x - start.x, player().position.z - start.z)), 1.0f);
+}
+
+// What is drawn between the world and the overlay gets the frame's camera, paused or not.
+TEST_F(FrameRulesTest, WorldExtrasAreDrawnInEveryGameFrame) {
+    int drawn = 0;
+    vec3 eye(0.0f);
+    rules.setWorldExtras([&](GameSession&, const ViewCamera& camera) {
+        ++drawn;
+        eye = camera.eye;
+    });
+    pass(true, NONE);
+    EXPECT_EQ(drawn, 0) << "none in the menu";
+    intoGame();
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(eye, session().eye.position);
+    pass(true, ESC);  // paused
+    ASSERT_TRUE(rules.paused());
+    pass(true, NONE);
+    EXPECT_EQ(drawn, 4);
 }
 
 // The pointer wanders over the menu to Create; none of it may turn the first game frame's view.

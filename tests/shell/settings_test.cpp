@@ -80,6 +80,14 @@ TEST(SettingsParseTest, EachLineSetsItsValueOrIsReportedAndLeftAtItsDefault) {
          [](const Settings& s) { EXPECT_EQ(s, Settings{}); }, 1},
         {"view distance all", "view_distance = all\n",
          [](const Settings& s) { EXPECT_EQ(s.viewDistance, Settings::kWholeWorld); }, 0},
+        {"a player name and the chat key", "player_name =  Bob the 2nd \nkey_chat = key 20\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.playerName, "Bob the 2nd");
+             EXPECT_EQ(s.binding(GameAction::Chat), (InputBinding{InputBinding::Device::Key, 20}));
+         },
+         0},
+        {"names the name rule refuses", "player_name = seventeen letters!\nplayer_name = caf\xC3\xA9\nplayer_name =\n",
+         [](const Settings& s) { EXPECT_EQ(s.playerName, ""); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +112,8 @@ TEST(SettingsParseTest, WritesOnlyWhatDiffersAndKeepsWhatItDoesNotKnow) {
     changed.invertMouse = true;
     changed.binding(GameAction::Screenshot) = {InputBinding::Device::Mouse, 4};
     changed.binding(GameAction::Jump) = {InputBinding::Device::None, 0};  // left without a key
+    changed.binding(GameAction::Chat) = {InputBinding::Device::Key, 28};
+    changed.playerName = "alice";
     const std::string text = RewriteSettings(first.lines, first.settings, changed);
     const ParsedSettings again = ParseSettings(text);
     EXPECT_EQ(again.settings, changed);

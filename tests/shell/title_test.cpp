@@ -29,6 +29,17 @@ TEST(TitleTest, FullTitleShowsFramesAndTheEyeInBlocks) {
     for (const Case& c : cases) EXPECT_EQ(buildTitle(buildSplashPart(19), c.frames, c.eye), c.expected);
 }
 
+TEST(TitleTest, ASharedWorldCountsItsPlayersBetweenTheSplashAndTheFrameRate) {
+    EXPECT_EQ(buildTitle(buildSplashPart(19), 60, vec3(2.0f, 4.0f, 6.0f), 2),
+              L"Vorrel Alpha 1.7.1 Infinity Development Part I | Meow :3 | Players: 2 | FPS: 60 X: 1.000000 Y: "
+              L"2.000000 Z: 3.000000");
+    // A splash text holding the frame-rate label itself is no trouble: only the part's own end counts.
+    EXPECT_EQ(buildTitle(L"a | FPS: b | FPS: ", 1, vec3(0.0f), 17),
+              std::wstring(kTitlePrefix) + L"a | FPS: b | Players: 17 | FPS: 1 X: 0.000000 Y: 0.000000 Z: 0.000000");
+    EXPECT_EQ(buildTitle(buildSplashPart(3), 9, vec3(0.0f), 0), buildTitle(buildSplashPart(3), 9, vec3(0.0f)))
+        << "alone, the title as always";
+}
+
 TEST(TitleTest, SplashTextsAreTheFixedList) {
     const wchar_t* const expected[] = {
         L"Also try fenmarsh",

@@ -24,7 +24,7 @@ TEST(KeyBindingsTest, TheDefaultsAreTheBuiltInKeys) {
         {GameAction::Forward, 'W'}, {GameAction::Back, 'S'},     {GameAction::Left, 'A'},
         {GameAction::Right, 'D'},   {GameAction::Jump, 32},      {GameAction::Sprint, 16},
         {GameAction::Crouch, 17},   {GameAction::Zoom, 'C'},     {GameAction::Inventory, 'E'},
-        {GameAction::Respawn, 'R'}, {GameAction::Screenshot, 113},
+        {GameAction::Respawn, 'R'}, {GameAction::Screenshot, 113}, {GameAction::Chat, 'T'},
     };
     static_assert(std::size(cases) == kGameActionCount);
     const Settings defaults;

@@ -1,7 +1,8 @@
 // assetgen_check <assetgen> <scratch-folder>
 // Runs the generator twice into the scratch folder and checks its output: the same bytes both
 // times, every expected file present, images decoding at their expected sizes, a well-formed
-// window icon and desktop icons of the same art, valid WAV headers, a triangulated cube model. Prints each failure; exit 1 if any.
+// window icon and desktop icons of the same art, valid WAV headers, a triangulated cube model and
+// the player figure of four closed boxes mapping inside its skin. Prints each failure; exit 1 if any.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +75,7 @@ std::map<std::string, std::pair<int, int>> expectedImages() {
     m["vorrel/textures/ui/inventory_tile.png"] = {49, 49};
     m["vorrel/textures/ui/main_menu_background.png"] = {320, 180};
     m["vorrel/textures/ui/button.png"] = {200, 20};
+    m["vorrel/textures/player.png"] = {64, 64};
     m["vorrel/textures/sky/stars.png"] = {512, 512};
     return m;
 }
@@ -164,6 +166,28 @@ void checkModel(const fs::path& root) {
     if (v != 8 || vt == 0 || vn != 6 || f != 12) fail("mapping.obj is not a triangulated cube");
 }
 
+// Four named boxes of twelve triangles, every texture coordinate inside the skin, on a texel's edge.
+void checkPlayerFigure(const fs::path& root) {
+    std::ifstream in(root / "vorrel/models/player.obj");
+    std::vector<std::string> objects;
+    int v = 0, f = 0;
+    bool coordinatesFit = true;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("o ", 0) == 0) objects.push_back(line.substr(2));
+        v += line.rfind("v ", 0) == 0;
+        if (line.rfind("f ", 0) == 0) f += std::count(line.begin(), line.end(), ' ') == 3 ? 1 : 1000;
+        if (line.rfind("vt ", 0) == 0) {
+            float s = -1.0f, t = -1.0f;
+            std::sscanf(line.c_str(), "vt %f %f", &s, &t);
+            const auto onTexel = [](float c) { return std::fabs(c * 64.0f - std::round(c * 64.0f)) < 1e-3f; };
+            coordinatesFit &= s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f && onTexel(s) && onTexel(t);
+        }
+    }
+    if (objects != std::vector<std::string>{"head", "body", "arm", "leg"} || v != 4 * 24 || f != 4 * 12)
+        fail("player.obj is not the figure's four boxes");
+    if (!coordinatesFit) fail("player.obj maps outside its skin or between texels");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +228,7 @@ int main(int argc, char** argv) {
     checkWav(a, "vorrel/sounds/step_default.wav", -12.0);
     for (const char* s : {"vorrel/music/starry_sky.wav", "vorrel/music/a_tiny_sunny_day.wav"}) checkWav(a, s, -12.0);
     checkModel(a);
+    checkPlayerFigure(a);
     if (!fs::exists(a / "vorrel/fonts/dp.otf") || fs::file_size(a / "vorrel/fonts/dp.otf") == 0) fail("dp.otf is missing");
     if (!fs::is_directory(a / "vorrel/logs")) fail("vorrel/logs is missing");
     {

@@ -10,6 +10,7 @@
 #include "icons.h"
 #include "items.h"
 #include "obj.h"
+#include "player.h"
 #include "sheet.h"
 #include "sky.h"
 #include "sounds.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         writeWindowIcon(out, blocks);
         writeDesktopIcons(out, blocks);
         writeModel(out);
+        writePlayerFigure(out);
         writeSoundEffects(out);
         writeMusic(out);
         out.copy(font, "vorrel/fonts/dp.otf");
