@@ -95,6 +95,21 @@ net::LanBrowser::Options discoveryOptions() {
     return options;
 }
 
+// How a world opened to friends listens: on every address, its discovery on the network's port; or,
+// for tests only, both on the address VORREL_TEST_DISCOVERY names and the discovery on its port, so
+// that a test's host answers only its own test's Join window, on the loopback.
+SessionMultiplayer::Options sharingOptions() {
+    SessionMultiplayer::Options options;
+    net::HostPort target;
+    std::string error;
+    if (const char* test = getenv("VORREL_TEST_DISCOVERY");
+        test != nullptr && *test != '\0' && net::parseHostPort(test, target, error)) {
+        options.bindAddress = target.host;
+        options.discoveryPort = target.port;
+    }
+    return options;
+}
+
 // The save of the game the menu just handed over: a loaded world's folder (its chunks were laid
 // over the world as it was created) with its records laid over the new session, or a new folder
 // for a created world.
@@ -245,7 +260,8 @@ int main(int argc, char** argv) {
     // join and then a guest's game (game/session_multiplayer.h). Alone, none of it acts.
     FrameRules* frameRules = nullptr;  // set once the frame rules exist, below
     auto multiplayer =
-        std::make_unique<SessionMultiplayer>([&frameRules] { return frameRules ? frameRules->session() : nullptr; });
+        std::make_unique<SessionMultiplayer>([&frameRules] { return frameRules ? frameRules->session() : nullptr; },
+                                             sharingOptions());
     SharedPlay shared(multiplayer.get());
     auto pauseSharing = std::make_unique<PauseSharing>(*multiplayer);
 

@@ -66,6 +66,7 @@ bool SessionMultiplayer::startHosting(const HostOptions& options, std::string& e
     responder_.reset();
     if (options_.discovery) {
         net::LanResponder::Options discovery;
+        discovery.bindAddress = options_.bindAddress;
         discovery.port = options_.discoveryPort;
         std::string problem;
         responder_ = net::LanResponder::open(discovery, problem);

@@ -43,7 +43,7 @@ public:
         // Whether and where a hosted world answers the discovery's queries (0: any free port).
         bool discovery = true;
         uint16_t discoveryPort = net::kDiscoveryPort;
-        std::string bindAddress = "0.0.0.0";  // the host's own port
+        std::string bindAddress = "0.0.0.0";  // the host's own port and its discovery's
         net::Timeouts timeouts;               // the host's and a join's connections
         GuestGame::Options guest = [] {
             GuestGame::Options o;
