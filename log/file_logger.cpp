@@ -61,8 +61,10 @@ void FileLogger::logToFile(std::string message) {
         std::fflush(echoTo);
     }
     if (!loggerFile.is_open()) return;
+    // Each line reaches the file as it is told: a game killed or crashed keeps what it met, and an
+    // admin or a test can follow the log while the game runs. Lines are few; the flush is cheap.
     loggerFile << line.str();
-    if (echoTo != nullptr) loggerFile.flush();
+    loggerFile.flush();
 }
 
 void FileLogger::closeLogger() {
