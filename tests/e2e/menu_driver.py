@@ -1,5 +1,5 @@
 """Drives the main menu's Dear ImGui windows by their default-style layout."""
-from vorrel_e2e import pixel, region, xdotool
+from vorrel_e2e import pixel, region
 
 # Where Dear ImGui lays out the menu's items with its default style (window at (440, 170)).
 PLAY = (660, 229)
@@ -56,7 +56,7 @@ def set_field(game, field, value):
     game.wait_passes()
     game.key("ctrl+a")
     game.focus()
-    xdotool("type", "--delay", "30", "--", str(value))
+    game.xdotool("type", "--delay", "30", "--", str(value))
     game.key("Return")
     game.wait_passes()
 

@@ -18,7 +18,19 @@ def require(*tools):
 def start_xvfb():
     """Xvfb picks a free display number itself and writes it to our pipe; -noreset keeps it from
     resetting (and refusing connections for a moment) whenever its last client leaves. Returns the
-    server's process and the display's name; the environment is set up for software GL."""
+    server's process; the environment is set up for it and for software GL."""
+    try:
+        xvfb, name = another_display()
+    except RuntimeError as e:
+        raise SystemExit(str(e))
+    os.environ.update(DISPLAY=name, LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
+    os.environ.setdefault("ALSOFT_DRIVERS", "null")
+    return xvfb
+
+
+def another_display():
+    """A display of its own beside the environment's (a test with two games, each with its own
+    focus and pointer): the server's process and the display's name. The caller stops it."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                              "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -27,10 +39,8 @@ def start_xvfb():
         number = pipe.readline().strip()
     if not number:
         xvfb.kill()
-        raise SystemExit("Xvfb did not start")
-    os.environ.update(DISPLAY=":" + number, LIBGL_ALWAYS_SOFTWARE="1", GALLIUM_DRIVER="llvmpipe")
-    os.environ.setdefault("ALSOFT_DRIVERS", "null")
-    return xvfb
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, ":" + number
 
 
 def resident_kib(pid):

@@ -18,8 +18,9 @@ TITLE_PREFIX = "Vorrel Alpha 1.7.1 Infinity Development Part I | "
 DEADLINE = float(os.environ.get("VORREL_E2E_DEADLINE", "90"))
 
 
-def xdotool(*args, check=True):
-    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30)
+def xdotool(*args, check=True, env=None):
+    """`env`: another display's (a game of a test that runs two, each on a display of its own)."""
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30, env=env)
     if check and result.returncode != 0:
         raise RuntimeError("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr))
     return result.stdout.strip()
@@ -40,7 +41,8 @@ def wait_for(what, check, timeout=None, interval=0.05):
 class Game:
     """One run of the game in its own copy of the run folder."""
 
-    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=(), env=None, program=None):
+    def __init__(self, run_dir=None, sound_file=None, no_audio_device=False, launcher=(), env=None, program=None,
+                 args=()):
         # A launcher runs before the game and must exec it in its own process (same pid); so must
         # a program other than the built game (the installed game's own launcher).
         self.launcher = list(launcher)
@@ -70,14 +72,19 @@ class Game:
             self.env["ALSOFT_DRIVERS"] = "no-such-device"
         elif "ALSOFT_DRIVERS" not in self.env:
             self.env["ALSOFT_DRIVERS"] = "null"
-        self.env.update(env or {})  # a test's own variables (VORREL_TEST_...)
+        self.env.update(env or {})  # a test's own variables (VORREL_TEST_...), or another DISPLAY
+        self.args = list(args)
         self.process = None
         self.window = None
 
+    def xdotool(self, *args, check=True):
+        """xdotool on this game's display."""
+        return xdotool(*args, check=check, env=self.env)
+
     def start(self, timeout=None, display_retries=2):
         self.output = open(os.path.join(self.dir, "game-output.txt"), "wb")
-        self.process = subprocess.Popen([*self.launcher, self.program], cwd=self.dir, env=self.env, stdout=self.output,
-                                        stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([*self.launcher, self.program, *self.args], cwd=self.dir, env=self.env,
+                                        stdout=self.output, stderr=subprocess.STDOUT)
         deadline = time.time() + (DEADLINE if timeout is None else timeout)
         while time.time() < deadline:
             if self.process.poll() is not None:
@@ -88,10 +95,10 @@ class Game:
                 # test machine's doing, not the game's, so the game is started again once the
                 # display answers.
                 if "Failed to open display" in printed and display_retries > 0:
-                    wait_for("the display to answer", lambda: xdotool("getdisplaygeometry", check=False) != "", 60)
+                    wait_for("the display to answer", lambda: self.xdotool("getdisplaygeometry", check=False) != "", 60)
                     return self.start(timeout, display_retries - 1)
                 raise RuntimeError("game exited early with %s; it printed: %s" % (self.process.returncode, printed))
-            ids = xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False).split()
+            ids = self.xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False).split()
             if ids:
                 self.window = ids[-1]
                 break
@@ -101,14 +108,15 @@ class Game:
         return self
 
     def focus(self):
-        xdotool("windowfocus", "--sync", self.window, check=False)
+        self.xdotool("windowfocus", "--sync", self.window, check=False)
 
     def title(self):
-        result = subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True, timeout=30)
+        result = subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True, timeout=30,
+                                env=self.env)
         return result.stdout.rstrip("\n")
 
     def geometry(self):
-        out = xdotool("getwindowgeometry", "--shell", self.window)
+        out = self.xdotool("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
@@ -123,17 +131,17 @@ class Game:
     def press_in_game(self, button):
         """A press that a frame has seen down; the next step's wait sees it up."""
         self.focus()
-        xdotool("mousedown", button)
+        self.xdotool("mousedown", button)
         self.wait_passes()
-        xdotool("mouseup", button)
+        self.xdotool("mouseup", button)
 
     def click_settled(self, x, y, button=1):
         """A click at (x, y) with the pointer free, down and up each seen by a pass of its own."""
         self.focus()
-        xdotool("mousemove", "--window", self.window, x, y)
-        xdotool("mousedown", button)
+        self.xdotool("mousemove", "--window", self.window, x, y)
+        self.xdotool("mousedown", button)
         self.wait_passes()
-        xdotool("mouseup", button)
+        self.xdotool("mouseup", button)
         self.wait_passes()
 
     def shot_if(self, name, check):
@@ -191,33 +199,33 @@ class Game:
     def screenshot(self, name):
         os.makedirs(OUTPUT, exist_ok=True)
         path = os.path.join(OUTPUT, name + ".png")
-        subprocess.run(["import", "-silent", "-window", self.window, path], check=True, timeout=60)
+        subprocess.run(["import", "-silent", "-window", self.window, path], check=True, timeout=60, env=self.env)
         return path
 
     # Presses are held for a few frames even on a slow software renderer, so no frame misses them.
     def key(self, *keys, hold=0.25):
         self.focus()
         for k in keys:
-            xdotool("keydown", k)
+            self.xdotool("keydown", k)
         time.sleep(hold)
         for k in reversed(keys):
-            xdotool("keyup", k)
+            self.xdotool("keyup", k)
 
     def keydown(self, key):
         self.focus()
-        xdotool("keydown", key)
+        self.xdotool("keydown", key)
 
     def keyup(self, key):
-        xdotool("keyup", key)
+        self.xdotool("keyup", key)
 
     def click(self, x, y, button=1, hold=0.25):
         """Clicks at (x, y) in the window's own pixels."""
         self.focus()
-        xdotool("mousemove", "--window", self.window, x, y)
+        self.xdotool("mousemove", "--window", self.window, x, y)
         time.sleep(0.15)
-        xdotool("mousedown", button)
+        self.xdotool("mousedown", button)
         time.sleep(hold)
-        xdotool("mouseup", button)
+        self.xdotool("mouseup", button)
         time.sleep(0.1)
 
     def look(self, dx, dy):
@@ -230,55 +238,55 @@ class Game:
             sx = int(dx * (i + 1) / steps) - int(dx * i / steps)
             sy = int(dy * (i + 1) / steps) - int(dy * i / steps)
             if sx or sy:
-                xdotool("mousemove_relative", "--", sx, sy)
+                self.xdotool("mousemove_relative", "--", sx, sy)
         self.wait_passes()
 
     def press(self, button, hold=0.25):
         """Presses a mouse button wherever the pointer is, for a fixed time."""
         self.focus()
-        xdotool("mousedown", button)
+        self.xdotool("mousedown", button)
         time.sleep(hold)
-        xdotool("mouseup", button)
+        self.xdotool("mouseup", button)
         time.sleep(0.15)
 
     # Presses held until their effect shows, so no frame rate is too slow for them. The game acts
     # on the press edge only, so holding on costs nothing.
     def key_until(self, key, what, check, timeout=None):
         self.focus()
-        xdotool("keydown", key)
+        self.xdotool("keydown", key)
         try:
             return wait_for(what, check, timeout)
         finally:
-            xdotool("keyup", key)
+            self.xdotool("keyup", key)
 
     def press_until(self, button, what, check, timeout=None):
         """A mouse button wherever the pointer is."""
         self.focus()
-        xdotool("mousedown", button)
+        self.xdotool("mousedown", button)
         try:
             return wait_for(what, check, timeout)
         finally:
-            xdotool("mouseup", button)
+            self.xdotool("mouseup", button)
 
     def click_until(self, x, y, what, check, button=1, timeout=None):
         """A mouse button at (x, y) in the window's own pixels."""
         self.focus()
-        xdotool("mousemove", "--window", self.window, x, y)
+        self.xdotool("mousemove", "--window", self.window, x, y)
         return self.press_until(button, what, check, timeout)
 
     def mousemove(self, x, y):
-        xdotool("mousemove", "--window", self.window, x, y)
+        self.xdotool("mousemove", "--window", self.window, x, y)
 
     def quit_with_alt_f4(self, timeout=None):
         """Holds Alt+F4 until the game has ended, and returns its exit status."""
         self.focus()
-        xdotool("keydown", "alt")
-        xdotool("keydown", "F4")
+        self.xdotool("keydown", "alt")
+        self.xdotool("keydown", "F4")
         try:
             wait_for("the game to end after Alt+F4", lambda: self.process.poll() is not None, timeout)
         finally:
-            xdotool("keyup", "F4")
-            xdotool("keyup", "alt")
+            self.xdotool("keyup", "F4")
+            self.xdotool("keyup", "alt")
         return self.wait()
 
     def wait(self, timeout=None):
@@ -302,7 +310,9 @@ class Game:
         self.kill()
         if getattr(self, "output", None):
             self.output.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        # VORREL_E2E_KEEP keeps the run folder (its logs and saves) for a look after a failure.
+        if not os.environ.get("VORREL_E2E_KEEP"):
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def pixel(path, x, y):
