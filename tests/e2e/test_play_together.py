@@ -1,9 +1,10 @@
 """Two games play one world over the loopback, each on a display of its own with its own run and
 settings folders: A opens its world to friends from the pause window with a password, B finds it
 in the Join window's list, is refused a wrong password and asked again, and joins with the right
-one; A breaks the ground under both of them and B falls; B's own edit shows on A's screenshot (F2); B's chat line is on A's screen and in A's log; Tab lists both players; A kicks B, who
+one; B's break shows on A's screenshot (F2); A breaks the ground under B and B falls; B's chat
+line is on A's screen and in A's log; Tab lists both players; A kicks B, who
 is told why, and B joins again where it left with what it held; A quits with B in, and B is back
-in the menu told "Connection lost", running on."""
+in the menu told that the host closed the world, running on."""
 import math
 import os
 import re
@@ -32,10 +33,12 @@ PASSWORD_OK = (666, 395, 1, 80)
 # box 320 wide from y 40 with a row of 10 for its heading and each player.
 CHAT_ROWS = (4, 660, 440, 46)
 LIST_COLUMN = (640, 36, 1, 60)  # clear of the names (left) and the round trips (right)
-# Hotbar slot 0's icon, and the same place in slot 1 beside it. The slots are see-through: an
-# item's icon is told by its bright pixels against what an empty slot beside it shows of the world.
-SLOT0_ICON = (462, 670, 22, 22)
-SLOT1_ICON = (504, 670, 22, 22)
+# Where hotbar slot k's icon is drawn. The slots are see-through: an item's icon is told by its
+# bright pixels against what the last slot, empty, shows of the world behind it.
+def slot_icon(k):
+    return (462 + 42 * k, 670, 22, 22)
+
+
 # A's view of the hole at the world's centre, where B breaks a block.
 A_VIEW = (0, 120, 1280, 480)
 PASSWORD = "open sesame"
@@ -69,17 +72,9 @@ def password_ok_row(shot):
     return (rows[0] + rows[-1]) // 2 if rows and rows[-1] - rows[0] < 30 else None
 
 
-def slot0_brightness(shot):
-    """How much brighter slot 0's brightest pixel is than empty slot 1's."""
-    return max(map(max, region(shot, *SLOT0_ICON))) - max(map(max, region(shot, *SLOT1_ICON)))
-
-
-def slot0_holds(shot):
-    return slot0_brightness(shot) > 60
-
-
-def slot0_empty(shot):
-    return slot0_brightness(shot) < 40
+def slot_holds(shot, k):
+    brightest = [max(map(max, region(shot, *slot_icon(i)))) for i in (k, 8)]
+    return brightest[0] - brightest[1] > 60
 
 
 def dark_rows(shot, lit):
@@ -139,7 +134,6 @@ class PlayTogetherTest(GameTestCase):
                 wait_for("the wrong password refused", lambda: self.log_has(host, "Refused Bob")
                          and self.log_has(host, "Wrong password"))
         b.wait_title(r"\| Players: 2 \|")
-        return b.wait_eye_y(26.8)
 
     def test_open_to_friends_join_build_chat_kick_rejoin_and_the_host_gone(self):
         game_port, discovery = free_udp_port(), free_udp_port()
@@ -161,6 +155,7 @@ class PlayTogetherTest(GameTestCase):
         wait_menu(b)
         b.focus()
         self.join_from_list(a, b, ["not it", PASSWORD])
+        b.wait_eye_y(26.8)  # dropped onto the ground at the world's centre, beside A
         wait_for("A told of B", lambda: self.log_has(a, "Bob joined"))
         a.wait_title(r"\| Players: 2 \|")
 
@@ -185,13 +180,13 @@ class PlayTogetherTest(GameTestCase):
         # to the hole, sees it on its screenshots (F2).
         b.look(0, 3000)
         self.turn_to(b, 45)
-        self.assertTrue(slot0_empty(b.screenshot("b-empty-slot")), "B joined holding something")
+        self.assertFalse(slot_holds(b.screenshot("b-empty-slot"), 0), "B joined holding something")
         self.turn_to(a, 180)
         a.look(0, 3000)
         a.look(0, -640)  # 25 degrees down, at the hole
         a.wait_passes()
         before = self.f2(a, "a-before")
-        self.break_and_pick_up(b, "b-holds")
+        self.break_and_pick_up(b, 0, "b-holds")
         wait_for("B's edit on A's screenshot",
                  lambda: differing(region(self.f2(a, "a-after"), *A_VIEW), region(before, *A_VIEW)) > 400)
 
@@ -208,7 +203,7 @@ class PlayTogetherTest(GameTestCase):
         # Another block in B's hands, from the floor of the hole, to take out and back in.
         b.look(0, 440)
         self.turn_to(b, 45)
-        self.break_and_pick_up(b, "b-holds-again")
+        self.break_and_pick_up(b, 1, "b-holds-again")  # dirt, beside the grass
 
         # Chat: B's line on A's screen and in A's log.
         quiet = region(a.screenshot("a-quiet"), *CHAT_ROWS)
@@ -235,33 +230,35 @@ class PlayTogetherTest(GameTestCase):
         wait_for("B told it was kicked", lambda: self.log_has(b, "Kicked by the host"))
         wait_for("A's log of the kick", lambda: self.log_has(a, "Bob left"))
         b.shot_until("b-kicked", "the kick's words on B's screen", red_text)
-        self.assertNotIn("Players:", b.title())
+        wait_for("B's title without the players", lambda: "Players:" not in b.title())
 
         # B again: where it stood, with the block it held.
         self.join_from_list(a, b, [PASSWORD])
-        back = b.eye()
+        back = b.wait_eye_y(where[1], delta=0.05)
         for got, was in zip(back, where):
             self.assertAlmostEqual(got, was, delta=0.05)
-        b.shot_until("b-held-again", "B's block back in its hotbar", slot0_holds)
+        b.shot_until("b-held-again", "B's blocks back in its hotbar",
+                     lambda s: slot_holds(s, 0) and slot_holds(s, 1))
 
-        # A quits with B in: B is in the menu, "Connection lost", and runs on.
+        # A quits with B in: B is in the menu, told the host closed the world, and runs on.
         self.assertEqual(a.quit_with_alt_f4(), 0)
-        wait_for("B told the connection is lost", lambda: self.log_has(b, "Connection lost"))
-        b.shot_until("b-lost", "the lost connection's words on B's screen", red_text)
-        self.assertNotIn("Players:", b.title())
+        wait_for("B told the host is gone", lambda: self.log_has(b, "Left the server: The host closed the world"))
+        b.shot_until("b-lost", "the words on B's screen", red_text)
+        wait_for("B's title without the players", lambda: "Players:" not in b.title())
         self.assertIsNone(b.process.poll())
         self.assertEqual(b.quit_with_alt_f4(), 0)
         log = message_lines(a.log())
         self.assertTrue(any(re.fullmatch(r"<Bob> hello from Bob", line) for line in log), log)
 
     @staticmethod
-    def break_and_pick_up(game, name):
+    def break_and_pick_up(game, slot, name):
         """Breaks the block in view below the player and crouches for it (an item that fell into the
-        hole under the feet is in reach of a crouching player), until hotbar slot 0 holds it."""
+        hole under the feet is in reach of a crouching player), until hotbar slot `slot` holds it."""
         game.focus()
         game.keydown("ctrl")
         try:
-            game.press_until(1, "the block in the hotbar", lambda: game.shot_if(name, slot0_holds))
+            game.press_until(1, "the block in the hotbar",
+                             lambda: game.shot_if(name, lambda s: slot_holds(s, slot)))
         finally:
             game.keyup("ctrl")
         game.wait_passes()
