@@ -39,6 +39,15 @@ PlaceTarget FindPlaceTarget(const World& world, vec3 eye, vec3 front) {
     return PlaceTarget{};
 }
 
+bool CellOverlapsBody(vec3 point, const PlayerState& body) {
+    const vec3 c = World::CellCentreAt(point);
+    const float half = WorldUnits::kBlockSize * 0.5f;
+    const vec3 low = body.position - vec3(body.bodySize.x * 0.5f, 0.0f, body.bodySize.z * 0.5f);
+    const vec3 high = body.position + vec3(body.bodySize.x * 0.5f, body.bodySize.y, body.bodySize.z * 0.5f);
+    return c.x - half < high.x && c.x + half > low.x && c.y - half < high.y && c.y + half > low.y &&
+           c.z - half < high.z && c.z + half > low.z;
+}
+
 bool BreakAllowed(const World& world, const WorldRules& rules, vec3 p) {
     if (world.GetBlockTypeAt(p) == AIR) return false;  // outside the world too
     return !(rules.unbreakableBottom && World::CellCentreAt(p).y < WorldUnits::kBlockSize);

@@ -80,6 +80,8 @@ struct EditReport {
     std::vector<uint32_t> droppedItems;  // serials of the items let fall
 };
 
+// Whether the cell holding `point` and a body's box share any space (touching is not sharing).
+bool CellOverlapsBody(vec3 point, const PlayerState& body);
 bool BreakAllowed(const World& world, const WorldRules& rules, vec3 point);
 bool CanPlantAt(const World& world, vec3 point);
 bool ApplyBreak(GameParts& parts, vec3 point, EditReport* report = nullptr);

@@ -108,7 +108,8 @@ void Player::buildInView(bool placeDown, bool placePressEdge, bool crouchDown, f
         if (placeHeldSeconds < kHeldEditSeconds || !interactionArmed) return;
         interactionArmed = false;
         const PlaceTarget target = FindPlaceTarget(world, eye.position, eye.front);
-        if (target.kind != PlaceTarget::Kind::Build) return;
+        // Not into the player's own place, where a block is only taken back again.
+        if (target.kind != PlaceTarget::Kind::Build || CellOverlapsBody(target.point, body)) return;
         placeHeldSeconds = 0.0f;
         buildAt(target.point);
         return;

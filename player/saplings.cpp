@@ -38,15 +38,6 @@ vec3 CellAt(vec3 sapling, const TreeCell& c) {
 
 bool SameCell(vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// Whether the cell centred at `c` and the body's box share any space.
-bool Overlaps(vec3 c, const PlayerState& body) {
-    const float half = WorldUnits::kBlockSize * 0.5f;
-    const vec3 low = body.position - vec3(body.bodySize.x * 0.5f, 0.0f, body.bodySize.z * 0.5f);
-    const vec3 high = body.position + vec3(body.bodySize.x * 0.5f, body.bodySize.y, body.bodySize.z * 0.5f);
-    return c.x - half < high.x && c.x + half > low.x && c.y - half < high.y && c.y + half > low.y &&
-           c.z - half < high.z && c.z + half > low.z;
-}
-
 // The tree in place of the sapling at `cell`, when it fits.
 bool GrowTree(World& world, vec3 cell, const std::vector<const PlayerState*>& bodies, EditReport* report) {
     const int g = static_cast<int>(cell.y) / WorldUnits::kBlockUnits - 1;
@@ -56,7 +47,7 @@ bool GrowTree(World& world, vec3 cell, const std::vector<const PlayerState*>& bo
         if (SameCell(at, cell)) continue;
         if (world.GetChunkIndexAt(at) < 0 || world.GetBlockTypeAt(at) != AIR) return false;
         for (const PlayerState* body : bodies)
-            if (body != nullptr && Overlaps(at, *body)) return false;
+            if (body != nullptr && CellOverlapsBody(at, *body)) return false;
     }
     for (const TreeCell& c : tree) {
         const vec3 at = CellAt(cell, c);
