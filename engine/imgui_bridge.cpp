@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include <GLFW/glfw3.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
@@ -26,6 +28,25 @@ namespace {
 ImGuiContext* engineContext = nullptr;
 bool backendsReady = false;
 std::unique_ptr<GuiFont> engineFont;  // the context's font, released with it
+
+// The GUI's input comes through a gate: a press reaches Dear ImGui only while the GUI is on
+// screen (it drew a frame in the pass before) and the pointer is free. A press made while the
+// game had the pointer, or before the window it would land on was drawn, would otherwise be read
+// when a window opens, at the pointer's old place: Escape over "Quit game", Escape to play, a
+// click to break a block, Escape, and the game quit. Releases always go through, so nothing
+// stays down.
+struct InputGate {
+    GLFWwindow* window = nullptr;
+    GLFWmousebuttonfun gameButton = nullptr, guiButton = nullptr;
+    GLFWscrollfun gameScroll = nullptr, guiScroll = nullptr;
+    GLFWkeyfun gameKey = nullptr, guiKey = nullptr;
+    GLFWcharfun gameChar = nullptr, guiChar = nullptr;
+    uint64_t passes = 0;       // frame-loop passes begun
+    uint64_t lastGuiPass = 0;  // the pass of the last GUI frame; 0: none yet
+    bool pointerFreeAtLastGuiFrame = false;
+    // Buttons down since before the GUI took presses: not the GUI's until released.
+    bool withheld[ImGuiMouseButton_COUNT] = {};
+} gate;  // the engine context's, as the context itself
 
 // The menus' font file, mapped rather than read: only the parts Dear ImGui's rasteriser reads
 // (its character map and the outlines of the glyphs it bakes) become resident, not the whole
@@ -82,6 +103,54 @@ bool atlasUploaded() {
     return false;
 #endif
 }
+
+bool pointerFree() { return glfwGetInputMode(gate.window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED; }
+
+// Whether a press that comes now is the GUI's: its last frame was the pass before this one, and
+// the pointer is free.
+bool guiTakesPresses() { return gate.lastGuiPass != 0 && gate.lastGuiPass == gate.passes && pointerFree(); }
+
+void gatedButton(GLFWwindow* window, int button, int action, int mods) {
+    if (gate.gameButton) gate.gameButton(window, button, action, mods);
+    const bool known = button >= 0 && button < ImGuiMouseButton_COUNT;
+    if (action == GLFW_PRESS && !guiTakesPresses()) return;
+    // A release, or a press the GUI sees happen: the button is the GUI's from now on.
+    if (known) gate.withheld[button] = false;
+    if (gate.guiButton) gate.guiButton(window, button, action, mods);
+}
+
+void gatedScroll(GLFWwindow* window, double x, double y) {
+    if (gate.gameScroll) gate.gameScroll(window, x, y);
+    if (guiTakesPresses() && gate.guiScroll) gate.guiScroll(window, x, y);
+}
+
+void gatedKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    if (gate.gameKey) gate.gameKey(window, key, scancode, action, mods);
+    if (action != GLFW_RELEASE && !guiTakesPresses()) return;
+    if (gate.guiKey) gate.guiKey(window, key, scancode, action, mods);
+}
+
+void gatedChar(GLFWwindow* window, unsigned int c) {
+    if (gate.gameChar) gate.gameChar(window, c);
+    if (guiTakesPresses() && gate.guiChar) gate.guiChar(window, c);
+}
+
+// Puts the gate between the window's events and the back end's callbacks: the engine's own
+// callbacks come off first, so that the back end installs its own with nothing to chain to, and
+// the gate calls both.
+void installGate(GLFWwindow* window) {
+    gate.window = window;
+    gate.gameButton = glfwSetMouseButtonCallback(window, nullptr);
+    gate.gameScroll = glfwSetScrollCallback(window, nullptr);
+    gate.gameKey = glfwSetKeyCallback(window, nullptr);
+    gate.gameChar = glfwSetCharCallback(window, nullptr);
+}
+void closeGate(GLFWwindow* window) {
+    gate.guiButton = glfwSetMouseButtonCallback(window, gatedButton);
+    gate.guiScroll = glfwSetScrollCallback(window, gatedScroll);
+    gate.guiKey = glfwSetKeyCallback(window, gatedKey);
+    gate.guiChar = glfwSetCharCallback(window, gatedChar);
+}
 }  // namespace
 
 void initEngineImGui(GLFWwindow* window) {
@@ -92,7 +161,9 @@ void initEngineImGui(GLFWwindow* window) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing is saved between runs
     io.LogFilename = nullptr;
+    installGate(window);
     backendsReady = ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init("#version 330 core");
+    closeGate(window);
 }
 
 void shutdownEngineImGui() {
@@ -106,7 +177,10 @@ void shutdownEngineImGui() {
     engineContext = nullptr;
     backendsReady = false;
     engineFont.reset();
+    gate = InputGate{};
 }
+
+void engineImGuiPassBegins() { ++gate.passes; }
 
 void NativeImGuiGetAllocators(ImGuiMemAllocFunc* alloc, ImGuiMemFreeFunc* free, void** user) {
     if (alloc != nullptr) *alloc = engineAlloc;
@@ -117,7 +191,28 @@ void NativeImGuiGetAllocators(ImGuiMemAllocFunc* alloc, ImGuiMemFreeFunc* free, 
 ImGuiContext* NativeImGuiGetContext() { return engineContext; }
 
 void NativeImGuiPlatformNewFrame() {
-    if (backendsReady) ImGui_ImplGlfw_NewFrame();
+    if (!backendsReady) return;
+    const bool free = pointerFree();
+    // The GUI comes (back) on screen, or gets the pointer back from the game: what is held now
+    // was pressed before any of its windows could be seen.
+    const bool shownBefore = gate.lastGuiPass != 0 && gate.passes - gate.lastGuiPass <= 1;
+    const bool opening = !shownBefore || !gate.pointerFreeAtLastGuiFrame || !free;
+    ImGui_ImplGlfw_NewFrame();
+#if IMGUI_VERSION_NUM < 18700
+    // This back end reads the held buttons from the window itself rather than from events, so
+    // the gate's dropped presses would still show as held: they are masked until released.
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) {
+        const bool held = glfwGetMouseButton(gate.window, b) == GLFW_PRESS;
+        if (opening && held) gate.withheld[b] = true;
+        if (!held && !io.MouseDown[b]) gate.withheld[b] = false;
+        if (gate.withheld[b]) io.MouseDown[b] = false;
+    }
+#else
+    (void)opening;  // the back end takes buttons from events alone, which the gate has sorted
+#endif
+    gate.lastGuiPass = gate.passes;
+    gate.pointerFreeAtLastGuiFrame = free;
 }
 void NativeImGuiRendererNewFrame() {
     // New characters go into the atlas between frames, and the atlas to the GPU again.

@@ -3,3 +3,5 @@
 struct GLFWwindow;
 void initEngineImGui(GLFWwindow* window);
 void shutdownEngineImGui();
+// Called by the window once a pass, after it has taken the window system's events.
+void engineImGuiPassBegins();

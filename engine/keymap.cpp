@@ -151,6 +151,17 @@ std::string scancodeName(int scancode) {
     return "Key " + std::to_string(scancode);
 }
 
+std::vector<int> scancodesOfVirtualKey(int virtualKey) {
+    std::vector<int> scancodes;
+    if (!windowSystemReady()) return scancodes;
+    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
+        if (virtualKeyFromGlfw(key) != virtualKey) continue;
+        const int scancode = glfwGetKeyScancode(key);
+        if (scancode >= 0) scancodes.push_back(scancode);
+    }
+    return scancodes;
+}
+
 std::string virtualKeyName(int virtualKey) {
     // Either shift (ctrl, alt) key holds the one code.
     if (virtualKey == VirtualKey::kShift) return "Shift";

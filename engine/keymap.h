@@ -8,8 +8,12 @@
 //    system gives one, else a readable English name ("Left Shift", "Space", "F5", "Up"), else
 //    "Key <n>". Without a window system only the readable names are given.
 #include <string>
+#include <vector>
 
 int virtualKeyFromGlfw(int glfwKey);
+// The physical keys (scancodes) that give a virtual-key code on this keyboard (both Shifts for
+// 16); empty without a window system.
+std::vector<int> scancodesOfVirtualKey(int virtualKey);
 int mouseButtonFromGlfw(int glfwButton);
 
 std::string scancodeName(int scancode);

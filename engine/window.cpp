@@ -235,10 +235,17 @@ void Win32_Window::registerRawInput() {
 bool Win32_Window::isOpen() {
     if (window_ == nullptr) return false;
     glfwPollEvents();
+    engineImGuiPassBegins();
     // Everything that went down during this poll reads as down for the frame that follows.
     Win32_Keys::beginFrame();
     Win32_Mouse::beginFrame();
     return !quitPosted && !glfwWindowShouldClose(window_);
+}
+
+bool Win32_Window::closeRequested() const { return window_ != nullptr && glfwWindowShouldClose(window_) == GLFW_TRUE; }
+
+void Win32_Window::cancelClose() {
+    if (window_ != nullptr) glfwSetWindowShouldClose(window_, GLFW_FALSE);
 }
 
 bool Win32_Window::isActive() const {

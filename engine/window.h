@@ -2,7 +2,8 @@
 // Win32_Window: the game's one window and its OpenGL 3.3 core context, on GLFW.
 // Contract: drawn as width x height drawing units at any window size (fullscreen included); the
 // viewport follows the framebuffer and the pointer is reported in drawing units.
-// isOpen() pumps the window's events and is false once closed or after PostQuitMessage.
+// isOpen() pumps the window's events and is false once closed or after PostQuitMessage; a close
+// the window system asked for can be cancelled (closeRequested / cancelClose).
 // aspect() is the framebuffer's width over its height as last reported (16:9 until the first
 // report; a framebuffer of height 0, a minimised window, keeps the last one).
 // Input events fill Win32_Keys / Win32_Mouse (engine/input.h) with Windows virtual-key codes;
@@ -32,6 +33,10 @@ public:
     bool isFullscreen() const;
     void registerRawInput();
     bool isOpen();
+    // The window system asked the window to close (its close button); cancelClose() keeps it open,
+    // for a game that must ask the player first.
+    bool closeRequested() const;
+    void cancelClose();
     bool isActive() const;
     void lockCursor();
     void unlockCursor();

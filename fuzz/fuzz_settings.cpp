@@ -11,8 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings clamped = parsed.settings;
     clamped.Clamp();
     if (!(clamped == parsed.settings)) __builtin_trap();
-    const ParsedSettings again = ParseSettings(SerializeSettings(parsed.settings, parsed.keptLines));
-    if (!(again.settings == parsed.settings) || again.keptLines != parsed.keptLines || !again.problems.empty())
+    // Nothing changed, nothing rewritten: the text comes back line for line.
+    if (parsed.whole && RewriteSettings(parsed.lines, parsed.settings, parsed.settings) != JoinLines(parsed.lines))
+        __builtin_trap();
+    // A change reads back as made, and every line of another setting stays as it stood.
+    Settings changed = parsed.settings;
+    changed.fieldOfView = changed.fieldOfView == 60.0f ? 61.0f : 60.0f;
+    changed.masterVolume = changed.masterVolume == 100 ? 0 : 100;
+    const ParsedSettings again = ParseSettings(RewriteSettings(parsed.lines, parsed.settings, changed));
+    const Settings& read = again.settings;
+    if (read.fieldOfView != changed.fieldOfView || read.masterVolume != changed.masterVolume ||
+        read.bindings != parsed.settings.bindings || read.invertMouse != parsed.settings.invertMouse)
         __builtin_trap();
     return 0;
 }

@@ -104,6 +104,9 @@ public:
     int getGameState() const { return session_ ? 1 : 0; }
     bool paused() const { return paused_; }
     void resume();
+    // Pauses as Escape does, but without asking for the pause's save (a window that asks the
+    // player something stands over the game).
+    void pause() { paused_ = true; }
     void setEscapeTaken(bool taken) { escapeTaken_ = taken; }
     void setControlsTaken(bool taken) { controlsTaken_ = taken; }
     using WorldExtras = std::function<void(GameSession&, const ViewCamera&)>;

@@ -10,14 +10,14 @@
 #include "net/text_rules.h"
 
 std::optional<JoinArguments> JoinFlow::Parse(int argc, char** argv, std::string& error) {
-    if (argc <= 1) return std::nullopt;
     JoinArguments request;
     bool join = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // Other arguments are the game's to ignore, as it always has.
+        if (arg != "--join" && arg != "--name" && arg != "--password-file") continue;
         if (i + 1 >= argc) {
-            error = arg == "--join" || arg == "--name" || arg == "--password-file" ? arg + " needs a value"
-                                                                                   : "unknown argument '" + arg + "'";
+            error = arg + " needs a value";
             return std::nullopt;
         }
         const std::string value = argv[++i];
@@ -26,15 +26,13 @@ std::optional<JoinArguments> JoinFlow::Parse(int argc, char** argv, std::string&
             join = true;
         } else if (arg == "--name") {
             request.name = value;
-        } else if (arg == "--password-file") {
-            request.passwordFile = value;
         } else {
-            error = "unknown argument '" + arg + "'";
-            return std::nullopt;
+            request.passwordFile = value;
         }
     }
     if (!join) {
-        error = "--name and --password-file go with --join HOST[:PORT]";
+        if (!request.name.empty() || !request.passwordFile.empty())
+            error = "--name and --password-file go with --join HOST[:PORT]";
         return std::nullopt;
     }
     if (!net::isValidName(request.name)) {

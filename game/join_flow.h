@@ -3,8 +3,9 @@
 // server until its world has arrived, shown in the join window (ui/joining_window.h), then the
 // guest's game session.
 // Contract:
-//  - Parse reads the game's command line: none is a game as always (no join); --join with --name
-//    and an optional --password-file is a join; anything else is refused in words.
+//  - Parse reads the game's command line: --join with --name and an optional --password-file is a
+//    join; a value missing or refused (an address, a name), or --name or --password-file without
+//    --join, is refused in words; every other argument is ignored, as the game always has.
 //  - service() runs the link, every pass of the loop (the window may be inactive). pass() runs one
 //    frame of the join's window, with a password asked for in it when none was given. Once the
 //    world is there it returns the session, which owns the link from then on. done() after that,

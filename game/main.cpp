@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "game/frame_times.h"
 #include "game/join_flow.h"
 #include "game/game_session.h"
+#include "game/leaving_game.h"
 #include "game/quit_signal.h"
 #include "game/session_records.h"
 #include "game/screenshot.h"
@@ -113,11 +116,35 @@ void attachSave(GameSession& session, CMainMenu& menu, Notices& notices) {
     for (const std::string& problem : problems) FileLogger::logToFile("Loading '" + info.name + "': " + problem);
     if (!problems.empty())
         notices.push("World loaded with problems: " + problems.front() + (problems.size() > 1 ? " (see the log)" : ""));
-    session.saved = std::make_unique<SavedGame>(std::move(store), session.world, info, loaded);
+    session.saved = std::make_unique<SavedGame>(std::move(store), session.world, info, loaded,
+                                                std::set<int>(chunks->indices.begin(), chunks->indices.end()));
+}
+
+constexpr const char* kUsage =
+    "usage: vorrel [--help] [--join HOST[:PORT] --name NAME [--password-file FILE]]\n"
+    "Starts Vorrel. The game reads its assets from vorrel/ and solvane/ in the folder it is\n"
+    "started in (the build's run folder, or the one the installed launcher prepares) and keeps\n"
+    "its worlds, screenshots and logs there; the settings are in\n"
+    "$XDG_CONFIG_HOME/vorrel/settings.conf (~/.config/vorrel/settings.conf by default).\n"
+    "With --join it joins the server at HOST (UDP port 47320 unless given) as NAME, the password,\n"
+    "if the server asks for one, read from FILE (or typed in the window).\n"
+    "Other arguments are ignored.\n";
+
+// What an interrupted world creation left (a temporary folder or file) goes at the start, told
+// in the log.
+void removeCreationLeftovers() {
+    for (const std::string& path : RemoveCreationLeftovers(kWorldsFolder))
+        FileLogger::logToFile("Removed what an interrupted world creation left: " + path);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     // The software rasterizer allocates and frees tens of megabytes of per-frame scratch memory; with
     // glibc's default trimming the heap top goes back to the kernel at the end of every frame and is
     // faulted in again on the next, which costs more than the drawing itself. Keep the top around.
@@ -134,6 +161,7 @@ int main(int argc, char** argv) {
     }
     FileLogger::openLogger();
     InstallQuitSignals();
+    removeCreationLeftovers();
     // The keyboard, mouse and pointer as the window reports them: one state the loop owns for
     // the run, which the engine's input calls read.
     InputState input;
@@ -294,9 +322,25 @@ int main(int argc, char** argv) {
         ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
         return session;
     };
+    // Leaving a game saves it first; when that fails, the player is asked (game/leaving_game.h).
+    LeavingGame leaving;
+    bool leaveSettled = false;  // the way out's save was made, or given up, and the game quits
+    bool quitChordWasDown = false;
+    bool signalTaken = false;
+    KeyEdge escapeKey{{PhysicalInput::Kind::VirtualKey, FrameRules::KEY_ESCAPE}};
+    const auto saveOnTheWayOut = [&rules](std::string& problem) {
+        GameSession* session = rules.session();
+        // A guest's game has no save of its own: the server keeps what it played.
+        if (session == nullptr || !session->saved ||
+            session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
+            return true;
+        problem = session->saved->problem();
+        return false;
+    };
     int frameCounter = 0;
     bool menuReleased = false;
-    // Back to the title: the game goes and a new menu (with its background world) comes.
+    // Back to the title: the game goes (its save done or given up) and a new menu, with its
+    // background world, comes.
     const auto backToTitle = [&]() {
         rules.endSession();
         shared.reset();
@@ -309,6 +353,27 @@ int main(int argc, char** argv) {
         mainMenu->AttachMultiplayer(multiplayer.get(), discoveryOptions());
         menuReleased = false;
     };
+    // What a leave came to: stay (and ask, the game paused), or go where it was asked to,
+    // saying in the log what was lost when it goes unsaved.
+    const auto carryOut = [&](LeaveStep step, const char* how) {
+        if (step == LeaveStep::Stay) {
+            if (leaving.asking()) rules.pause();
+            return;
+        }
+        if (step == LeaveStep::LeaveUnsaved) {
+            if (GameSession* session = rules.session(); session != nullptr && session->saved) {
+                const std::string lost = session->saved->Unsaved(session->world, session->saveContents());
+                FileLogger::logToFile(std::string(how) + " without saving the world (" + session->saved->problem() +
+                                      "); lost since its last save: " + (lost.empty() ? "nothing" : lost));
+            }
+        }
+        if (leaving.destination() == LeaveTo::Title) {
+            backToTitle();
+        } else {
+            leaveSettled = true;
+            PostQuitMessage(0);
+        }
+    };
     unsigned titleRefreshes = 0;
     auto lastTitleUpdate = std::chrono::system_clock::now();
     const OpenGLShader& basicShader = VorrelContent::shaders[0];
@@ -317,12 +382,40 @@ int main(int argc, char** argv) {
     // Each pass is one frame in four phases: input (the window's events, the keys the loop
     // itself answers to), simulation and draw (the menu, or the game frame, whose own phases are
     // FrameRules::gameFrame's, then the game layer), present (the screenshot and the swap).
-    while (window->isOpen()) {
+    for (;;) {
         // Input.
+        bool closeAsked = false;
+        if (!window->isOpen()) {
+            // The window's close button in a game: it is saved first, and may have to ask.
+            if (!window->closeRequested() || rules.session() == nullptr || leaveSettled) break;
+            window->cancelClose();
+            closeAsked = true;
+        }
         const bool active = window->isActive();
         applyCursor(*window, rules.cursorRule(active));
-        // Alt+F4, or SIGTERM / SIGINT: the loop ends and the game is saved on the way out.
-        if (FrameRules::quitChordDown() || QuitRequested()) PostQuitMessage(0);
+        // Alt+F4, the window's close button, or SIGTERM / SIGINT: out of the menu at once; out of a
+        // game once it is saved. A second Alt+F4 while the game asks, or a signal, quits unsaved.
+        const bool quitChordDown = FrameRules::quitChordDown();
+        const bool quitChordPressed = quitChordDown && !quitChordWasDown;
+        quitChordWasDown = quitChordDown;
+        const bool signalled = QuitRequested() && !signalTaken;
+        if (rules.session() == nullptr) {
+            if (quitChordDown || closeAsked || QuitRequested()) PostQuitMessage(0);
+        } else if (signalled) {
+            signalTaken = true;
+            carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Signal, !rules.paused(), saveOnTheWayOut),
+                     "Quit on a signal");
+        } else if (quitChordPressed || closeAsked) {
+            carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, !rules.paused(), saveOnTheWayOut),
+                     "Quit");
+        }
+        // Escape answers the question as Back to the game does (and does nothing else this pass).
+        const bool escapePressed = escapeKey.pressed();
+        const bool askedAtStart = leaving.asking();
+        if (askedAtStart && escapePressed && rules.session() != nullptr) {
+            carryOut(leaving.answer(UnsavedChoice::BackToGame, saveOnTheWayOut), "Quit");
+            if (leaving.resumeOnBack()) rules.resume();
+        }
         // A key pressed to be bound does only that: it neither pauses, nor shoots, nor goes fullscreen.
         const bool binding = settingsWindow.waitingForKey();
         // The chat's line, in a shared world: while it is open (or closes this frame, by Escape or
@@ -334,7 +427,7 @@ int main(int argc, char** argv) {
             shared.input(settings, window->textInput().take(), session != nullptr, running);
         }
         const bool typing = typedBefore || shared.keysTaken();
-        rules.setEscapeTaken(binding || typing);
+        rules.setEscapeTaken(binding || typing || askedAtStart || leaving.asking());
         rules.setControlsTaken(typing);
         screenshotKey.input = ResolveBinding(settings, GameAction::Screenshot);
         const bool screenshotWanted = screenshotKey.pressed() && !binding && !typing;
@@ -408,23 +501,35 @@ int main(int argc, char** argv) {
             const std::optional<InventoryHelp> help =
                 rules.paused() ? std::nullopt
                                : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
-            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow,
-                                                         help ? &*help : nullptr, pauseSharing.get());
+            const GameLayerAnswer answer =
+                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr,
+                              pauseSharing.get(), nullptr, leaving.asking() ? &leaving.problem() : nullptr);
             if (answer.settingsChanged) settingsChanged();
+            const char* how = leaving.destination() == LeaveTo::Title ? "Back to the title" : "Quit";
             switch (answer.choice) {
             case PauseChoice::Resume: rules.resume(); break;
             case PauseChoice::Settings: settingsWindow.open = true; break;
             case PauseChoice::SaveAndQuit:
-                // The guests are told first; the save finishes before the game goes.
+                // The guests are told first; the save finishes before the game goes (or asks).
                 if (multiplayer->role() == Multiplayer::Role::Hosting) multiplayer->stopHosting();
-                if (session->saved) session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds());
-                backToTitle();
+                carryOut(leaving.request(LeaveTo::Title, LeaveAskedBy::Player, false, saveOnTheWayOut),
+                         "Back to the title");
                 break;
             case PauseChoice::LeaveWorld:
                 multiplayer->leave();
                 backToTitle();
                 break;
-            case PauseChoice::QuitGame: PostQuitMessage(0); break;
+            case PauseChoice::QuitGame:
+                carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, false, saveOnTheWayOut), "Quit");
+                break;
+            case PauseChoice::TryAgain: carryOut(leaving.answer(UnsavedChoice::TryAgain, saveOnTheWayOut), how); break;
+            case PauseChoice::QuitWithoutSaving:
+                carryOut(leaving.answer(UnsavedChoice::QuitWithoutSaving, saveOnTheWayOut), how);
+                break;
+            case PauseChoice::BackToGame:
+                carryOut(leaving.answer(UnsavedChoice::BackToGame, saveOnTheWayOut), how);
+                if (leaving.resumeOnBack()) rules.resume();
+                break;
             case PauseChoice::None: break;
             }
         }
@@ -464,10 +569,13 @@ int main(int argc, char** argv) {
         rules.endPass(active);
     }
 
-    // Closing the window, Alt+F4, Quit game or a signal: the game is saved before anything goes.
-    if (GameSession* session = rules.session()) {
-        if (session->saved && !session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
-            FileLogger::logToFile("The world could not be saved on the way out");
+    // The way out has saved the game already (or given it up, and said what was lost); a game the
+    // loop left otherwise is saved now.
+    if (GameSession* session = rules.session(); session != nullptr && session->saved && !leaveSettled) {
+        if (!session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
+            FileLogger::logToFile("The world could not be saved on the way out (" + session->saved->problem() +
+                                  "); lost since its last save: " +
+                                  session->saved->Unsaved(session->world, session->saveContents()));
     }
     FileLogger::closeLogger();
     alTerminate();

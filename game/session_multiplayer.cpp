@@ -151,8 +151,8 @@ void SessionMultiplayer::service(double now) {
     if (!joining_) return;
     joining_->service(now);
     if (!joining_->closed()) return;
-    if (joining_->closeCause() == net::CloseCause::Refused && joining_->refusal() == net::RefusalReason::WrongPassword &&
-        answered_) {
+    if (joining_->closeCause() == net::CloseCause::Refused &&
+        joining_->refusal() == net::RefusalReason::WrongPassword && answered_) {
         // Asked again, on a connection of its own.
         joining_.reset();
         wrongPassword_ = true;

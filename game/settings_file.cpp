@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -71,6 +73,10 @@ std::string FormatBinding(const InputBinding& b) {
     return "default";
 }
 
+std::string ViewDistanceText(int chunks) {
+    return chunks == Settings::kWholeWorld ? std::string("all") : std::to_string(chunks);
+}
+
 std::string FormatNumber(double value) {
     std::ostringstream out;
     out.precision(9);
@@ -81,6 +87,10 @@ std::string FormatNumber(double value) {
 struct Reading {
     ParsedSettings& parsed;
     int line = 0;
+    // The view distance and the comforts default to the play style's choice, whatever line names
+    // the style: they are settled once the whole file has been read.
+    std::optional<int> viewDistance;
+    std::array<std::optional<bool>, kComfortCount> comforts{};
     void problem(const std::string& key, const std::string& what) {
         parsed.problems.push_back("line " + std::to_string(line) + ": " + key + ": " + what);
     }
@@ -121,36 +131,147 @@ struct Reading {
     }
 };
 
-// Unknown settings are kept once each, the last line for a name winning as it would for a known
-// one, where it stood first.
-void keep(ParsedSettings& parsed, const std::string& key, const std::string& line) {
-    for (std::string& kept : parsed.keptLines) {
-        if (Trim(kept.substr(0, kept.find('='))) == key) {
-            kept = line;
-            return;
+// One setting of the file: its key, how its value is read into the settings, how it is written,
+// and what it is without a line (its default, which for some depends on the other settings: the
+// play style's choice). Two settings differ where their written values do.
+struct SettingKey {
+    std::string key;
+    std::function<void(Reading&, const std::string& key, const std::string& value, Settings&)> read;
+    std::function<std::string(const Settings&)> write;
+    int action = -1;  // a key binding's GameAction, else -1
+    std::function<std::string(const Settings&)> fallback = {};  // empty: what write gives Settings{}
+    std::string withoutLine(const Settings& s) const { return fallback ? fallback(s) : write(Settings{}); }
+};
+
+using ReadValue = std::function<void(Reading&, const std::string& key, const std::string& value, Settings&)>;
+
+template <typename T>
+SettingKey NumberKey(std::string key, T Settings::*field, T low, T high) {
+    const ReadValue read = [=](Reading& r, const std::string& k, const std::string& v, Settings& s) {
+        r.number(k, v, s.*field, low, high);
+    };
+    return {std::move(key), read, [=](const Settings& s) {
+                if constexpr (std::is_floating_point_v<T>)
+                    return FormatNumber(s.*field);
+                else
+                    return std::to_string(s.*field);
+            }};
+}
+SettingKey FlagKey(std::string key, bool Settings::*field) {
+    const ReadValue read = [=](Reading& r, const std::string& k, const std::string& v, Settings& s) {
+        r.flag(k, v, s.*field);
+    };
+    return {std::move(key), read, [=](const Settings& s) { return std::string(s.*field ? "true" : "false"); }};
+}
+
+// Every setting the file holds, in the order a new file lists them: a new setting is a new row.
+const std::vector<SettingKey>& SettingKeys() {
+    static const std::vector<SettingKey> keys = [] {
+        const auto flagText = [](bool on) { return std::string(on ? "true" : "false"); };
+        std::vector<SettingKey> k;
+        k.push_back(NumberKey("mouse_sensitivity", &Settings::mouseSensitivity, Settings::kMinSensitivity,
+                              Settings::kMaxSensitivity));
+        k.push_back(FlagKey("invert_mouse", &Settings::invertMouse));
+        k.push_back(NumberKey("field_of_view", &Settings::fieldOfView, Settings::kMinFieldOfView,
+                              Settings::kMaxFieldOfView));
+        k.push_back({"play_style",
+                     [](Reading& r, const std::string& key, const std::string& value, Settings& s) {
+                         if (value == PlayStyleName(PlayStyle::Classic))
+                             s.playStyle = PlayStyle::Classic;
+                         else if (value == PlayStyleName(PlayStyle::Comfort))
+                             s.playStyle = PlayStyle::Comfort;
+                         else
+                             r.problem(key, "'" + value + "' is neither classic nor comfort; default kept");
+                     },
+                     [](const Settings& s) { return std::string(PlayStyleName(s.playStyle)); }});
+        // A comfort and the view distance are, without a line, what the play style chooses: a
+        // Classic player's file names none he left as Classic has it.
+        for (int c = 0; c < kComfortCount; ++c) {
+            const ComfortOption option = static_cast<ComfortOption>(c);
+            k.push_back({std::string("comfort_") + ComfortName(option),
+                         [c](Reading& r, const std::string& key, const std::string& value, Settings&) {
+                             bool on = false;
+                             if (r.flag(key, value, on)) r.comforts[static_cast<size_t>(c)] = on;
+                         },
+                         [=](const Settings& s) { return flagText(s.comfort(option)); }, -1,
+                         [=](const Settings& s) { return flagText(StyleChoice(s.playStyle, option)); }});
         }
+        k.push_back({"view_distance",
+                     [](Reading& r, const std::string& key, const std::string& value, Settings&) {
+                         int chunks = 0;
+                         if (value == "all")
+                             r.viewDistance = Settings::kWholeWorld;
+                         else if (r.number(key, value, chunks, Settings::kMinViewDistance, Settings::kMaxViewDistance))
+                             r.viewDistance = chunks;
+                     },
+                     [](const Settings& s) { return ViewDistanceText(s.viewDistance); }, -1,
+                     [](const Settings& s) { return ViewDistanceText(StyleViewDistance(s.playStyle)); }});
+        k.push_back(NumberKey("volume_master", &Settings::masterVolume, 0, 100));
+        k.push_back(NumberKey("volume_music", &Settings::musicVolume, 0, 100));
+        k.push_back(NumberKey("volume_effects", &Settings::effectsVolume, 0, 100));
+        k.push_back(FlagKey("fullscreen", &Settings::fullscreen));
+        k.push_back(FlagKey("pause_on_focus_loss", &Settings::pauseOnFocusLoss));
+        k.push_back({"player_name",
+                     [](Reading& r, const std::string& key, const std::string& value, Settings& s) {
+                         if (net::isValidName(value))
+                             s.playerName = value;
+                         else
+                             r.problem(key, "'" + value + "' is not 1 to 16 letters, digits or signs; none kept");
+                     },
+                     [](const Settings& s) { return s.playerName; }});
+        for (int a = 0; a < kGameActionCount; ++a) {
+            const GameAction action = static_cast<GameAction>(a);
+            k.push_back({std::string("key_") + ActionName(action),
+                         [action](Reading& r, const std::string& key, const std::string& value, Settings& s) {
+                             if (const std::optional<InputBinding> b = ParseBinding(value))
+                                 s.binding(action) = *b;
+                             else
+                                 r.problem(key, "'" + value + "' names no key or button; default kept");
+                         },
+                         [action](const Settings& s) { return FormatBinding(s.binding(action)); }, a});
+        }
+        return k;
+    }();
+    return keys;
+}
+
+// The key a line sets, or "" for a comment, a blank line or a line that is no `key = value`.
+std::string KeyOfLine(const std::string& raw) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') return "";
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return "";
+    const std::string key = Trim(line.substr(0, equals));
+    return IsKeyName(key) ? key : "";
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
     }
-    parsed.keptLines.push_back(line);
+    return lines;
 }
 
 }  // namespace
 
-ParsedSettings ParseSettings(const std::string& text) {
+ParsedSettings ParseSettings(const std::string& text, const ScancodesOf& scancodesOf) {
     ParsedSettings parsed;
     Settings& s = parsed.settings;
-    Reading reading{parsed};
-    // The view distance and the comforts default to the play style's choice, whatever line names
-    // the style: they are settled once the whole file has been read.
-    std::optional<int> viewDistance;
-    std::array<std::optional<bool>, kComfortCount> comforts{};
+    Reading reading{parsed, 0, {}, {}};
     std::set<std::string> seen;
-    std::istringstream lines(text);
-    std::string raw;
+    std::array<int, kGameActionCount> bindingLines{};
     if (text.size() > kMaxFileBytes) {
         parsed.problems.push_back("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes; defaults used");
+        parsed.whole = false;
         return parsed;
     }
-    while (std::getline(lines, raw)) {
+    parsed.lines = SplitLines(text);
+    for (const std::string& raw : parsed.lines) {
         ++reading.line;
         if (raw.size() > kMaxLineBytes) {
             reading.problem("(line)", "longer than " + std::to_string(kMaxLineBytes) + " bytes; ignored");
@@ -170,111 +291,68 @@ ParsedSettings ParseSettings(const std::string& text) {
             continue;
         }
         if (!seen.insert(key).second) reading.problem(key, "set more than once; the last one counts");
-
-        if (key == "version") {
-            // Read for a future migration; this version reads every earlier one as it is.
-            continue;
-        } else if (key == "mouse_sensitivity") {
-            reading.number(key, value, s.mouseSensitivity, Settings::kMinSensitivity, Settings::kMaxSensitivity);
-        } else if (key == "invert_mouse") {
-            reading.flag(key, value, s.invertMouse);
-        } else if (key == "field_of_view") {
-            reading.number(key, value, s.fieldOfView, Settings::kMinFieldOfView, Settings::kMaxFieldOfView);
-        } else if (key == "view_distance") {
-            int chunks = 0;
-            if (value == "all")
-                viewDistance = Settings::kWholeWorld;
-            else if (reading.number(key, value, chunks, Settings::kMinViewDistance, Settings::kMaxViewDistance))
-                viewDistance = chunks;
-        } else if (key == "play_style") {
-            if (value == PlayStyleName(PlayStyle::Classic))
-                s.playStyle = PlayStyle::Classic;
-            else if (value == PlayStyleName(PlayStyle::Comfort))
-                s.playStyle = PlayStyle::Comfort;
-            else
-                reading.problem(key, "'" + value + "' is neither classic nor comfort; default kept");
-        } else if (key.rfind("comfort_", 0) == 0) {
-            bool known = false;
-            for (int c = 0; c < kComfortCount; ++c) {
-                if (key.substr(8) != ComfortName(static_cast<ComfortOption>(c))) continue;
-                known = true;
-                bool on = false;
-                if (reading.flag(key, value, on)) comforts[static_cast<size_t>(c)] = on;
-            }
-            if (!known) keep(parsed, key, line);
-        } else if (key == "volume_master") {
-            reading.number(key, value, s.masterVolume, 0, 100);
-        } else if (key == "volume_music") {
-            reading.number(key, value, s.musicVolume, 0, 100);
-        } else if (key == "volume_effects") {
-            reading.number(key, value, s.effectsVolume, 0, 100);
-        } else if (key == "fullscreen") {
-            reading.flag(key, value, s.fullscreen);
-        } else if (key == "pause_on_focus_loss") {
-            reading.flag(key, value, s.pauseOnFocusLoss);
-        } else if (key == "player_name") {
-            if (net::isValidName(value))
-                s.playerName = value;
-            else
-                reading.problem(key, "'" + value + "' is not 1 to 16 letters, digits or signs; none kept");
-        } else if (key.rfind("key_", 0) == 0) {
-            bool known = false;
-            for (int a = 0; a < kGameActionCount; ++a) {
-                if (key.substr(4) != ActionName(static_cast<GameAction>(a))) continue;
-                known = true;
-                if (const std::optional<InputBinding> b = ParseBinding(value))
-                    s.bindings[static_cast<size_t>(a)] = *b;
-                else
-                    reading.problem(key, "'" + value + "' names no key or button; default kept");
-            }
-            if (!known) keep(parsed, key, line);
-        } else {
-            keep(parsed, key, line);
+        // The version is read for a future migration: this version reads every earlier one as it
+        // is. A key the game does not know (a newer version's) is the file's, kept as it stands.
+        for (const SettingKey& setting : SettingKeys()) {
+            if (setting.key != key) continue;
+            setting.read(reading, key, value, s);
+            if (setting.action >= 0) bindingLines[static_cast<size_t>(setting.action)] = reading.line;
         }
     }
-    s.viewDistance = viewDistance.value_or(StyleViewDistance(s.playStyle));
+    s.viewDistance = reading.viewDistance.value_or(StyleViewDistance(s.playStyle));
     for (int c = 0; c < kComfortCount; ++c) {
         const ComfortOption option = static_cast<ComfortOption>(c);
-        s.comfort(option) = comforts[static_cast<size_t>(c)].value_or(StyleChoice(s.playStyle, option));
+        s.comfort(option) = reading.comforts[static_cast<size_t>(c)].value_or(StyleChoice(s.playStyle, option));
     }
+    for (std::string& problem : SettleFileBindings(s, bindingLines, scancodesOf))
+        parsed.problems.push_back(std::move(problem));
     return parsed;
 }
 
-std::string SerializeSettings(const Settings& s, const std::vector<std::string>& keptLines) {
-    const Settings d;
-    std::ostringstream out;
-    out << "# Vorrel settings. Only what differs from the defaults is written here.\n";
-    out << "version = " << kSettingsVersion << "\n";
-    if (s.mouseSensitivity != d.mouseSensitivity) out << "mouse_sensitivity = " << FormatNumber(s.mouseSensitivity) << "\n";
-    if (s.invertMouse != d.invertMouse) out << "invert_mouse = " << (s.invertMouse ? "true" : "false") << "\n";
-    if (s.fieldOfView != d.fieldOfView) out << "field_of_view = " << FormatNumber(s.fieldOfView) << "\n";
-    // A Classic player's file names no style, no comfort and no distance he left as Classic has them.
-    if (s.playStyle != d.playStyle) out << "play_style = " << PlayStyleName(s.playStyle) << "\n";
-    for (int c = 0; c < kComfortCount; ++c) {
-        const ComfortOption option = static_cast<ComfortOption>(c);
-        if (s.comfort(option) != StyleChoice(s.playStyle, option))
-            out << "comfort_" << ComfortName(option) << " = " << (s.comfort(option) ? "true" : "false") << "\n";
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string RewriteSettings(const std::vector<std::string>& lines, const Settings& before, const Settings& after) {
+    // A setting needs its line looked at when its value changed, or when what it is without a line
+    // did (the play style changed): a value the style no longer gives by itself needs a line.
+    const auto touched = [&](const SettingKey& setting) {
+        return setting.write(before) != setting.write(after) || setting.withoutLine(before) != setting.withoutLine(after);
+    };
+    bool any = false;
+    for (const SettingKey& setting : SettingKeys()) any |= touched(setting);
+    if (!any) return JoinLines(lines);
+    std::vector<std::optional<std::string>> out(lines.begin(), lines.end());
+    if (out.empty()) {
+        out.emplace_back("# Vorrel settings. Only what differs from the defaults is written here.");
+        out.emplace_back("version = " + std::to_string(kSettingsVersion));
     }
-    if (s.viewDistance != StyleViewDistance(s.playStyle)) {
-        out << "view_distance = ";
-        if (s.viewDistance == Settings::kWholeWorld)
-            out << "all\n";
-        else
-            out << s.viewDistance << "\n";
+    for (const SettingKey& setting : SettingKeys()) {
+        if (!touched(setting)) continue;
+        const std::string now = setting.write(after);
+        std::vector<size_t> at;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] && KeyOfLine(*out[i]) == setting.key) at.push_back(i);
+        const bool needsLine = now != setting.withoutLine(after);
+        const std::optional<std::string> line =
+            needsLine ? std::optional<std::string>(setting.key + " = " + now) : std::nullopt;
+        if (setting.write(before) == now) {
+            // The value stands; only a missing line it now needs is added.
+            if (at.empty() && line) out.push_back(line);
+            continue;
+        }
+        for (size_t i = 0; i + 1 < at.size(); ++i) out[at[i]].reset();
+        if (!at.empty())
+            out[at.back()] = line;
+        else if (line)
+            out.push_back(line);
     }
-    if (s.masterVolume != d.masterVolume) out << "volume_master = " << s.masterVolume << "\n";
-    if (s.musicVolume != d.musicVolume) out << "volume_music = " << s.musicVolume << "\n";
-    if (s.effectsVolume != d.effectsVolume) out << "volume_effects = " << s.effectsVolume << "\n";
-    if (s.fullscreen != d.fullscreen) out << "fullscreen = " << (s.fullscreen ? "true" : "false") << "\n";
-    if (s.pauseOnFocusLoss != d.pauseOnFocusLoss)
-        out << "pause_on_focus_loss = " << (s.pauseOnFocusLoss ? "true" : "false") << "\n";
-    if (s.playerName != d.playerName) out << "player_name = " << s.playerName << "\n";
-    for (int a = 0; a < kGameActionCount; ++a)
-        if (!(s.bindings[static_cast<size_t>(a)] == InputBinding{}))
-            out << "key_" << ActionName(static_cast<GameAction>(a)) << " = "
-                << FormatBinding(s.bindings[static_cast<size_t>(a)]) << "\n";
-    for (const std::string& line : keptLines) out << line << "\n";
-    return out.str();
+    std::vector<std::string> kept;
+    for (std::optional<std::string>& line : out)
+        if (line) kept.push_back(std::move(*line));
+    return JoinLines(kept);
 }
 
 std::string SettingsPath(const char* xdgConfigHome, const char* home) {
@@ -283,7 +361,7 @@ std::string SettingsPath(const char* xdgConfigHome, const char* home) {
     return "";
 }
 
-SettingsFileResult ReadSettingsFile(const std::string& path, ParsedSettings& parsed) {
+SettingsFileResult ReadSettingsFile(const std::string& path, ParsedSettings& parsed, const ScancodesOf& scancodesOf) {
     parsed = ParsedSettings{};
     // Non-blocking: a FIFO put in the file's place must not hang start-up.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -304,13 +382,50 @@ SettingsFileResult ReadSettingsFile(const std::string& path, ParsedSettings& par
     const int readError = got < 0 ? errno : 0;
     close(fd);
     if (readError != 0) return {false, "cannot read " + path + ": " + std::strerror(readError)};
-    parsed = ParseSettings(text);
+    parsed = ParseSettings(text, scancodesOf);
     return {};
 }
 
-SettingsFileResult WriteFileAtomically(const std::string& path, const std::string& text, WriteStep stopAfter) {
+namespace {
+
+std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path names once every symbolic link on its end is followed (a link to a link, a
+// link relative to its own folder); the path itself when it is no link, or a loop goes on too long.
+std::string FollowLinks(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t got = readlink(at.c_str(), target.data(), target.size());
+        if (got < 0 || static_cast<size_t>(got) >= target.size()) return at;
+        target.resize(static_cast<size_t>(got));
+        at = target[0] == '/' ? target : FolderOf(at) + "/" + target;
+    }
+    return path;
+}
+
+// The permissions a new file gets from the process: 0644 as the umask leaves it.
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) mask = static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
+    return 0644 & ~mask;
+}
+
+}  // namespace
+
+SettingsFileResult WriteFileAtomically(const std::string& path, const std::string& text, WriteStep stopAfter) {
+    // Through a link to where it leads: the link stays, its target gets the text.
+    const std::string target = FollowLinks(path);
+    const std::string folder = FolderOf(target);
     // Make the folders on the way (~/.config may not exist on a fresh account).
     for (size_t at = 1; at != std::string::npos && at <= folder.size(); at = folder.find('/', at + 1)) {
         const std::string step = folder.substr(0, at);
@@ -320,34 +435,42 @@ SettingsFileResult WriteFileAtomically(const std::string& path, const std::strin
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
         return {false, "cannot make " + folder + ": " + std::strerror(errno)};
 
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return {false, "cannot write " + temporary + ": " + std::strerror(errno)};
+    // A name of its own: two games writing at once never share a temporary.
+    const size_t slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return {false, "cannot write beside " + target + ": " + std::strerror(errno)};
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        close(fd);
+        unlink(temporary.c_str());
+        return {false, "cannot replace " + target + ": not a plain file"};
+    }
+    fchmod(fd, exists ? (existing.st_mode & 07777) : NewFileMode());
+    const auto failWith = [&](const std::string& what, int error) {
+        close(fd);
+        unlink(temporary.c_str());
+        return SettingsFileResult{false, what + ": " + std::strerror(error)};
+    };
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = write(fd, text.data() + written, text.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            unlink(temporary.c_str());
-            return {false, "cannot write " + temporary + ": " + std::strerror(error)};
+            return failWith("cannot write " + temporary, errno);
         }
         written += static_cast<size_t>(n);
     }
     if (stopAfter == WriteStep::TemporaryWritten) return {close(fd) == 0, "stopped"};
-    if (fsync(fd) != 0) {
-        const int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        return {false, "cannot write " + temporary + ": " + std::strerror(error)};
-    }
+    if (fsync(fd) != 0) return failWith("cannot write " + temporary, errno);
     close(fd);
     if (stopAfter == WriteStep::TemporarySynced) return {true, "stopped"};
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
-        return {false, "cannot replace " + path + ": " + std::strerror(error)};
+        return {false, "cannot replace " + target + ": " + std::strerror(error)};
     }
     if (stopAfter == WriteStep::Renamed) return {true, "stopped"};
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

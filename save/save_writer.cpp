@@ -67,6 +67,15 @@ bool SaveWriter::HasUnsaved() const {
     return hasUnsaved_;
 }
 
+void SaveWriter::Unwritten(std::set<int>& chunks, std::set<std::string>& records) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const SaveSnapshot* snapshot : {&waiting_, &unsaved_}) {
+        for (const auto& entry : snapshot->chunks) chunks.insert(entry.first);
+        for (const auto& entry : snapshot->records) records.insert(entry.first);
+        if (!snapshot->players.empty()) records.insert("players");
+    }
+}
+
 void SaveWriter::encode(const SaveSnapshot& snapshot, SaveBatch& batch) {
     batch.chunks.clear();
     for (const auto& entry : snapshot.chunks) batch.chunks.emplace_back(entry.first, std::vector<uint8_t>());

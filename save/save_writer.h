@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +58,12 @@ public:
     bool Flush();
     // True while a failed save waits to be written again.
     bool HasUnsaved() const;
+    // What no save has committed yet of what was handed over: chunk indices and record keys
+    // ("players" for any player's record).
+    void Unwritten(std::set<int>& chunks, std::set<std::string>& records) const;
     WorldStore& Store() { return *store_; }
+    // WorldStore::StillAtItsPath, safe to ask from any thread at any time (it only looks at the path).
+    bool StoreStillAtItsPath() const { return store_->StillAtItsPath(); }
 
 private:
     void run();

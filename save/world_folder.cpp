@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +38,8 @@ std::vector<WorldEntry> ListWorlds(const std::string& worldsFolder) {
     std::error_code error;
     for (fs::directory_iterator it(worldsFolder, error), end; !error && it != end; it.increment(error)) {
         std::error_code typeError;
-        if (!it->is_directory(typeError)) continue;
+        // A link to a folder counts, as a link; a temporary name is a creation not yet complete.
+        if (!it->is_directory(typeError) || it->path().filename().string().rfind('.', 0) == 0) continue;
         WorldEntry entry;
         entry.id = it->path().filename().string();
         entry.folder = it->path().string();
@@ -42,7 +47,7 @@ std::vector<WorldEntry> ListWorlds(const std::string& worldsFolder) {
         entry.status = result.status;
         if (!result.ok()) entry.problem = result.message;
         if (entry.info.name.empty()) entry.info.name = entry.id;
-        entry.bytesOnDisk = FolderBytes(it->path());
+        entry.bytesOnDisk = it->is_symlink(typeError) ? 0 : FolderBytes(it->path());
         worlds.push_back(std::move(entry));
     }
     std::sort(worlds.begin(), worlds.end(), [](const WorldEntry& a, const WorldEntry& b) {
@@ -69,20 +74,45 @@ std::string NewWorldId(const std::string& worldsFolder, int64_t now) {
     }
 }
 
+namespace {
+// The code point at `at` in valid UTF-8 (shortest form, no surrogates), advancing `at`; -1 when
+// the bytes there are not one.
+int32_t NextCodePoint(const std::string& text, size_t& at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + static_cast<size_t>(length) > text.size()) return -1;
+    int32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + static_cast<size_t>(i));
+        if ((next & 0xC0) != 0x80) return -1;
+        point = (point << 6) | (next & 0x3F);
+    }
+    static constexpr int32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < kShortest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return -1;
+    at += static_cast<size_t>(length);
+    return point;
+}
+}  // namespace
+
 std::string CleanWorldName(const std::string& name) {
     const size_t first = name.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     const size_t last = name.find_last_not_of(" \t");
     std::string clean = name.substr(first, last - first + 1);
-    if (clean.size() > kMaxNameLength) return "";
-    for (unsigned char c : clean)
-        if (c < 0x20 || c == 0x7f) return "";
+    size_t characters = 0;
+    for (size_t at = 0; at < clean.size(); ++characters) {
+        const int32_t point = NextCodePoint(clean, at);
+        // Control characters, C0 and C1, and bytes that are no UTF-8 are no part of a name.
+        if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return "";
+    }
+    if (characters > kMaxNameLength) return "";
     return clean;
 }
 
 StoreResult RenameWorld(const std::string& folder, const std::string& name) {
     const std::string clean = CleanWorldName(name);
-    if (clean.empty()) return StoreResult{StoreStatus::Failed, "a name needs 1 to 64 characters"};
+    if (clean.empty()) return StoreResult{StoreStatus::Failed, kWorldNameRule};
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
     if (!store) return result;
@@ -95,18 +125,91 @@ StoreResult RenameWorld(const std::string& folder, const std::string& name) {
 }
 
 StoreResult DeleteWorld(const std::string& folder) {
-    // The same lock a game holds while it plays the world; kept until the folder is gone.
-    const int fd = open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return StoreResult{StoreStatus::Failed, "cannot lock the world folder"};
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return StoreResult{StoreStatus::InUse, StoreStatusText(StoreStatus::InUse)};
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link goes, never the folder it names.
+        if (unlink(folder.c_str()) != 0)
+            return StoreResult{StoreStatus::Failed, std::string("not deleted: ") + std::strerror(errno)};
+        return StoreResult{};
+    }
+    // The same lock a game holds while it plays the world, on its file; kept until the folder is
+    // gone. A folder without a world file has nothing anyone could be playing.
+    const int fd = open((folder + "/world.db").c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = WorldStore::kLockByte;
+        lock.l_len = 1;
+        if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            close(fd);
+            return StoreResult{StoreStatus::InUse, StoreStatusText(StoreStatus::InUse)};
+        }
     }
     std::error_code error;
     fs::remove_all(folder, error);
-    close(fd);
+    if (fd >= 0) close(fd);
     if (error) return StoreResult{StoreStatus::Failed, "not deleted: " + error.message()};
     return StoreResult{};
+}
+
+namespace {
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Whether another game is still making this temporary file or folder (it holds a flock on it).
+bool BeingMade(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+// What an earlier version's creation left when killed: world.db.new and its companions alone.
+bool OnlyAnUnfinishedDatabase(const fs::path& folder) {
+    static const std::set<std::string> kLeftovers = {"world.db.new", "world.db.new-journal", "world.db.new-wal",
+                                                     "world.db.new-shm", "lock"};
+    std::error_code error;
+    bool unfinished = false;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (kLeftovers.count(name) == 0 || !it->is_regular_file(typeError)) return false;
+        unfinished |= name == "world.db.new";
+    }
+    return !error && unfinished;
+}
+}  // namespace
+
+std::vector<std::string> RemoveCreationLeftovers(const std::string& worldsFolder) {
+    std::vector<std::string> removed;
+    std::error_code error;
+    std::vector<fs::path> remove;
+    for (fs::directory_iterator it(worldsFolder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        std::error_code typeError;
+        if (it->is_symlink(typeError) || !it->is_directory(typeError)) continue;
+        if (StartsWith(name, ".new-")) {
+            if (!BeingMade(path)) remove.push_back(path);
+            continue;
+        }
+        if (OnlyAnUnfinishedDatabase(path)) {
+            remove.push_back(path);
+            continue;
+        }
+        std::error_code innerError;
+        for (fs::directory_iterator file(path, innerError), fileEnd; !innerError && file != fileEnd;
+             file.increment(innerError))
+            if (StartsWith(file->path().filename().string(), ".world.db.new-") && !BeingMade(file->path()))
+                remove.push_back(file->path());
+    }
+    for (const fs::path& path : remove) {
+        std::error_code removeError;
+        fs::remove_all(path, removeError);
+        if (!removeError) removed.push_back(path.string());
+    }
+    return removed;
 }
 
 std::string DescribeBytes(uint64_t bytes) {

@@ -1,19 +1,38 @@
 #pragma once
-// WorldStore: one saved world's folder, its SQLite database and the lock that keeps a second game
-// out of it.
+// WorldStore: one saved world's folder, its SQLite database, and the lock on it that keeps a
+// second game out.
 // Contract:
-//  - A world folder holds `world.db`, `lock` and `backups/`. The folder's name is an id the caller
-//    picks; the world's display name lives only inside the database.
-//  - Create builds the database under a temporary name and renames it into place (then syncs the
-//    folder), so a folder never holds a half-made world.db.
-//  - Open takes an exclusive flock on `lock` for the store's lifetime (the kernel drops it when the
-//    process dies, however it dies), then checks the file before SQLite may write a byte to it:
-//    the SQLite header, the application id, the format version and PRAGMA quick_check. A file
-//    that fails is reported with words in StoreResult::message and left exactly as it was.
+//  - A world folder holds `world.db` and `backups/`. The folder's name is an id the caller picks;
+//    the world's display name lives only inside the database.
+//  - Create makes a new folder whole: under a temporary name beside it (`.new-<id>-XXXXXX`), the
+//    database written and synced there, then the folder renamed into place and its parent synced.
+//    A folder that already exists but holds no world.db (a world whose file was deleted while it
+//    was played) gets its database made under a temporary name inside it and linked into place.
+//    Either way no path ever names a half-made world; what a killed Create leaves has a temporary
+//    name, which RemoveCreationLeftovers (save/world_folder.h) clears at the next start.
+//  - Open is for playing (or renaming) a world. It takes a lock on the database file itself (an
+//    open-file-description lock on a byte far past SQLite's own, which the kernel drops with the
+//    process, however it dies): no path in the folder can be removed to get around it. Then it
+//    checks the file read-only, without SQLite writing or checkpointing a byte: the SQLite header,
+//    the application id, the format version, PRAGMA quick_check, the tables and the world's
+//    description (WorldDescriptionProblem). Only a file that passed is opened read-write. A file
+//    that fails is reported with words in StoreResult::message and left exactly as it was, its
+//    write-ahead log and index included.
+//  - Inspect is for the list: the same checks, read-only (through the file system of
+//    save/read_only_vfs.h, or SQLite's `immutable` open when there is no write-ahead log), taking
+//    no lock and writing nothing, not even a file beside the world. A world another game has open is
+//    reported as such. A failure of the disk (full, unreadable) is told as such, never as damage.
+//    A world folder that is a symbolic link is reported as a link and never opened for writing.
+//  - A process must not Inspect or Open a world it holds open itself: any other descriptor of
+//    the file, once closed, drops SQLite's own locks on it. The game never does (the list is shown
+//    only while no game is played).
 //  - Every Commit is one transaction in write-ahead-log mode with synchronous=FULL: after a crash
 //    or a power cut the database holds the last committed save whole, never a mix of two.
-//  - A failed Commit rolls back and says why (disk full, not writable, other); the previous save
-//    stays as it was and the store stays usable for the next try.
+//  - Each Commit first checks that the file it writes is still the one at the world's path (its
+//    device and inode); if not (the folder or world.db deleted or replaced), it writes nothing and
+//    fails with CommitFailure::Gone.
+//  - A failed Commit rolls back and says why (disk full, not writable, gone, other); the previous
+//    save stays as it was and the store stays usable for the next try.
 //  - Chunk and record blobs are opaque here (chunks: save/chunk_codec.h). Values bound into SQL
 //    always go through parameters, paths included.
 //  - The players who joined a hosted world are kept by name in a table of their own, made by the
@@ -52,8 +71,9 @@ enum class StoreStatus {
     InUse,     // another game holds the world's lock
     Foreign,   // not a Vorrel world (not SQLite, or another program's database)
     Newer,     // made by a newer version of the game
-    Damaged,   // SQLite's own checks fail, or the file is empty or cut short
+    Damaged,   // SQLite's own checks fail, the file is cut short, or its description is invalid
     Failed,    // the system refused (permissions, disk full, out of memory)
+    Link,      // the world's folder is a symbolic link: listed, never opened for writing
 };
 
 struct StoreResult {
@@ -62,11 +82,11 @@ struct StoreResult {
     bool ok() const { return status == StoreStatus::Ok; }
 };
 
-enum class CommitFailure { None, DiskFull, NotWritable, Other };
+enum class CommitFailure { None, DiskFull, NotWritable, Gone, Other };
 
 struct CommitResult {
     CommitFailure failure = CommitFailure::None;
-    std::string message;  // "disk full", "folder not writable", or SQLite's words
+    std::string message;  // "disk full", "folder not writable", "its file was deleted", or SQLite's words
     bool ok() const { return failure == CommitFailure::None; }
 };
 
@@ -85,11 +105,15 @@ public:
     static constexpr uint32_t kApplicationId = 0x566F726C;  // "Vorl"
     static constexpr int kFormatVersion = 2;
     static constexpr int kBackupsKept = 3;
+    // The byte of world.db the lock is on: far past any page of a world, and past SQLite's own
+    // lock bytes at 1 GiB.
+    static constexpr int64_t kLockByte = int64_t(1) << 62;
 
     static std::unique_ptr<WorldStore> Create(const std::string& folder, const WorldInfo& info, StoreResult& result);
     static std::unique_ptr<WorldStore> Open(const std::string& folder, StoreResult& result);
-    // For a list of worlds: what Open would answer and the world's info, without keeping the
-    // world open. A world in use is reported as such, with its info when it can be read.
+    // For a list of worlds: what Open would answer and the world's info, read-only, taking no
+    // lock and writing nothing. A world in use is reported as such, with its info when it can be
+    // read; a folder that is a link, with its info and StoreStatus::Link.
     static StoreResult Inspect(const std::string& folder, WorldInfo& info);
 
     ~WorldStore();
@@ -108,14 +132,22 @@ public:
 
     const std::string& folder() const { return folder_; }
     sqlite3* database() { return db_; }
+    // Whether the file this store writes is still the one at the world's path. Only looks at the
+    // path and the open file: safe beside a thread that commits.
+    bool StillAtItsPath() const;
 
 private:
     WorldStore(std::string folder, int lockFd, sqlite3* db) : folder_(std::move(folder)), lockFd_(lockFd), db_(db) {}
 
     std::string folder_;
-    int lockFd_ = -1;
+    int lockFd_ = -1;  // world.db, holding the lock
     sqlite3* db_ = nullptr;
 };
 
 // Words for a status, as the world list shows them.
 const char* StoreStatusText(StoreStatus status);
+
+// Why a world's description cannot be a world this game makes ("damaged: world type 7 is unknown",
+// "damaged: seed 1234567890123 does not fit in 32 bits", "damaged: world size 0 is not 1 to
+// 46340"); empty when it can. One rule for the list, the loader and the world tool.
+std::string WorldDescriptionProblem(const WorldInfo& info);

@@ -368,6 +368,9 @@ void GameServer::queue(net::ClientId to, net::ServerMessage message, net::Client
 
 void GameServer::tellEdits(const EditReport& report, net::ClientId by) {
     if (remotes_ == 0) return;
+    // Digests made before this edit go before it: a guest compares each with its world as it
+    // stood then, not with the edit already applied.
+    if (!pendingDigests_.chunks.empty()) broadcast(std::exchange(pendingDigests_, net::ChunkDigests{}));
     for (const WorldEdit& edit : report.edits) {
         const int32_t now = edit.kind == WorldEdit::Kind::Remove ? static_cast<int32_t>(AIR) : edit.type;
         broadcast(net::BlockChanged{CellOf(edit.point), now, by});

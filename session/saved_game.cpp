@@ -20,11 +20,15 @@ void KeepChanged(SavedGame::Records& fresh, SavedGame::Records& saved) {
 }  // namespace
 
 SavedGame::SavedGame(const World& world, WorldInfo info, std::string folder)
-    : folder_(std::move(folder)), info_(std::move(info)), savedVersions_(MeshVersions(world)) {}
+    : folder_(std::move(folder)),
+      info_(std::move(info)),
+      savedVersions_(MeshVersions(world)),
+      baseVersions_(savedVersions_) {}
 
 SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const World& world, const WorldInfo& info,
-                     const Contents& loaded)
+                     const Contents& loaded, std::set<int> loadedChunks)
     : SavedGame(world, info, store->folder()) {
+    loadedChunks_ = std::move(loadedChunks);
     // Before the first write, on the writer's thread: a copy of the world as it was loaded, damaged
     // chunks included.
     writer_ = std::make_unique<SaveWriter>(std::move(store), true);
@@ -76,7 +80,13 @@ void SavedGame::collectOutcomes() {
     const std::string backupProblem = writer_->TakeBackupProblem();
     if (!backupProblem.empty()) notices_.push_back("World backup failed: " + backupProblem);
     for (const SaveOutcome& outcome : writer_->TakeOutcomes()) {
-        if (!outcome.result.ok()) {
+        if (outcome.result.failure == CommitFailure::Gone) {
+            if (!rewriteWhole_)
+                notices_.push_back("World not saved: " + outcome.result.message + "; the next save writes it anew");
+            rewriteWhole_ = true;
+            failing_ = true;
+            lastProblem_ = outcome.result.message;
+        } else if (!outcome.result.ok()) {
             if (!failing_ || lastProblem_ != outcome.result.message)
                 notices_.push_back("World not saved: " + outcome.result.message);
             failing_ = true;
@@ -91,11 +101,28 @@ void SavedGame::collectOutcomes() {
 
 void SavedGame::Save(const World& world, const Contents& contents, int64_t now) {
     collectOutcomes();
+    // Asked even when nothing changed: the world on disk is gone all the same.
+    if (writer_ && !rewriteWhole_ && !writer_->StoreStillAtItsPath()) {
+        notices_.push_back("World file deleted while playing: the whole world is saved anew");
+        rewriteWhole_ = true;
+        failing_ = true;
+        lastProblem_ = "its file was deleted";
+    }
+    if (rewriteWhole_ && writer_) {
+        // Its file is gone: what the writer still holds would go nowhere. Everything goes into a
+        // new one at the world's path, the chunks since the game began and the records whole.
+        writer_.reset();
+        savedVersions_ = baseVersions_;
+        savedRecords_.clear();
+        savedPlayers_.clear();
+    }
     // A folder made only now (an earlier try failed) gets everything so far in its first save.
     const bool storeWasMissing = !writer_;
     if (!ensureStore()) return;
     std::set<int> changed;
     AddRebuiltChunks(world, savedVersions_, changed);
+    if (rewriteWhole_) changed.insert(loadedChunks_.begin(), loadedChunks_.end());
+    rewriteWhole_ = false;
     Records records = contents.records, players = contents.players;
     KeepChanged(records, savedRecords_);
     KeepChanged(players, savedPlayers_);
@@ -132,12 +159,42 @@ bool SavedGame::SaveAndWait(const World& world, const Contents& contents, int64_
     Save(world, contents, now);
     if (!writer_) return false;
     if (!writer_->Flush()) {
-        // One more try for what failed: the disk may have room again by now.
-        writer_->Retry();
+        collectOutcomes();
+        if (rewriteWhole_) {
+            // The file was found gone: the whole world is written anew now, not at a later save.
+            Save(world, contents, now);
+            if (!writer_) return false;
+        } else {
+            // One more try for what failed: the disk may have room again by now.
+            writer_->Retry();
+        }
         writer_->Flush();
     }
     collectOutcomes();
     return !failing_;
+}
+
+std::string SavedGame::Unsaved(const World& world, const Contents& contents) const {
+    std::set<int> chunks;
+    std::set<std::string> records;
+    const bool whole = rewriteWhole_ || !writer_;
+    AddRebuiltChunks(world, whole ? baseVersions_ : savedVersions_, chunks);
+    if (whole) chunks.insert(loadedChunks_.begin(), loadedChunks_.end());
+    if (writer_) writer_->Unwritten(chunks, records);
+    for (const auto& [key, bytes] : contents.records) {
+        const auto saved = savedRecords_.find(key);
+        if (whole || saved == savedRecords_.end() || saved->second != bytes) records.insert(key);
+    }
+    bool players = records.erase("players") > 0;  // the writer's own word for them
+    for (const auto& [name, bytes] : contents.players) {
+        const auto saved = savedPlayers_.find(name);
+        players = players || whole || saved == savedPlayers_.end() || saved->second != bytes;
+    }
+    if (chunks.empty() && records.empty() && !players) return "";
+    std::string words = std::to_string(chunks.size()) + (chunks.size() == 1 ? " chunk" : " chunks");
+    for (const std::string& key : records) words += ", the " + (key == "items" ? std::string("dropped items") : key);
+    if (players) words += ", the players' records";
+    return words;
 }
 
 std::vector<std::string> SavedGame::TakeNotices() {

@@ -17,12 +17,18 @@
 //    The contents are asked for only when a save is due.
 //  - A failed save leaves the previous one intact; a notice says why ("World not saved: disk
 //    full") and the next save writes what was missed.
+//  - A save that finds the world's file gone from its path (the folder or world.db deleted or
+//    replaced while the game plays) writes nothing there and says so in a notice; the play stays
+//    in memory, and the next save writes the world anew at its path, whole: every chunk that
+//    differs from generation (edited in this game or loaded from the save), every record and every
+//    player's. SaveAndWait makes that next save at once.
 //  - A loaded world's folder is backed up (the last three copies kept) before its first save, on
 //    the writer's thread: loading never waits for the copy.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,9 +64,10 @@ public:
                                                   double daySeconds = 0.0);
     // The save of a loaded world: `store` is its open folder, whose chunks the caller has laid
     // over `world` and whose records it has applied; `loaded` is what was read, so that an
-    // unchanged record is not written again.
-    SavedGame(std::unique_ptr<WorldStore> store, const World& world, const WorldInfo& info, const Contents& loaded);
-    ~SavedGame();
+    // unchanged record is not written again; `loadedChunks` the chunks the load laid over
+    // generation (a world written anew holds them too).
+    SavedGame(std::unique_ptr<WorldStore> store, const World& world, const WorldInfo& info, const Contents& loaded,
+              std::set<int> loadedChunks = {});    ~SavedGame();
     SavedGame(const SavedGame&) = delete;
     SavedGame& operator=(const SavedGame&) = delete;
 
@@ -70,6 +77,11 @@ public:
 
     // Texts for the HUD or the log, each once: why a save failed, or that saving works again.
     std::vector<std::string> TakeNotices();
+    // Why the last save failed ("disk full"), empty while saving works.
+    const std::string& problem() const { return lastProblem_; }
+    // What the world on disk lacks of this game, in words for the log ("3 chunks, the player,
+    // the inventory"), empty when it holds all of it.
+    std::string Unsaved(const World& world, const Contents& contents) const;
     const WorldInfo& info() const { return info_; }
     const std::string& folder() const { return folder_; }
 
@@ -83,6 +95,9 @@ private:
     std::unique_ptr<SaveWriter> writer_;  // null while the folder could not be made
     std::shared_ptr<ChunkCellsPool> pool_ = ChunkCellsPool::Make();
     std::vector<uint64_t> savedVersions_;  // each chunk's mesh version at the last save
+    std::vector<uint64_t> baseVersions_;   // ... when the game began: what generation (and the load) made
+    std::set<int> loadedChunks_;           // the chunks a load laid over generation
+    bool rewriteWhole_ = false;            // the world's file is gone: the next save writes it all
     Records savedRecords_;
     Records savedPlayers_;
     double lastSaveSeconds_ = -1.0;  // unset until the first Tick

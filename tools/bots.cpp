@@ -38,6 +38,13 @@ constexpr double kTickSeconds = 1.0 / 30.0;  // a bot's frame
 constexpr double kServiceSeconds = 0.005;    // how often the links hear what came
 constexpr float kWander = 160.0f;            // the bots keep within this of the world's centre (or its edge)
 
+constexpr const char* kUsage =
+    "usage: vorrel-bots --connect HOST[:PORT] --count N --seconds S [--seed N]\n"
+    "Joins N headless players (bot1, bot2, ...) to a server; they walk, break, build and chat for\n"
+    "S seconds, then say goodbye. The last line of standard output counts the joins, the edits sent\n"
+    "and applied, the chat lines and the edits' round trips. VORREL_BOTS_STILL=1 keeps them\n"
+    "standing; VORREL_BOTS_FIRST=K numbers them from K.\n";
+
 [[noreturn]] void usageError(const std::string& message) {
     std::fprintf(stderr, "vorrel-bots: %s\nUsage: vorrel-bots --connect HOST[:PORT] --count N --seconds S [--seed N]\n",
                  message.c_str());
@@ -173,6 +180,10 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) usageError(arg + " needs a value");
             return argv[++i];
         };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (arg == "--connect") {
             connect = value();
         } else if (arg == "--count") {

@@ -6,6 +6,7 @@
 //   vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...
 //                   [--rules classic|comfort|creative|comfort,creative] [--save DIR]
 //   vorrel-worldgen --load DIR [--place X,Y,Z,TYPE]... [--remove X,Y,Z]... [--save DIR2]
+//   vorrel-worldgen --help
 // The rules a saved world plays by (printed as the "rules" line) change nothing it generates.
 #include <cerrno>
 #include <chrono>
@@ -43,6 +44,19 @@ struct Edit {
     vec3 position{0.0f};
     BLOCK_TYPE type = AIR;
 };
+
+constexpr const char* kUsage =
+    "usage: vorrel-worldgen [--type 0|1|2] [--seed N] [--size N] [--place X,Y,Z,TYPE]... [--remove X,Y,Z]...\n"
+    "                       [--rules classic|comfort|creative|comfort,creative] [--save DIR]\n"
+    "       vorrel-worldgen --load DIR [--place X,Y,Z,TYPE]... [--remove X,Y,Z]... [--save DIR2]\n"
+    "       vorrel-worldgen --help\n"
+    "\n"
+    "Generates a world as the game does (type 0 flat, 1 default, 2 islands; default 1, seed 0,\n"
+    "size 16 chunks a side), applies the block edits in order (X,Y,Z in world units, TYPE a block\n"
+    "id), and prints a summary and a digest of every cell. --save keeps the result as a saved\n"
+    "world in DIR, a folder that must not hold one yet, playing by --rules (classic by default;\n"
+    "they change nothing generated); --load brings one back over a fresh generation, with its own\n"
+    "type, seed, size and rules. Status 2 and the reason on a refusal.\n";
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "vorrel-worldgen: %s\n", message.c_str());
@@ -90,16 +104,11 @@ bool exists(const std::string& path) {
 // The saved world in `folder`, open, with its description; any reason it cannot be is fatal.
 std::unique_ptr<WorldStore> openSaved(const std::string& folder, WorldInfo& info) {
     if (!exists(folder)) fail("cannot load '" + folder + "': no such folder");
-    // Checked first so that a folder that holds no world is left without even a lock file in it.
-    if (!exists(folder + "/world.db")) fail("cannot load '" + folder + "': no saved world here");
+    // Open checks the world as the game's list and loader do, its description included.
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
     if (!store) fail("cannot load '" + folder + "': " + result.message);
     if (!store->ReadInfo(info)) fail("cannot load '" + folder + "': damaged: the world's description is unreadable");
-    if (info.type < 0 || info.type > 2 || info.size < 1 || info.size > kMaxSize || info.seed < INT32_MIN ||
-        info.seed > INT32_MAX)
-        fail("cannot load '" + folder + "': damaged: type " + std::to_string(info.type) + ", size " +
-             std::to_string(info.size) + ", seed " + std::to_string(info.seed) + " name no world");
     return store;
 }
 
@@ -135,9 +144,13 @@ int main(int argc, char** argv) {
     WorldRules rules;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (option != "--type" && option != "--seed" && option != "--size" && option != "--place" &&
             option != "--remove" && option != "--save" && option != "--load" && option != "--rules")
-            fail("unknown argument '" + option + "'");
+            fail("unknown argument '" + option + "' (--help tells the usage)");
         if (i + 1 >= argc) fail("missing value after '" + option + "'");
         const std::string value = argv[++i];
         if (option == "--type" || option == "--seed" || option == "--size" || option == "--rules") worldOption = option;

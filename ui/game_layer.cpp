@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "engine/imgui_bridge.h"
 #include "ui/gui_probe.h"
 #include "ui/inventory_help.h"
@@ -14,14 +16,47 @@ constexpr ImGuiWindowFlags kFixedWindow =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
 const ImVec2 kButtonSize(200.0f, 30.0f);
 
+const ImVec2 kPauseSize(300.0f, 194.0f);
+
 void centreNextButton() { ImGui::SetCursorPosX((ImGui::GetWindowSize().x - kButtonSize.x) / 2.0f); }
+
+// The question a failed save on the way out asks, over where the pause window stood. Its first
+// button, Try again, stands where the pause window's Quit game was (its third), so a second click
+// there tries again; Quit without saving is under no button that leads here.
+PauseChoice drawUnsavedWindow(const std::string& problem, GuiProbe* probe) {
+    PauseChoice choice = PauseChoice::None;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float pauseTop = (display.y - kPauseSize.y) / 2.0f;
+    const float firstButtonTop = pauseTop + ImGui::GetFrameHeight() + style.WindowPadding.y +  // the title bar
+                                 2.0f * (kButtonSize.y + style.ItemSpacing.y);
+    const float top = firstButtonTop - style.WindowPadding.y - ImGui::GetTextLineHeight() - style.ItemSpacing.y;
+    // As tall as it needs: a long reason wraps onto more lines.
+    ImGui::SetNextWindowPos(ImVec2((display.x - 340.0f) / 2.0f, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(340.0f, 0.0f), ImGuiCond_Always);
+    ImGui::Begin("##unsaved", nullptr, kFixedWindow | ImGuiWindowFlags_NoTitleBar);
+    const std::string text = "World not saved: " + problem + ".";
+    ImGui::PushTextWrapPos(ImGui::GetWindowSize().x - style.WindowPadding.x);
+    ImGui::SetCursorPosX(
+        std::max(style.WindowPadding.x, (ImGui::GetWindowSize().x - ImGui::CalcTextSize(text.c_str()).x) / 2.0f));
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    centreNextButton();
+    if (ProbeButton(probe, "Try again", kButtonSize)) choice = PauseChoice::TryAgain;
+    centreNextButton();
+    if (ProbeButton(probe, "Quit without saving", kButtonSize)) choice = PauseChoice::QuitWithoutSaving;
+    centreNextButton();
+    if (ProbeButton(probe, "Back to the game", kButtonSize)) choice = PauseChoice::BackToGame;
+    ImGui::End();
+    return choice;
+}
 }  // namespace
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
                               SettingsWindowState& settingsWindow, const InventoryHelp* help,
-                              PauseSharing* sharing, GuiProbe* probe) {
+                              PauseSharing* sharing, GuiProbe* probe, const std::string* unsavedProblem) {
     GameLayerAnswer answer;
-    if (!paused) {
+    if (!paused || unsavedProblem != nullptr) {
         settingsWindow.open = false;
         settingsWindow.waiting = GameAction::Count;
         if (sharing != nullptr) sharing->closeHostWindow();
@@ -32,8 +67,10 @@ GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& set
     NativeImGuiPlatformNewFrame();
     ImGui::NewFrame();
     if (help != nullptr) DrawInventoryHelp(*help);
-    if (paused) {
-        const ImVec2 size(300.0f, 194.0f);
+    if (paused && unsavedProblem != nullptr) {
+        choice = drawUnsavedWindow(*unsavedProblem, probe);
+    } else if (paused) {
+        const ImVec2 size = kPauseSize;
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2((display.x - size.x) / 2.0f, (display.y - size.y) / 2.0f), ImGuiCond_Always);
         if (sharing == nullptr) {

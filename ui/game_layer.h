@@ -18,6 +18,11 @@
 //    window above. `probe` (tests) records where the pause window's buttons stand.
 //  - Given `help` (the inventory screen open with its comforts chosen), the item names, the
 //    Recipes list and the furnace bars are drawn over the screen (ui/inventory_help.h).
+//  - With `unsavedProblem` (a game that is leaving and whose save failed), the pause window gives
+//    way to one that asks, over where it stood: "World not saved: <problem>." over the buttons
+//    "Try again", "Quit without saving" and "Back to the game"; the settings window is closed.
+#include <string>
+
 struct InventoryHelp;
 struct Settings;
 struct SettingsWindowState;
@@ -25,7 +30,17 @@ class Notices;
 class PauseSharing;
 struct GuiProbe;
 
-enum class PauseChoice { None, Resume, SaveAndQuit, QuitGame, Settings, LeaveWorld };
+enum class PauseChoice {
+    None,
+    Resume,
+    SaveAndQuit,
+    QuitGame,
+    Settings,
+    LeaveWorld,
+    TryAgain,
+    QuitWithoutSaving,
+    BackToGame
+};
 
 struct GameLayerAnswer {
     PauseChoice choice = PauseChoice::None;
@@ -34,4 +49,5 @@ struct GameLayerAnswer {
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
                               SettingsWindowState& settingsWindow, const InventoryHelp* help = nullptr,
-                              PauseSharing* sharing = nullptr, GuiProbe* probe = nullptr);
+                              PauseSharing* sharing = nullptr, GuiProbe* probe = nullptr,
+                              const std::string* unsavedProblem = nullptr);

@@ -17,7 +17,17 @@
 //    (Device::None), so no press acts twice; the outcome names the first such action.
 //  - BindingName: the key's name in the current layout (Default: the built-in key's), the
 //    button's name, or "Unbound".
+//  - SettleFileBindings makes the settings file's bindings follow the same rule, line by line in
+//    the order the file sets them (the actions the file leaves alone, on their built-in keys,
+//    come first): a binding on a fixed or reserved key or button, or on one an action settled
+//    before it already answers to, loses. Its action keeps its built-in key, or, when that is
+//    taken too, is left without a key. Each loss is one problem line ("line 3: key_back: ...").
+//    A Default binding is matched against a Key binding through the scancodes its built-in key
+//    has on this keyboard (`scancodesOf`, engine/keymap.h's scancodesOfVirtualKey in the game).
+#include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/input.h"
 #include "ui/settings.h"
@@ -31,6 +41,14 @@ struct RebindOutcome {
 
 bool PressAnswers(const InputBinding& binding, GameAction action, const InputPress& press);
 RebindOutcome Rebind(Settings& settings, GameAction action, const InputPress& press);
+
+using ScancodesOf = std::function<std::vector<int>(int virtualKey)>;
+// Whether one press would answer to both bindings.
+bool BindingsOverlap(const InputBinding& a, GameAction actionA, const InputBinding& b, GameAction actionB,
+                     const ScancodesOf& scancodesOf);
+// `lines` holds the file's line that set each action's binding, 0 for none.
+std::vector<std::string> SettleFileBindings(Settings& settings, const std::array<int, kGameActionCount>& lines,
+                                            const ScancodesOf& scancodesOf);
 
 std::string BindingName(const InputBinding& binding, GameAction action);
 std::string PressName(const InputPress& press);

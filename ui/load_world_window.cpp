@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/imgui_bridge.h"
@@ -41,9 +42,13 @@ WorldChanges WorldChangesFor(const std::string& folder) {
     const std::string database = folder + "/world.db";
     const bool folderWritable = writable(folder);
     WorldChanges changes;
-    changes.rename = folderWritable && (access(database.c_str(), F_OK) != 0 || writable(database));
-    changes.remove = folderWritable && writable(parent);
-    if (!changes.rename && !changes.remove)
+    struct stat st {};
+    const bool link = lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    changes.rename = !link && folderWritable && (access(database.c_str(), F_OK) != 0 || writable(database));
+    changes.remove = (link || folderWritable) && writable(parent);
+    if (link && changes.remove)
+        changes.why = "A link: Delete removes the link alone";
+    else if (!changes.rename && !changes.remove)
         changes.why = "Read-only folder: cannot be renamed or deleted";
     else if (!changes.rename)
         changes.why = "Read-only files: cannot be renamed";

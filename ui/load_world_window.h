@@ -23,6 +23,7 @@
 // Whether the world in `folder` can be renamed (its folder and its world.db can be written) and
 // deleted (its folder and the worlds folder holding it can be written), as the files' permissions
 // and the file system stand now; `why` says in words what cannot be done and why, empty when both can.
+// A folder that is a link is renamed nowhere through it (deleting it removes the link alone).
 struct WorldChanges {
     bool rename = true, remove = true;
     std::string why;
@@ -55,7 +56,7 @@ private:
     std::vector<Offered> offered_;
     int renaming_ = -1;
     int confirmingDelete_ = -1;
-    char nameText_[kMaxNameLength + 1] = {};
+    char nameText_[kNameTextBytes] = {};
 };
 
 // "Default, seed 0, 16 x 16 chunks": a world's kind as the list shows it.

@@ -239,6 +239,16 @@ class Installed(unittest.TestCase):
         self.assertIn("digest ", installed.stdout)
         self.assertEqual(installed.stdout, built.stdout)
 
+    def test_the_launcher_answers_help_before_preparing_anything(self):
+        home = tempfile.mkdtemp(prefix="vorrel-help-home-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        result = subprocess.run([self.launcher, "--help"], env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith("usage: vorrel"), result.stdout)
+        self.assertEqual(os.listdir(home), [], "--help prepared a run folder")
+
     def test_run_folder_location(self):
         # (case, environment, where the run folder must be, relative to the case's folder)
         cases = [

@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "save/world_folder.h"
 #include "save/world_store.h"
 #include "support.h"
 
@@ -135,4 +136,64 @@ TEST(WorldStoreCrashTest, KilledMidSaveTheWorldHoldsTheLastSaveOrTheNext) {
     }
     EXPECT_EQ(reopened, 200);
     std::printf("%d of 200 kills came after the save in flight had committed\n", inFlightLanded);
+}
+
+// A game killed at any moment of a world's creation leaves no entry in the list but the whole
+// world: the folder is made under a temporary name and renamed into place, and what a kill
+// leaves is removed at the next start.
+TEST(WorldStoreCrashTest, KilledMidCreationTheListHoldsTheWholeWorldOrNothing) {
+    ScratchFolder worlds;
+    std::mt19937 random(20261215);
+    int whole = 0, none = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::string folder = worlds / ("world-" + std::to_string(round));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WorldInfo info;
+            info.name = "World " + std::to_string(round);
+            StoreResult result;
+            WorldStore::Create(folder, info, result);
+            pause();  // made: wait for the kill
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::vector<std::string> removed = RemoveCreationLeftovers(worlds.path());
+        for (const std::string& path : removed)
+            EXPECT_NE(path.find("/.new-world-" + std::to_string(round) + "-"), std::string::npos) << path;
+        bool listed = false;
+        for (const WorldEntry& entry : ListWorlds(worlds.path())) {
+            if (entry.id != "world-" + std::to_string(round)) continue;
+            listed = true;
+            EXPECT_EQ(entry.problem, "") << "round " << round;
+            EXPECT_EQ(entry.info.name, "World " + std::to_string(round));
+        }
+        (listed ? whole : none)++;
+        size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(worlds.path())) {
+            ++entries;
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left after the start's cleaning";
+        }
+        EXPECT_EQ(entries, static_cast<size_t>(whole));
+    }
+    std::printf("%d kills left a whole world, %d nothing\n", whole, none);
+
+    // What an earlier version's creation left when killed goes too; anything else stays.
+    const std::string old = worlds / "world-old";
+    std::filesystem::create_directory(old);
+    WriteBytes(old + "/world.db.new", {1, 2, 3});
+    WriteBytes(old + "/world.db.new-journal", {4});
+    WriteBytes(old + "/lock", {});
+    const std::string mine = worlds / "my-notes";
+    std::filesystem::create_directory(mine);
+    WriteBytes(mine + "/world.db.new", {1});
+    WriteBytes(mine + "/notes.txt", {2});
+    const std::vector<std::string> removed = RemoveCreationLeftovers(worlds.path());
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0], old);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(mine + "/notes.txt"));
 }

@@ -1,12 +1,14 @@
 // A save that meets a full disk or a read-only folder fails with words for the player, and the
-// previous save stays whole. Needs root to mount a small file system of its own, in a mount
-// namespace of this test process only; without it the test reports itself skipped.
+// previous save stays whole; a full disk is never taken for a damaged world. Needs root to mount a
+// small file system of its own, in a mount namespace of this test process only; without it the
+// test reports itself skipped.
 #include <sched.h>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "save/world_folder.h"
 #include "save/world_store.h"
 #include "support.h"
 
@@ -81,4 +83,66 @@ TEST(WorldStoreDiskTest, AFullDiskOrAReadOnlyFolderKeepsThePreviousSave) {
     EXPECT_EQ(result.message, "folder not writable");
     ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     EXPECT_EQ(NameIn(folder), "after");
+}
+
+namespace {
+
+// A small file system of the test's own, in a mount namespace of this process only; false (and
+// the test skipped) where that cannot be had.
+bool MountSmallDisk(const std::string& at, const char* size) {
+    if (geteuid() != 0) return false;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    std::filesystem::create_directories(at);
+    return mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+// Writes a file until the disk has no room left.
+void FillDisk(const std::string& path) {
+    std::ofstream filler(path, std::ios::binary);
+    const std::vector<char> block(64 * 1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+}
+
+}  // namespace
+
+// On a full disk a healthy world is listed as healthy: the list reads it read-only, and needs no
+// room for the log's index. Opened for play there, a world that cannot get its index says "disk
+// full", never that it is damaged; the same goes for a disk that turned read-only.
+TEST(WorldStoreDiskTest, AFullDiskIsNeverTakenForDamage) {
+    ScratchFolder scratch;
+    const std::string disk = scratch / "disk";
+    if (!MountSmallDisk(disk, "2m")) GTEST_SKIP() << "mounting a small file system needs root and a mount namespace";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string worlds = disk + "/worlds";
+    std::filesystem::create_directory(worlds);
+    {
+        StoreResult result;
+        std::unique_ptr<WorldStore> store = WorldStore::Create(worlds + "/closed", WorldInfo{}, result);
+        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store->Commit(Small("closed")).ok());
+    }
+    FillDisk(disk + "/filler");
+
+    const std::vector<WorldEntry> listed = ListWorlds(worlds);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].problem, "");
+    EXPECT_EQ(listed[0].info.name, "closed");
+    StoreResult opened;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(worlds + "/closed", opened);
+    if (!store) {
+        EXPECT_EQ(opened.status, StoreStatus::Failed) << opened.message;
+        EXPECT_EQ(opened.message, "disk full");
+    }
+    store.reset();
+
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    const std::vector<WorldEntry> readOnly = ListWorlds(worlds);
+    ASSERT_EQ(readOnly.size(), 1u);
+    EXPECT_EQ(readOnly[0].status, StoreStatus::Failed);
+    EXPECT_EQ(readOnly[0].problem, "folder not writable");
+    EXPECT_EQ(readOnly[0].info.name, "closed") << "a world that cannot be written is still read";
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
 }

@@ -195,6 +195,9 @@ void Install() {
 
 void Uninstall() {
     sqlite3_vfs_unregister(&state.shim);
+    // The default again is the one before Install, not whichever file system SQLite lists next
+    // (one registered while the shim was the default stands right behind it).
+    sqlite3_vfs_register(state.real, 1);
     state.images.clear();
 }
 

@@ -1,4 +1,7 @@
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <map>
 
 #include "save/world_folder.h"
 #include "support.h"
@@ -85,4 +88,91 @@ TEST(WorldFolderTest, SizesReadAsTheListShowsThem) {
     EXPECT_EQ(DescribeBytes(0), "0 KB");
     EXPECT_EQ(DescribeBytes(310 * 1000 - 5), "310 KB");
     EXPECT_EQ(DescribeBytes(2449000), "2.4 MB");
+}
+
+namespace {
+
+// Every path under `root` with its size and modification time: what a look must leave alone.
+std::map<std::string, std::pair<uintmax_t, int64_t>> Tree(const std::string& root) {
+    std::map<std::string, std::pair<uintmax_t, int64_t>> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st {};
+        lstat(entry.path().c_str(), &st);
+        tree[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0,
+                                       int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+    return tree;
+}
+
+}  // namespace
+
+// The list takes no lock and writes nothing: not into a world, a world in use, an empty folder
+// (an ext4 lost+found), nor through a folder that is a link to somewhere else, which is listed as
+// a link. A link's Delete removes the link only.
+TEST(WorldFolderTest, ListingWritesNothingAndFollowsNoLinkForWriting) {
+    ScratchFolder scratch;
+    const std::string worlds = scratch / "worlds";
+    const std::string elsewhere = scratch / "elsewhere";
+    std::filesystem::create_directories(worlds);
+    MakeWorld(worlds + "/plain", "Plain", 10);
+    MakeWorld(worlds + "/held", "Held", 20);
+    MakeWorld(elsewhere, "Far away", 30);
+    std::filesystem::create_directory(worlds + "/lost+found");
+    std::filesystem::create_directory_symlink(elsewhere, worlds + "/linked");
+    StoreResult held;
+    std::unique_ptr<WorldStore> playing = WorldStore::Open(worlds + "/held", held);
+    ASSERT_TRUE(playing) << held.message;
+    const auto before = Tree(scratch.path());
+
+    const std::vector<WorldEntry> list = ListWorlds(worlds);
+    EXPECT_EQ(Tree(scratch.path()), before) << "listing wrote into the folders";
+    std::map<std::string, WorldEntry> byId;
+    for (const WorldEntry& w : list) byId[w.id] = w;
+    ASSERT_EQ(byId.size(), 4u);
+    EXPECT_EQ(byId["plain"].problem, "");
+    EXPECT_EQ(byId["held"].problem, "in use by another Vorrel");
+    EXPECT_EQ(byId["lost+found"].problem, "no saved world here");
+    EXPECT_EQ(byId["linked"].status, StoreStatus::Link);
+    EXPECT_EQ(byId["linked"].problem.rfind("a link to " + elsewhere, 0), 0u) << byId["linked"].problem;
+    EXPECT_EQ(byId["linked"].info.name, "Far away");
+
+    // Nothing is opened for writing through the link.
+    StoreResult result;
+    EXPECT_FALSE(WorldStore::Open(worlds + "/linked", result));
+    EXPECT_EQ(result.status, StoreStatus::Link);
+    EXPECT_FALSE(RenameWorld(worlds + "/linked", "Renamed").ok());
+    EXPECT_EQ(Tree(scratch.path()), before);
+    EXPECT_TRUE(DeleteWorld(worlds + "/linked").ok());
+    EXPECT_FALSE(std::filesystem::exists(worlds + "/linked"));
+    WorldInfo info;
+    EXPECT_TRUE(WorldStore::Inspect(elsewhere, info).ok()) << "deleting the link deleted its world";
+    EXPECT_EQ(info.name, "Far away");
+}
+
+// Names are counted in characters, and a name too long is refused, never cut.
+TEST(WorldFolderTest, TheNameRuleCountsCharacters) {
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string cjk30 = repeat("\xe4\xb8\x96", 30);  // 30 characters, 90 bytes
+    EXPECT_EQ(CleanWorldName(cjk30), cjk30);
+    EXPECT_EQ(CleanWorldName(repeat("\xe4\xb8\x96", 64)), repeat("\xe4\xb8\x96", 64));
+    EXPECT_EQ(CleanWorldName("  " + repeat("\xf0\x9f\x8c\x8d", 64) + " "), repeat("\xf0\x9f\x8c\x8d", 64));
+    EXPECT_EQ(CleanWorldName(repeat("a", 64)), repeat("a", 64));
+    for (const std::string& bad : {repeat("a", 65), repeat("\xe4\xb8\x96", 65), std::string("cut \xe4\xb8"),
+                                   std::string("over\xc0\xaflong"), std::string("c1 \xc2\x85 control"),
+                                   std::string("surrogate \xed\xa0\x80")})
+        EXPECT_EQ(CleanWorldName(bad), "") << bad;
+    EXPECT_GT(kNameTextBytes, kMaxNameLength * 4 + 1) << "the field must hold more than the rule accepts";
+
+    ScratchFolder worlds;
+    MakeWorld(worlds / "w", "World 1", 5);
+    ASSERT_TRUE(RenameWorld(worlds / "w", cjk30).ok());
+    const StoreResult refused = RenameWorld(worlds / "w", repeat("\xe4\xb8\x96", 65));
+    EXPECT_EQ(refused.message, "a name needs 1 to 64 characters");
+    WorldInfo info;
+    ASSERT_TRUE(WorldStore::Inspect(worlds / "w", info).ok());
+    EXPECT_EQ(info.name, cjk30);
 }

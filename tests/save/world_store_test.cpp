@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
+#include "save/world_folder.h"
 #include "save/world_store.h"
 #include "support.h"
 
@@ -152,6 +155,27 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         {"another program's", good, "PRAGMA application_id = 1234", StoreStatus::Foreign, "not a Vorrel world"},
         {"newer format", good, "PRAGMA user_version = 3", StoreStatus::Newer, "made by a newer version of Vorrel"},
         {"no description", good, "DELETE FROM world", StoreStatus::Damaged, "damaged: "},
+        // Cut inside the 100-byte header, or shorter than one: damaged, not someone else's file.
+        {"cut in its header", cut(50), nullptr, StoreStatus::Damaged, "damaged: the world file is cut short"},
+        {"SQLite's magic alone", cut(16), nullptr, StoreStatus::Damaged, "damaged: the world file is cut short"},
+        {"a few bytes", {'h', 'i', '\n'}, nullptr, StoreStatus::Damaged, "damaged: the world file is cut short"},
+        // A description that names no world this game makes, and a world that could never be saved.
+        {"type 7", good, "UPDATE world SET type = 7", StoreStatus::Damaged, "damaged: world type 7 is unknown"},
+        {"type -1", good, "UPDATE world SET type = -1", StoreStatus::Damaged, "damaged: world type -1 is unknown"},
+        {"a 13-digit seed", good, "UPDATE world SET seed = 1234567890123", StoreStatus::Damaged,
+         "damaged: seed 1234567890123 does not fit in 32 bits"},
+        {"size 0", good, "UPDATE world SET size = 0", StoreStatus::Damaged, "damaged: world size 0 is not 1 to 46340"},
+        {"size -3", good, "UPDATE world SET size = -3", StoreStatus::Damaged, "damaged: world size -3 is not 1 to"},
+        {"size 100000", good, "UPDATE world SET size = 100000", StoreStatus::Damaged,
+         "damaged: world size 100000 is not 1 to"},
+        {"size beyond 32 bits", good, "UPDATE world SET size = 4294967297", StoreStatus::Damaged,
+         "damaged: world size 2147483647 is not 1 to"},
+        {"no chunks table", good, "DROP TABLE chunks", StoreStatus::Damaged,
+         "damaged: the chunks table is missing or changed"},
+        {"no records table", good, "DROP TABLE records", StoreStatus::Damaged,
+         "damaged: the records table is missing or changed"},
+        {"format 2 without its rules", good, "ALTER TABLE world DROP COLUMN rules", StoreStatus::Damaged,
+         "damaged: the world table is missing or changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +193,9 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         EXPECT_EQ(result.status, c.expected) << result.message;
         EXPECT_EQ(result.message.rfind(c.message, 0), 0u) << result.message;
         WorldInfo info;
-        EXPECT_EQ(WorldStore::Inspect(folder, info).status, c.expected);
+        const StoreResult inspected = WorldStore::Inspect(folder, info);
+        EXPECT_EQ(inspected.status, c.expected);
+        EXPECT_EQ(inspected.message, result.message) << "the list and the loader disagree";
         EXPECT_EQ(ReadBytes(path), before) << "the file was changed";
     }
 }
@@ -250,4 +276,154 @@ TEST(WorldStoreTest, BackupsKeepTheLastThreeCopies) {
         EXPECT_EQ(info, SampleBatch(static_cast<uint32_t>(5 - n)).info);
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/backups/backup-4.db"));
+}
+
+namespace {
+
+// Every file of a folder with a digest of its bytes.
+std::map<std::string, size_t> FolderFiles(const std::string& folder) {
+    std::map<std::string, size_t> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::vector<uint8_t> bytes =
+            entry.is_regular_file() ? ReadBytes(entry.path().string()) : std::vector<uint8_t>{};
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()));
+    }
+    return files;
+}
+
+// The folder's world with `sql` committed into its write-ahead log and not yet checkpointed, as
+// a game killed after that save leaves it: the log and (with `withIndex`) its index beside the
+// file, copied while the connection that wrote them was still open.
+void LeaveInLog(const std::string& folder, const char* sql, bool withIndex) {
+    const std::string path = folder + "/world.db";
+    const std::string copy = folder + "-copy";
+    std::filesystem::create_directory(copy);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    for (const char* name : {"world.db", "world.db-wal", "world.db-shm"})
+        if (withIndex || std::string(name) != "world.db-shm")
+            std::filesystem::copy_file(folder + "/" + name, copy + "/" + name);
+    sqlite3_close(db);
+    std::filesystem::remove_all(folder);
+    std::filesystem::rename(copy, folder);
+}
+
+}  // namespace
+
+// A refused world whose last save is still in its write-ahead log is neither checkpointed into
+// its file nor stripped of its log, by the list or by a Load; a log of garbage beside a good
+// world is not deleted by the list either.
+TEST(WorldStoreTest, TheListAndTheChecksBeforeLoadingWriteNothing) {
+    ScratchFolder scratch;
+    const std::vector<uint8_t> good = SavedWorldBytes(scratch);
+    std::vector<uint8_t> garbage(8192);
+    std::mt19937 noise(7);
+    std::generate(garbage.begin(), garbage.end(), [&] { return static_cast<uint8_t>(noise()); });
+    struct Case {
+        const char* name;
+        const char* sqlInLog;
+        bool withIndex;
+        StoreStatus expected;
+    };
+    // With its index (a game killed after the save) and without (a folder copied without it).
+    const Case cases[] = {
+        {"newer, in the log", "PRAGMA user_version = 3", true, StoreStatus::Newer},
+        {"newer, in the log, no index", "PRAGMA user_version = 3", false, StoreStatus::Newer},
+        {"description gone, in the log", "DELETE FROM world", true, StoreStatus::Damaged},
+        {"type 7, in the log, no index", "UPDATE world SET type = 7", false, StoreStatus::Damaged},
+        {"garbage log", nullptr, false, StoreStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch / "w";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        WriteBytes(folder + "/world.db", good);
+        if (c.sqlInLog)
+            LeaveInLog(folder, c.sqlInLog, c.withIndex);
+        else
+            WriteBytes(folder + "/world.db-wal", garbage);
+        const auto before = FolderFiles(folder);
+        ASSERT_TRUE(before.count("world.db-wal"));
+
+        WorldInfo info;
+        EXPECT_EQ(WorldStore::Inspect(folder, info).status, c.expected);
+        EXPECT_EQ(FolderFiles(folder), before) << "listing changed the folder";
+        if (c.expected == StoreStatus::Ok) continue;  // a good world may be played, and its log used
+        StoreResult result;
+        EXPECT_FALSE(WorldStore::Open(folder, result));
+        EXPECT_EQ(result.status, c.expected) << result.message;
+        EXPECT_EQ(FolderFiles(folder), before) << "a refused Load changed the folder";
+    }
+}
+
+// The lock is on the world's file itself: removing any other path in the folder, or moving the
+// folder, does not let a second game in.
+TEST(WorldStoreTest, NoPathRemovedGetsAroundTheLock) {
+    ScratchFolder scratch;
+    const std::string folder = scratch / "w1";
+    std::unique_ptr<WorldStore> first = MakeWorld(folder);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->Backup().ok());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("world.db", 0) != 0) std::filesystem::remove_all(entry.path());
+    }
+    StoreResult result;
+    EXPECT_FALSE(WorldStore::Open(folder, result));
+    EXPECT_EQ(result.status, StoreStatus::InUse) << result.message;
+    EXPECT_EQ(DeleteWorld(folder).status, StoreStatus::InUse);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/world.db"));
+
+    const std::string moved = scratch / "moved";
+    std::filesystem::rename(folder, moved);
+    EXPECT_FALSE(WorldStore::Open(moved, result));
+    EXPECT_EQ(result.status, StoreStatus::InUse) << result.message;
+}
+
+// A save into a file that is no longer at the world's path would be lost with the process: each
+// commit checks first, and Create makes the world anew at its path.
+TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
+    ScratchFolder scratch;
+    const std::string folder = scratch / "w1";
+    struct Removal {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const Removal removals[] = {
+        {"the folder deleted", [&] { std::filesystem::remove_all(folder); }},
+        {"world.db deleted", [&] { std::filesystem::remove(folder + "/world.db"); }},
+        {"world.db replaced by a copy", [&] {
+             std::filesystem::copy_file(folder + "/world.db", folder + "/copy");
+             std::filesystem::rename(folder + "/copy", folder + "/world.db");
+         }},
+    };
+    for (const Removal& removal : removals) {
+        SCOPED_TRACE(removal.name);
+        std::filesystem::remove_all(folder);
+        std::unique_ptr<WorldStore> store = MakeWorld(folder);
+        ASSERT_TRUE(store->Commit(SampleBatch(1)).ok());
+        EXPECT_TRUE(store->StillAtItsPath());
+        removal.remove();
+        EXPECT_FALSE(store->StillAtItsPath());
+        const CommitResult gone = store->Commit(SampleBatch(2));
+        EXPECT_EQ(gone.failure, CommitFailure::Gone);
+        EXPECT_EQ(gone.message, "its file was deleted");
+    }
+    // A folder whose world.db is gone gets a new one in place, its other files kept.
+    std::filesystem::remove_all(folder);
+    std::unique_ptr<WorldStore> store = MakeWorld(folder);
+    ASSERT_TRUE(store->Backup().ok());
+    store.reset();
+    std::filesystem::remove(folder + "/world.db");
+    StoreResult result;
+    store = WorldStore::Create(folder, SampleInfo(), result);
+    ASSERT_TRUE(store) << result.message;
+    EXPECT_TRUE(store->Commit(SampleBatch(3)).ok());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind(".world.db.new", 0), 0u) << "a temporary file was left";
 }

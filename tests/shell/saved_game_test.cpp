@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "fixtures/scratch_folder.h"
 #include "game/game_session.h"
@@ -287,4 +289,89 @@ TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
     EXPECT_TRUE(problems.empty());
     EXPECT_TRUE(SameCells(played->world, loaded->world));
     EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
+}
+
+namespace {
+
+// The notices a save's writer thread produces, waited for (a save returns before it commits).
+std::vector<std::string> NoticesOnceWritten(SavedGame& saved, const std::string& start) {
+    std::vector<std::string> all;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (std::string& notice : saved.TakeNotices()) all.push_back(std::move(notice));
+        for (const std::string& notice : all)
+            if (notice.rfind(start, 0) == 0) return all;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return all;
+}
+
+std::unique_ptr<GameSession> Reloaded(const std::string& folder) {
+    StoreResult result;
+    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    EXPECT_TRUE(store) << result.message;
+    if (!store) return nullptr;
+    WorldInfo info;
+    EXPECT_TRUE(store->ReadInfo(info));
+    std::vector<std::string> problems;
+    return LoadedSession(*store, info, problems);
+}
+
+}  // namespace
+
+// A world whose folder or file is deleted while it is played is not saved into the void: the save
+// says so, the play stays in memory, and the next save writes the whole world anew at its path,
+// the chunks a load laid included.
+TEST(SavedGameTest, AWorldDeletedWhileItIsPlayedIsWrittenAnewWhole) {
+    ScratchFolder worlds;
+    std::unique_ptr<GameSession> played = NewSession(CHUNK_DEFAULT);
+    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
+    Play(*played, true);
+    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 1));
+    const std::string folder = saved->folder();
+
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(played->world.AddBlockAt(vec3(17, 103, 17), STONE));
+    EXPECT_NE(saved->Unsaved(*played), "");
+    saved->Save(*played, kNow + 2);
+    EXPECT_EQ(NoticesOnceWritten(*saved, "World saved"),
+              (std::vector<std::string>{"World file deleted while playing: the whole world is saved anew",
+                                        "World saved"}));
+    // Gone before a save with nothing to write: found all the same, and written anew.
+    std::filesystem::remove_all(folder);
+    saved->Save(*played, kNow + 3);
+    EXPECT_EQ(NoticesOnceWritten(*saved, "World saved").front(),
+              "World file deleted while playing: the whole world is saved anew");
+    EXPECT_TRUE(saved->SaveAndWait(*played, kNow + 4));
+    EXPECT_EQ(saved->Unsaved(*played), "");
+    saved.reset();
+    std::unique_ptr<GameSession> back = Reloaded(folder);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameCells(played->world, back->world));
+    EXPECT_EQ(CaptureRecords(*back), CaptureRecords(*played));
+
+    // Loaded, and its file deleted before any change: the quit's save writes it all again.
+    {
+        StoreResult result;
+        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        ASSERT_TRUE(store) << result.message;
+        WorldInfo info;
+        ASSERT_TRUE(store->ReadInfo(info));
+        std::shared_ptr<SavedChunks> chunks;
+        std::unique_ptr<GameSession> loaded = NewSession(static_cast<ChunkType>(info.type), [&] {
+            chunks = ReadSavedChunks(*store, info.size * info.size);
+            return SavedChunksOverlay(chunks);
+        });
+        ASSERT_TRUE(LoadSavedGame(*store, *chunks, *loaded).empty());
+        ASSERT_FALSE(chunks->indices.empty());
+        SavedGame again(std::move(store), *loaded, info, std::set<int>(chunks->indices.begin(), chunks->indices.end()));
+        ASSERT_TRUE(again.SaveAndWait(*loaded, kNow + 5));
+        std::filesystem::remove(folder + "/world.db");
+        EXPECT_TRUE(again.SaveAndWait(*loaded, kNow + 6));
+        EXPECT_EQ(again.problem(), "");
+    }
+    back = Reloaded(folder);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameCells(played->world, back->world));
+    EXPECT_EQ(CaptureRecords(*back), CaptureRecords(*played));
 }

@@ -230,8 +230,9 @@ TEST_F(SessionMultiplayerTest, AKickAndTheHostsEndAreToldToTheGuestOnce) {
     ASSERT_TRUE(passUntil([&] { return hostSide.players().size() == 2; }));
     ASSERT_TRUE(hostSide.kick(hostSide.players()[1].id, "Too noisy"));
     ASSERT_TRUE(passUntil([&] { return has(guestEvents, MultiplayerEvent::Kind::Closed); }));
-    const auto closed = std::count_if(guestEvents.begin(), guestEvents.end(),
-                                      [](const MultiplayerEvent& e) { return e.kind == MultiplayerEvent::Kind::Closed; });
+    const auto closed = std::count_if(guestEvents.begin(), guestEvents.end(), [](const MultiplayerEvent& e) {
+        return e.kind == MultiplayerEvent::Kind::Closed;
+    });
     EXPECT_EQ(closed, 1);
     for (const MultiplayerEvent& e : guestEvents)
         if (e.kind == MultiplayerEvent::Kind::Closed) EXPECT_NE(e.text.find("Too noisy"), std::string::npos) << e.text;

@@ -62,7 +62,8 @@ TEST_F(SettingsKeeperTest, ADamagedFileGivesOneProblemPerBadLineKeepsTheGoodOnes
     const std::string saved = ReadAll(path);
     EXPECT_NE(saved.find("future_thing = 3"), std::string::npos) << saved;
     EXPECT_NE(saved.find("volume_master = 50"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+    // Only the changed setting's line changes: the damaged line stays the player's to mend.
+    EXPECT_EQ(saved, text + "invert_mouse = true\n");
 }
 
 TEST_F(SettingsKeeperTest, AFolderInTheFilesPlaceIsReportedAndTheRunGoesOnWithDefaults) {

@@ -64,7 +64,7 @@ TEST(SettingsLimitsTest, TheEndsOfEveryRangeAreReadClampedAndWrittenBackUnchange
             Settings clamped = parsed.settings;
             clamped.Clamp();
             EXPECT_EQ(clamped, parsed.settings);
-            const ParsedSettings again = ParseSettings(SerializeSettings(parsed.settings, {}));
+            const ParsedSettings again = ParseSettings(RewriteSettings({}, Settings{}, parsed.settings));
             EXPECT_EQ(again.settings, parsed.settings);
             EXPECT_TRUE(again.problems.empty()) << again.problems.front();
         }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -96,12 +99,14 @@ TEST(SettingsParseTest, EachLineSetsItsValueOrIsReportedAndLeftAtItsDefault) {
 }
 
 TEST(SettingsParseTest, WritesOnlyWhatDiffersAndKeepsWhatItDoesNotKnow) {
-    EXPECT_EQ(SerializeSettings(Settings{}, {}),
-              "# Vorrel settings. Only what differs from the defaults is written here.\nversion = 1\n");
+    Settings changedFromNothing;
+    changedFromNothing.fullscreen = true;
+    EXPECT_EQ(RewriteSettings({}, Settings{}, changedFromNothing),
+              "# Vorrel settings. Only what differs from the defaults is written here.\n"
+              "version = 1\nfullscreen = true\n");
 
     const ParsedSettings first = ParseSettings(
         "version = 3\nfuture_setting = 7\nfield_of_view = 101.5\nkey_dance = key 40\nkey_crouch = key 37\n");
-    EXPECT_EQ(first.keptLines, (std::vector<std::string>{"future_setting = 7", "key_dance = key 40"}));
     Settings changed = first.settings;
     changed.mouseSensitivity = 0.35f;
     changed.invertMouse = true;
@@ -109,21 +114,122 @@ TEST(SettingsParseTest, WritesOnlyWhatDiffersAndKeepsWhatItDoesNotKnow) {
     changed.binding(GameAction::Jump) = {InputBinding::Device::None, 0};  // left without a key
     changed.binding(GameAction::Chat) = {InputBinding::Device::Key, 28};
     changed.playerName = "alice";
-    const ParsedSettings again = ParseSettings(SerializeSettings(changed, first.keptLines));
+    const std::string text = RewriteSettings(first.lines, first.settings, changed);
+    const ParsedSettings again = ParseSettings(text);
     EXPECT_EQ(again.settings, changed);
-    EXPECT_EQ(again.keptLines, first.keptLines);
     EXPECT_TRUE(again.problems.empty());
+    EXPECT_EQ(text.rfind("version = 3\nfuture_setting = 7\nfield_of_view = 101.5\nkey_dance = key 40\n"
+                         "key_crouch = key 37\n", 0), 0u) << text;
+}
+
+// Rewriting changes the lines of the settings that changed and nothing else: the player's
+// comments, blank lines, unknown sections and keys, lines the game cannot read, and the order.
+TEST(SettingsParseTest, ARewriteKeepsEveryLineTheGameDoesNotOwnInPlace) {
+    const std::string file =
+        "# my settings, by hand\n"
+        "\n"
+        "[graphics]\n"
+        "Field_Of_View = 90   # upper case: not ours\n"
+        "field_of_view = 60\n"
+        "   # indented note\r\n"
+        "volume_music = 10\n"
+        "volume_music = 20\n"
+        "future_setting = 7\n"
+        "invert_mouse = maybe\n"
+        "mouse_sensitivity = 2";  // no line end
+    const ParsedSettings parsed = ParseSettings(file);
+    EXPECT_EQ(RewriteSettings(parsed.lines, parsed.settings, parsed.settings), JoinLines(parsed.lines))
+        << "nothing changed, nothing moved";
+
+    Settings changed = parsed.settings;
+    changed.fieldOfView = 80.0f;         // rewritten where it stood
+    changed.musicVolume = 100;           // back at its default: its lines go
+    changed.mouseSensitivity = 3.0f;     // rewritten, now with a line end
+    changed.pauseOnFocusLoss = false;    // new: a line at the end
+    EXPECT_EQ(RewriteSettings(parsed.lines, parsed.settings, changed),
+              "# my settings, by hand\n"
+              "\n"
+              "[graphics]\n"
+              "Field_Of_View = 90   # upper case: not ours\n"
+              "field_of_view = 80\n"
+              "   # indented note\r\n"
+              "future_setting = 7\n"
+              "invert_mouse = maybe\n"
+              "mouse_sensitivity = 3\n"
+              "pause_on_focus_loss = false\n");
+}
+
+// The file's bindings follow the window's rule: no key acts twice; the later line loses its
+// key, keeping its own built-in key, or none when that is taken too; fixed keys are refused.
+TEST(SettingsParseTest, NoKeyActsTwiceInTheFileEither) {
+    // As an X11 keyboard has them: W 25, S 39, A 38, D 40, Escape 9, F4 70, F11 95.
+    const ScancodesOf x11 = [](int virtualKey) -> std::vector<int> {
+        switch (virtualKey) {
+        case 'W': return {25};
+        case 'S': return {39};
+        case 'A': return {38};
+        case 'D': return {40};
+        case 27: return {9};
+        case 115: return {70};
+        case 122: return {95};
+        default: return {};
+        }
+    };
+    using D = InputBinding::Device;
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<GameAction, InputBinding>> expected;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"back on W's key", "key_back = key 25\n",
+         {{GameAction::Forward, {}}, {GameAction::Back, {}}},
+         {"line 1: key_back: that key is forward's already; back keeps its built-in key"}},
+        {"two lines on one key", "key_jump = key 65\nkey_zoom = key 65\n",
+         {{GameAction::Jump, {D::Key, 65}}, {GameAction::Zoom, {}}},
+         {"line 2: key_zoom: that key is jump's already; zoom keeps its built-in key"}},
+        {"a swap works", "key_forward = key 39\nkey_back = key 25\n",
+         {{GameAction::Forward, {D::Key, 39}}, {GameAction::Back, {D::Key, 25}}}, {}},
+        {"the built-in key taken as well", "key_jump = key 38\nkey_left = key 39\n",
+         {{GameAction::Jump, {D::Key, 38}}, {GameAction::Back, {}}, {GameAction::Left, {D::None, 0}}},
+         {"line 2: key_left: that key is back's already; left is left without a key"}},
+        {"two buttons", "key_jump = mouse 3\nkey_sprint = mouse 3\n",
+         {{GameAction::Jump, {D::Mouse, 3}}, {GameAction::Sprint, {}}},
+         {"line 2: key_sprint: that button is jump's already; sprint keeps its built-in key"}},
+        {"fixed keys and buttons",
+         "key_zoom = key 95\nkey_jump = mouse 0\nkey_respawn = key 9\nkey_inventory = key 70\n",
+         {{GameAction::Zoom, {}}, {GameAction::Jump, {}}, {GameAction::Respawn, {}}, {GameAction::Inventory, {}}},
+         {"line 1: key_zoom: that key switches fullscreen; zoom keeps its built-in key",
+          "line 2: key_jump: that button breaks blocks; jump keeps its built-in key",
+          "line 3: key_respawn: that key pauses the game and closes screens; respawn keeps its built-in key",
+          "line 4: key_inventory: that key quits the game with Alt; inventory keeps its built-in key"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedSettings parsed = ParseSettings(c.text, x11);
+        for (const auto& [action, binding] : c.expected)
+            EXPECT_EQ(parsed.settings.binding(action), binding) << ActionName(action);
+        std::vector<std::string> sorted = parsed.problems, expected = c.problems;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected);
+    }
 }
 
 // A Classic player's file gains no line; a Comfort player's names the style and only what he
 // mixed in against it, and reads back as he left it.
 TEST(SettingsParseTest, ThePlayStyleChoosesEachComfortAndTheViewDistanceAndOnlyTheDifferencesAreWritten) {
-    const std::string header = SerializeSettings(Settings{}, {});
+    // What a new file holds for these settings.
+    const auto SerializeSettings = [](const Settings& settings, std::vector<std::string> lines) {
+        return RewriteSettings(lines, Settings{}, settings);
+    };
+    const std::string header = "# Vorrel settings. Only what differs from the defaults is written here.\nversion = 1\n";
     Settings classic;
     ChoosePlayStyle(classic, PlayStyle::Comfort);
     ChoosePlayStyle(classic, PlayStyle::Classic);
     EXPECT_EQ(classic, Settings{}) << "there and back is Classic again";
-    EXPECT_EQ(SerializeSettings(classic, {}), header);
+    EXPECT_EQ(SerializeSettings(classic, {}), "") << "nothing to write";
 
     Settings comfort;
     ChoosePlayStyle(comfort, PlayStyle::Comfort);
@@ -156,7 +262,10 @@ TEST(SettingsParseTest, ThePlayStyleChoosesEachComfortAndTheViewDistanceAndOnlyT
         ParseSettings("play_style = cosy\ncomfort_music = loud\ncomfort_jetpack = true\nview_distance = far\n");
     EXPECT_EQ(bad.settings, Settings{});
     EXPECT_EQ(bad.problems.size(), 3u);
-    EXPECT_EQ(bad.keptLines, (std::vector<std::string>{"comfort_jetpack = true"})) << "a newer game's comfort is kept";
+    Settings fullscreen = bad.settings;
+    fullscreen.fullscreen = true;
+    EXPECT_NE(RewriteSettings(bad.lines, bad.settings, fullscreen).find("\ncomfort_jetpack = true\n"), std::string::npos)
+        << "a newer game's comfort is kept";
 }
 
 TEST(SettingsFileTest, ThePathFollowsTheXdgRules) {
@@ -201,4 +310,67 @@ TEST(SettingsFileTest, AnInterruptedWriteLeavesTheOldFileOrTheNew) {
     WriteFileAtomically(path, "half", WriteStep::TemporaryWritten);
     ASSERT_TRUE(WriteFileAtomically(path, "final\n").ok);
     EXPECT_EQ(ReadAll(path), "final\n");
+}
+
+// A settings.conf that is a link is written through it: the link stays (a chain of links, a
+// relative one, a link to a file not made yet), the file it leads to gets the text and keeps its
+// permissions, and no temporary file is left beside either.
+TEST(SettingsFileTest, ALinkedFileIsWrittenThroughTheLink) {
+    ScratchFolder dir;
+    const std::string real = dir.path() + "/dotfiles/vorrel.conf";
+    const std::string config = dir.path() + "/config/vorrel";
+    std::filesystem::create_directories(dir.path() + "/dotfiles");
+    std::filesystem::create_directories(config);
+    { std::ofstream(real) << "old\n"; }
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink("../../dotfiles/vorrel.conf", config + "/middle.conf");
+    std::filesystem::create_symlink("middle.conf", config + "/settings.conf");
+
+    ASSERT_TRUE(WriteFileAtomically(config + "/settings.conf", "new\n").ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(config + "/settings.conf"));
+    EXPECT_TRUE(std::filesystem::is_symlink(config + "/middle.conf"));
+    EXPECT_EQ(ReadAll(real), "new\n");
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const std::string& folder : {config, dir.path() + "/dotfiles"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left " << entry.path();
+
+    // A link to a file not there yet: the file is made where the link points.
+    std::filesystem::create_symlink(dir.path() + "/dotfiles/later.conf", config + "/later.conf");
+    ASSERT_TRUE(WriteFileAtomically(config + "/later.conf", "made\n").ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(config + "/later.conf"));
+    EXPECT_EQ(ReadAll(dir.path() + "/dotfiles/later.conf"), "made\n");
+}
+
+// Two games writing one settings file at once never fail for the other's temporary file.
+TEST(SettingsFileTest, TwoGamesWritingAtOnceBothSucceed) {
+    ScratchFolder dir;
+    const std::string path = dir.path() + "/settings.conf";
+    ASSERT_TRUE(WriteFileAtomically(path, "start\n").ok);
+    constexpr int kWrites = 150;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i)
+                failed += !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n")
+                               .ok;
+            _exit(failed > 255 ? 255 : failed);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes failed";
+    }
+    const std::string last = ReadAll(path);
+    EXPECT_TRUE(last == "game 0 write 149\n" || last == "game 1 write 149\n") << last;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u) << "temporary files were left";
 }

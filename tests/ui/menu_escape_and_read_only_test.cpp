@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/input.h"
@@ -151,4 +152,18 @@ TEST(LoadWorldWindowTest, AWorldThatCannotBeWrittenHasNoRenameOrDeleteAndSaysWhy
         }
     }
     if (geteuid() != 0) chmod(locked.c_str(), 0755);  // so the scratch folder can go
+}
+
+// A world folder that is a link: nothing is renamed through it, and Delete (which removes the
+// link alone) says so.
+TEST(LoadWorldWindowTest, ALinkedWorldOffersDeleteAlone) {
+    ScratchFolder scratch;
+    const std::string worlds = scratch / "worlds";
+    ASSERT_EQ(mkdir(worlds.c_str(), 0755), 0);
+    MakeWorld(scratch / "elsewhere", "Far away");
+    std::filesystem::create_directory_symlink(scratch / "elsewhere", worlds + "/linked");
+    const WorldChanges changes = WorldChangesFor(worlds + "/linked");
+    EXPECT_FALSE(changes.rename);
+    EXPECT_TRUE(changes.remove);
+    EXPECT_EQ(changes.why, "A link: Delete removes the link alone");
 }

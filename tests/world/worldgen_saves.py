@@ -16,6 +16,7 @@ import fcntl
 import os
 import shutil
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -104,21 +105,19 @@ def damaged(scratch):
 
 
 def hold_lock(folder):
-    fd = os.open(os.path.join(folder, "lock"), os.O_RDWR)
-    fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    """The lock a game holds on a world it plays: an open-file-description write lock on one byte of
+    world.db far past its pages (struct flock: type, whence, start, length, pid)."""
+    fd = os.open(os.path.join(folder, "world.db"), os.O_RDWR)
+    fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack("hhxxxxqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 1 << 62, 1, 0))
     return fd
 
 
 def contents(folder):
-    """The folder's files and their bytes; the lock file a world's folder gets on opening aside,
-    but only where a world file is."""
+    """The folder's files and their bytes."""
     if not os.path.isdir(folder):
         return None
-    names = set(os.listdir(folder))
-    if "world.db" in names:
-        names.discard("lock")
     files = {}
-    for name in names:
+    for name in os.listdir(folder):
         with open(os.path.join(folder, name), "rb") as f:
             files[name] = f.read()
     return files
@@ -138,12 +137,26 @@ def refused(scratch):
     os.mkdir(foreign)
     with open(os.path.join(foreign, "world.db"), "w") as f:
         f.write("not a database\n" * 100)
+    # The game's own rule for a description: the tool refuses what the list calls damaged.
+    described = {}
+    for name, sql in (("type", "UPDATE world SET type = 7"), ("seed", "UPDATE world SET seed = 1234567890123"),
+                      ("size", "UPDATE world SET size = 100000"), ("chunks", "DROP TABLE chunks")):
+        described[name] = os.path.join(scratch, "bad-" + name)
+        shutil.copytree(world, described[name])
+        db = sqlite3.connect(os.path.join(described[name], "world.db"))
+        db.execute(sql)
+        db.commit()
+        db.close()
     cases = [
         ("no such folder", os.path.join(scratch, "missing"), "no such folder"),
         ("an empty folder", empty, "no saved world here"),
         ("another program's file", foreign, "not a Vorrel world"),
         ("a newer format", newer, "newer version of Vorrel"),
         ("a world in use", world, "in use by another Vorrel"),
+        ("an unknown type", described["type"], "damaged: world type 7 is unknown"),
+        ("a seed beyond 32 bits", described["seed"], "damaged: seed 1234567890123 does not fit in 32 bits"),
+        ("a size no world has", described["size"], "damaged: world size 100000 is not 1 to 46340"),
+        ("no chunks table", described["chunks"], "damaged: the chunks table is missing or changed"),
     ]
     lock = hold_lock(world)
     try:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -190,8 +191,15 @@ void checkPlayerFigure(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: %s <assetgen> <scratch-folder>\n"
+                        "Runs the asset generator twice into <scratch-folder> (which it empties first) and checks\n"
+                        "that both runs wrote the same bytes and that the files are what the game reads.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(usage, argv[0]);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <assetgen> <scratch-folder>\n", argv[0]);
+        std::fprintf(stderr, usage, argv[0]);
         return 2;
     }
     const fs::path scratch = argv[2], a = scratch / "a", b = scratch / "b";
