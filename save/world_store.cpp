@@ -643,8 +643,11 @@ bool WorldStore::ReadRecord(const std::string& key, std::vector<uint8_t>& data) 
 
 bool WorldStore::ReadPlayers(std::vector<std::pair<std::string, std::vector<uint8_t>>>& players) {
     players.clear();
-    if (QueryInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'", 0) == 0)
-        return true;
+    int code = SQLITE_OK;
+    const int64_t tables =
+        PragmaInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'", code);
+    if (code != SQLITE_OK) return false;
+    if (tables == 0) return true;  // a world saved before players were kept by name
     Statement s(db_, "SELECT name, data FROM players ORDER BY name");
     if (!s) return false;
     int step;
