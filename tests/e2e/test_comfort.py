@@ -1,7 +1,7 @@
 """The Comfort play style in the real game, with real X input: the aim outline round the block in
 reach and none when nothing is, 1 to 9 on the hotbar, an item's name under the pointer and the
-Recipes list, the dig, place and step sounds and the music in OpenAL's wave output, the rules a
-created world keeps; and, in a world loaded at midnight, its saved time of day, the night's floor
+Recipes list, the dig, place and step sounds and the music in OpenAL's wave output, a new world
+started on the ground and the rules it keeps; and, in a world loaded at midnight, its saved time of day, the night's floor
 of light with stars, and the furnace's labels and moving bars."""
 import array
 import os
@@ -139,7 +139,10 @@ class ComfortTest(GameTestCase):
         game.start()
         # In the Comfort play style, Comfort rules are ticked when the dialog opens; Creative too.
         create_world(game, size=2, world_type="Flat", ticks=[CREATIVE])
-        game.wait_eye_y(26.8)
+        # The new world starts the player on the ground: the first position the title shows is
+        # already the ground's, with no fall from the sky before it.
+        first = wait_for("the first position in the title", game.eye)
+        self.assertLess(abs(first[1] - 26.8), 0.3, "a new world started the player in the air: %s" % (first,))
 
         # The outline round the block below, thin lines all about the crosshair, and none when
         # the view goes to the sky, where nothing is in reach.
