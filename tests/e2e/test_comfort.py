@@ -140,8 +140,10 @@ class ComfortTest(GameTestCase):
         # In the Comfort play style, Comfort rules are ticked when the dialog opens; Creative too.
         create_world(game, size=2, world_type="Flat", ticks=[CREATIVE])
         # The new world starts the player on the ground: the first position the title shows is
-        # already the ground's, with no fall from the sky before it.
-        first = wait_for("the first position in the title", game.eye)
+        # already the ground's, with no fall from the sky before it. (Until the game begins the
+        # title shows the origin.)
+        first = wait_for("the first position in the title",
+                         lambda: (lambda e: e if e and e != (0.0, 0.0, 0.0) else None)(game.eye()))
         self.assertLess(abs(first[1] - 26.8), 0.3, "a new world started the player in the air: %s" % (first,))
 
         # The outline round the block below, thin lines all about the crosshair, and none when

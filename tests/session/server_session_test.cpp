@@ -1,7 +1,8 @@
 // A server and several headless guests over the loopback: interleaved edits leave every copy of
 // the world equal to the server's (cells and both light channels), what a guest may not do is
 // refused and leaves the world as it was, joins are refused in words, a guest that vanishes is
-// removed and kept, a stopped server's save holds every edit, and a lossy link changes nothing.
+// removed and kept, a stopped server's save holds every edit, a lossy link changes nothing, and a
+// planted sapling and its tree reach every guest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -343,4 +344,48 @@ TEST(ServerSession, OverALossyLinkEveryEditArrivesInOrderAndTheWorldsEndEqual) {
 }
 
 }  // namespace
+}  // namespace sessiontest
+
+namespace sessiontest {
+namespace {
+
+// A cell a sapling may be planted in, a few cells from `feet` along x.
+std::optional<vec3> PlantingCell(const World& world, vec3 feet) {
+    for (float dx = 8.0f; dx <= 20.0f; dx += 2.0f)
+        for (float y = 2.0f * WorldUnits::kTopLayerF - 1.0f; y > 1.0f; y -= 2.0f) {
+            const vec3 cell = World::CellCentreAt(vec3(feet.x + dx, y, feet.z));
+            if (world.GetBlockTypeAt(cell) == AIR) continue;
+            const vec3 above = cell + vec3(0.0f, 2.0f, 0.0f);
+            if (CanPlantAt(world, above)) return above;
+            break;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(ServerSession, APlantedSaplingReachesEveryGuestThoseWhoJoinLaterTooAndItsTreeAsWell) {
+    Session s({}, {}, "host");
+    Guest& early = s.join("early");
+    ASSERT_TRUE(s.until([&] { return early.link->playing(); }));
+    GameServer& server = s.server();
+    server.localItems().inventory.slots[0] = UserInventorySlot{TREE_SAPLING, 4};
+    const std::optional<vec3> cell = PlantingCell(server.world, server.localBody().position);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(server.localActions().placeBlock(PlaceCommand{*cell, 0, TREE_SAPLING, true}));
+    ASSERT_TRUE(s.until([&] { return early.game().world().GetBlockTypeAt(*cell) == SAPLING; }));
+
+    // A guest who joins now is sent the sapling's chunk among the changed ones, and takes it.
+    Guest& late = s.join("late");
+    ASSERT_TRUE(s.until([&] { return late.link->playing(); }));
+    EXPECT_EQ(late.game().world().GetBlockTypeAt(*cell), SAPLING);
+    EXPECT_TRUE(SameAsServer(s));
+
+    server.saplings.restore(*cell, 0.1f);  // due at once
+    ASSERT_TRUE(s.until([&] { return server.world.GetBlockTypeAt(*cell) == LOG; }));
+    EXPECT_TRUE(SameAsServer(s));
+    EXPECT_EQ(early.game().world().GetBlockTypeAt(*cell), LOG);
+    EXPECT_EQ(late.game().chunksAskedAgain(), 0u);
+}
+
 }  // namespace sessiontest
