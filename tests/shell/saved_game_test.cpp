@@ -325,25 +325,25 @@ std::unique_ptr<GameSession> Reloaded(const std::string& folder) {
 TEST(SavedGameTest, AWorldDeletedWhileItIsPlayedIsWrittenAnewWhole) {
     ScratchFolder worlds;
     std::unique_ptr<GameSession> played = NewSession(CHUNK_DEFAULT);
-    std::unique_ptr<SavedGame> saved = SavedGame::ForNewWorld(*played, worlds.path(), kNow);
+    std::unique_ptr<SavedGame> saved = played->saveAsNewWorld(worlds.path(), kNow);
     Play(*played, true);
-    ASSERT_TRUE(saved->SaveAndWait(*played, kNow + 1));
+    ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 1));
     const std::string folder = saved->folder();
 
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(played->world.AddBlockAt(vec3(17, 103, 17), STONE));
-    EXPECT_NE(saved->Unsaved(*played), "");
-    saved->Save(*played, kNow + 2);
+    EXPECT_NE(saved->Unsaved(played->world, played->saveContents()), "");
+    saved->Save(played->world, played->saveContents(), kNow + 2);
     EXPECT_EQ(NoticesOnceWritten(*saved, "World saved"),
               (std::vector<std::string>{"World file deleted while playing: the whole world is saved anew",
                                         "World saved"}));
     // Gone before a save with nothing to write: found all the same, and written anew.
     std::filesystem::remove_all(folder);
-    saved->Save(*played, kNow + 3);
+    saved->Save(played->world, played->saveContents(), kNow + 3);
     EXPECT_EQ(NoticesOnceWritten(*saved, "World saved").front(),
               "World file deleted while playing: the whole world is saved anew");
-    EXPECT_TRUE(saved->SaveAndWait(*played, kNow + 4));
-    EXPECT_EQ(saved->Unsaved(*played), "");
+    EXPECT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 4));
+    EXPECT_EQ(saved->Unsaved(played->world, played->saveContents()), "");
     saved.reset();
     std::unique_ptr<GameSession> back = Reloaded(folder);
     ASSERT_TRUE(back);
@@ -362,12 +362,14 @@ TEST(SavedGameTest, AWorldDeletedWhileItIsPlayedIsWrittenAnewWhole) {
             chunks = ReadSavedChunks(*store, info.size * info.size);
             return SavedChunksOverlay(chunks);
         });
-        ASSERT_TRUE(LoadSavedGame(*store, *chunks, *loaded).empty());
+        SavedGame::Contents read;
+        ASSERT_TRUE(LoadSavedGame(*store, *chunks, *loaded, &read).empty());
         ASSERT_FALSE(chunks->indices.empty());
-        SavedGame again(std::move(store), *loaded, info, std::set<int>(chunks->indices.begin(), chunks->indices.end()));
-        ASSERT_TRUE(again.SaveAndWait(*loaded, kNow + 5));
+        SavedGame again(std::move(store), loaded->world, info, read,
+                        std::set<int>(chunks->indices.begin(), chunks->indices.end()));
+        ASSERT_TRUE(again.SaveAndWait(loaded->world, loaded->saveContents(), kNow + 5));
         std::filesystem::remove(folder + "/world.db");
-        EXPECT_TRUE(again.SaveAndWait(*loaded, kNow + 6));
+        EXPECT_TRUE(again.SaveAndWait(loaded->world, loaded->saveContents(), kNow + 6));
         EXPECT_EQ(again.problem(), "");
     }
     back = Reloaded(folder);
