@@ -288,6 +288,11 @@ StoreResult CheckWorld(sqlite3* db, WorldInfo& info, bool thorough) {
     const TableUse format2 = {"world", "SELECT rules, day_seconds FROM world LIMIT 0"};
     std::vector<TableUse> uses(std::begin(kTables), std::end(kTables));
     if (version >= 2) uses.push_back(format2);
+    // The players kept by name, made by the first save that had any: optional, but whole when there.
+    const int64_t players =
+        PragmaInt(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'", code);
+    if (code != SQLITE_OK) return ReadFailure(db, code);
+    if (players > 0) uses.push_back({"players", "SELECT name, data FROM players LIMIT 0"});
     for (const TableUse& use : uses) {
         sqlite3_stmt* stmt = nullptr;
         const int prepared = sqlite3_prepare_v2(db, use.sql, -1, &stmt, nullptr);
@@ -647,7 +652,7 @@ bool WorldStore::ReadPlayers(std::vector<std::pair<std::string, std::vector<uint
     const int64_t tables =
         PragmaInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'", code);
     if (code != SQLITE_OK) return false;
-    if (tables == 0) return true;  // a world saved before players were kept by name
+    if (tables == 0) return true;  // a world nobody joined, or saved before the table existed
     Statement s(db_, "SELECT name, data FROM players ORDER BY name");
     if (!s) return false;
     int step;

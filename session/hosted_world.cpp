@@ -1,6 +1,7 @@
 #include "session/hosted_world.h"
 
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "engine/available_memory.h"
@@ -111,7 +112,8 @@ bool OpenHostedWorld(const std::string& worldsFolder, const std::string& nameOrI
     if (!store->ReadPlayers(players)) hosted.problems.push_back("the players kept by name could not be read");
     loaded.players = SavedGame::Records(players.begin(), players.end());
     server.loadPlayerRecords(loaded.players);
-    hosted.saved = std::make_unique<SavedGame>(std::move(store), server.world, info, loaded);
+    hosted.saved = std::make_unique<SavedGame>(std::move(store), server.world, info, loaded,
+                                               std::set<int>(chunks->indices.begin(), chunks->indices.end()));
     return true;
 }
 
