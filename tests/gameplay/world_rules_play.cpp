@@ -296,12 +296,18 @@ TEST_F(HeldDigging, HeldBuildingNeverBuildsIntoThePlayersOwnCell) {
     player.heldDigging = true;
     inventory.slots[0] = {STONE, 64};
     player.setSelectedBlock(0);
-    aim(0.0f, -60.0f);  // the ground ahead, then whatever the last block built leaves in view
+    // A wall two cells ahead at eye height: the press builds against it, the held button once
+    // more against that block, and then the only cell in view is the player's own.
+    for (float y = 51.0f; y <= 55.0f; y += 2.0f) ASSERT_TRUE(world.AddBlockAt(vec3(7.0f, y, 1.0f), STONE));
+    aim(0.0f, 0.0f);
     button(MOUSE_RIGHT);
     step(120 * 3);
     button(MOUSE_RIGHT, false);
     step();
-    EXPECT_LT(inventory.slots[0].count, 64) << "nothing built";
+    EXPECT_EQ(world.GetBlockTypeAt(vec3(5.0f, 53.0f, 1.0f)), STONE);
+    EXPECT_EQ(world.GetBlockTypeAt(vec3(3.0f, 53.0f, 1.0f)), STONE);
+    EXPECT_EQ(inventory.slots[0].count, 62);
+    EXPECT_EQ(player.blocksBuilt, 2);
     for (float y = 51.0f; y <= 53.0f; y += 2.0f)
         EXPECT_EQ(world.GetBlockTypeAt(vec3(player.body.position.x, y, player.body.position.z)), AIR);
     for (float x = -9.0f; x <= 11.0f; x += 2.0f)
