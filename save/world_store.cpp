@@ -71,8 +71,6 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-StoreResult Fail(StoreStatus status, std::string message) { return StoreResult{status, std::move(message)}; }
-
 bool NotWritable(int error) { return error == EROFS || error == EACCES || error == EPERM; }
 bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
@@ -306,9 +304,7 @@ StoreResult CheckWorld(sqlite3* db, WorldInfo& info, bool thorough) {
         if (code == SQLITE_DONE) return Fail(StoreStatus::Damaged, "damaged: the world's description is missing");
         return ReadFailure(db, code);
     }
-    const std::string problem = WorldDescriptionProblem(info);
-    if (!problem.empty()) return Fail(StoreStatus::Damaged, problem);
-    return StoreResult{};
+    return CheckWorldDescription(info);
 }
 
 // The read-only checks of Inspect and Open, on a world no game has open.
@@ -457,19 +453,11 @@ StoreResult CreateInFolder(const std::string& folder, const WorldInfo& info) {
 CommitResult CommitFailed(sqlite3* db) {
     const int code = sqlite3_extended_errcode(db);
     const int err = sqlite3_system_errno(db);
-    CommitResult result;
-    if ((code & 0xff) == SQLITE_FULL || DiskFull(err)) {
-        result.failure = CommitFailure::DiskFull;
-        result.message = "disk full";
-    } else if ((code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_PERM || (code & 0xff) == SQLITE_CANTOPEN ||
-               NotWritable(err)) {
-        result.failure = CommitFailure::NotWritable;
-        result.message = "folder not writable";
-    } else {
-        result.failure = CommitFailure::Other;
-        result.message = sqlite3_errmsg(db);
-    }
-    return result;
+    if ((code & 0xff) == SQLITE_FULL || DiskFull(err)) return Fail(CommitFailure::DiskFull, "disk full");
+    if ((code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_PERM || (code & 0xff) == SQLITE_CANTOPEN ||
+        NotWritable(err))
+        return Fail(CommitFailure::NotWritable, "folder not writable");
+    return Fail(CommitFailure::Other, sqlite3_errmsg(db));
 }
 
 }  // namespace
@@ -488,15 +476,15 @@ const char* StoreStatusText(StoreStatus status) {
     return "unknown";
 }
 
-std::string WorldDescriptionProblem(const WorldInfo& info) {
+StoreResult CheckWorldDescription(const WorldInfo& info) {
     if (info.type < CHUNK_FLAT || info.type > CHUNK_ISLAND)
-        return "damaged: world type " + std::to_string(info.type) + " is unknown";
+        return Fail(StoreStatus::Damaged, "damaged: world type " + std::to_string(info.type) + " is unknown");
     if (info.seed < INT32_MIN || info.seed > INT32_MAX)
-        return "damaged: seed " + std::to_string(info.seed) + " does not fit in 32 bits";
+        return Fail(StoreStatus::Damaged, "damaged: seed " + std::to_string(info.seed) + " does not fit in 32 bits");
     if (info.size < 1 || info.size > kWorldSizeHardLimit)
-        return "damaged: world size " + std::to_string(info.size) + " is not 1 to " +
-               std::to_string(kWorldSizeHardLimit);
-    return "";
+        return Fail(StoreStatus::Damaged, "damaged: world size " + std::to_string(info.size) + " is not 1 to " +
+                                              std::to_string(kWorldSizeHardLimit));
+    return StoreResult{};
 }
 
 WorldStore::~WorldStore() {
@@ -566,8 +554,8 @@ std::unique_ptr<WorldStore> WorldStore::Open(const std::string& folder, StoreRes
     result = CheckWorld(store->db_, info, false);
     if (!result.ok()) return nullptr;
     if (!ApplyDurability(store->db_)) {
-        result = ReadFailure(store->db_, sqlite3_extended_errcode(store->db_));
-        result.message = "cannot open the world: " + result.message;
+        const StoreResult failed = ReadFailure(store->db_, sqlite3_extended_errcode(store->db_));
+        result = Fail(failed.kind(), "cannot open the world: " + failed.message());
         return nullptr;
     }
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -668,7 +656,7 @@ bool WorldStore::ReadPlayers(std::vector<std::pair<std::string, std::vector<uint
 
 CommitResult WorldStore::Commit(const SaveBatch& batch) {
     // Written into a file no longer at the world's path, a save would be lost with the process.
-    if (!StillAtItsPath()) return CommitResult{CommitFailure::Gone, "its file was deleted"};
+    if (!StillAtItsPath()) return Fail(CommitFailure::Gone, "its file was deleted");
     if (!Exec(db_, "BEGIN IMMEDIATE")) return CommitFailed(db_);
     bool written = FormatVersion(db_) >= 2 || Exec(db_, kFormat2FromFormat1);
     written = written && WriteInfo(db_, batch.info);

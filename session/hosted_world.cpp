@@ -69,7 +69,7 @@ bool OpenHostedWorld(const std::string& worldsFolder, const std::string& nameOrI
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(chosen->folder, result);
     if (!store) {
-        error = "World \"" + nameOrId + "\" cannot be hosted: " + result.message;
+        error = "World \"" + nameOrId + "\" cannot be hosted: " + result.message();
         return false;
     }
     WorldInfo info;

@@ -107,7 +107,7 @@ std::unique_ptr<WorldStore> openSaved(const std::string& folder, WorldInfo& info
     // Open checks the world as the game's list and loader do, its description included.
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    if (!store) fail("cannot load '" + folder + "': " + result.message);
+    if (!store) fail("cannot load '" + folder + "': " + result.message());
     if (!store->ReadInfo(info)) fail("cannot load '" + folder + "': damaged: the world's description is unreadable");
     return store;
 }
@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
         info.rules = rules;
         StoreResult created;
         std::unique_ptr<WorldStore> store = WorldStore::Create(saveFolder, info, created);
-        if (!store) fail("cannot save to '" + saveFolder + "': " + created.message);
+        if (!store) fail("cannot save to '" + saveFolder + "': " + created.message());
         SaveSnapshot snapshot;
         snapshot.info = info;
         CaptureChangedChunks(world, changed, *ChunkCellsPool::Make(), snapshot);
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
         const bool saved = writer.Flush();
         std::string why = "unknown failure";
         for (const SaveOutcome& outcome : writer.TakeOutcomes())
-            if (!outcome.result.ok()) why = outcome.result.message;
+            if (!outcome.result.ok()) why = outcome.result.message();
         if (!saved) fail("cannot save to '" + saveFolder + "': " + why);
         std::fprintf(stderr, "saved_chunks %zu\nsave_ms %.1f\n", changed.size(), msSince(saveStart));
     }

@@ -194,7 +194,7 @@ void CMainMenu::renderLoadWindow() {
     std::unique_ptr<WorldStore> store = WorldStore::Open(chosen, opened);
     WorldInfo info;
     if (!store || !store->ReadInfo(info)) {
-        loadMessage = opened.ok() ? "damaged: the world's description is missing" : opened.message;
+        loadMessage = opened.ok() ? "damaged: the world's description is missing" : opened.message();
         return;
     }
     const uint64_t available = availableMemory().value_or(UINT64_MAX);

@@ -63,7 +63,7 @@ TEST(WorldStoreCrashTest, KilledMidSaveTheWorldHoldsTheLastSaveOrTheNext) {
     {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
     }
     std::mt19937 random(20261214);
     uint32_t committed = 0;
@@ -98,7 +98,7 @@ TEST(WorldStoreCrashTest, KilledMidSaveTheWorldHoldsTheLastSaveOrTheNext) {
 
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << "round " << round << ": " << result.message;
+        ASSERT_TRUE(store) << "round " << round << ": " << result.message();
         ++reopened;
         std::vector<uint8_t> record;
         uint32_t stored = 0;

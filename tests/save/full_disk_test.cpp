@@ -38,7 +38,7 @@ std::string NameIn(const std::string& folder) {
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
     WorldInfo info;
-    if (!store || !store->ReadInfo(info)) return "(cannot open: " + result.message + ")";
+    if (!store || !store->ReadInfo(info)) return "(cannot open: " + result.message() + ")";
     return info.name;
 }
 
@@ -60,14 +60,14 @@ TEST(WorldStoreDiskTest, AFullDiskOrAReadOnlyFolderKeepsThePreviousSave) {
     {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Small("before")).ok());
 
         SaveBatch huge = Small("too big");
         for (int c = 1; c < 80; ++c) huge.chunks.emplace_back(c, EncodeChunkCells(NoisyCells(c)));
         const CommitResult full = store->Commit(huge);
-        EXPECT_EQ(full.failure, CommitFailure::DiskFull) << full.message;
-        EXPECT_EQ(full.message, "disk full");
+        EXPECT_EQ(full.kind(), CommitFailure::DiskFull) << full.message();
+        EXPECT_EQ(full.message(), "disk full");
         // The store goes on: a save that fits after the failure still commits.
         EXPECT_TRUE(store->Commit(Small("after")).ok());
     }
@@ -78,9 +78,9 @@ TEST(WorldStoreDiskTest, AFullDiskOrAReadOnlyFolderKeepsThePreviousSave) {
     ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     StoreResult result;
     EXPECT_FALSE(WorldStore::Open(folder, result));
-    EXPECT_EQ(result.message, "folder not writable");
+    EXPECT_EQ(result.message(), "folder not writable");
     EXPECT_FALSE(WorldStore::Create(disk + "/w2", WorldInfo{}, result));
-    EXPECT_EQ(result.message, "folder not writable");
+    EXPECT_EQ(result.message(), "folder not writable");
     ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     EXPECT_EQ(NameIn(folder), "after");
 }
@@ -121,7 +121,7 @@ TEST(WorldStoreDiskTest, AFullDiskIsNeverTakenForDamage) {
     {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Create(worlds + "/closed", WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Small("closed")).ok());
     }
     FillDisk(disk + "/filler");
@@ -133,8 +133,8 @@ TEST(WorldStoreDiskTest, AFullDiskIsNeverTakenForDamage) {
     StoreResult opened;
     std::unique_ptr<WorldStore> store = WorldStore::Open(worlds + "/closed", opened);
     if (!store) {
-        EXPECT_EQ(opened.status, StoreStatus::Failed) << opened.message;
-        EXPECT_EQ(opened.message, "disk full");
+        EXPECT_EQ(opened.kind(), StoreStatus::Failed) << opened.message();
+        EXPECT_EQ(opened.message(), "disk full");
     }
     store.reset();
 

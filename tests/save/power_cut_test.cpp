@@ -44,7 +44,7 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
     {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Create(original, WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Save(1)).ok());
     }
     const std::string folder = scratch / "world";
@@ -60,7 +60,7 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
     {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         power_cut::Arm(0);
         ASSERT_TRUE(store->Commit(Save(2)).ok());
         store.reset();
@@ -77,7 +77,7 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
         {
             StoreResult result;
             std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-            ASSERT_TRUE(store) << result.message;
+            ASSERT_TRUE(store) << result.message();
             power_cut::Arm(cut);
             committed = store->Commit(Save(2)).ok();
             store.reset();
@@ -87,7 +87,7 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
 
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         const int generation = GenerationOf(*store);
         ASSERT_NE(generation, 0) << "a mix of two saves";
         // A save that said it committed must survive the cut.

@@ -8,7 +8,7 @@ namespace {
 std::unique_ptr<WorldStore> NewStore(const std::string& folder) {
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
-    EXPECT_TRUE(store) << result.message;
+    EXPECT_TRUE(store) << result.message();
     return store;
 }
 
@@ -114,7 +114,7 @@ TEST(SaveWriterTest, TheBackupAskedForPrecedesEverySaveAndItsFailureIsTold) {
         std::filesystem::create_directories(scratch / "copy");
         std::filesystem::copy_file(scratch / "w/backups/backup-1.db", scratch / "copy/world.db");
         std::unique_ptr<WorldStore> copy = WorldStore::Open(scratch / "copy", result);
-        ASSERT_TRUE(copy) << result.message;
+        ASSERT_TRUE(copy) << result.message();
         EXPECT_EQ(StoredSeeds(*copy, {1, 2}), (std::map<int, uint32_t>{{0, 1}}));
     }
     std::filesystem::remove_all(scratch / "w/backups");

@@ -13,7 +13,7 @@ void MakeWorld(const std::string& folder, const std::string& name, int64_t lastP
     info.name = name;
     info.lastPlayed = lastPlayed;
     StoreResult result;
-    ASSERT_TRUE(WorldStore::Create(folder, info, result)) << result.message;
+    ASSERT_TRUE(WorldStore::Create(folder, info, result)) << result.message();
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ TEST(WorldFolderTest, RenameAndDeleteRefuseAWorldInUseAndBadNames) {
         StoreResult result;
         std::unique_ptr<WorldStore> playing = WorldStore::Open(folder, result);
         ASSERT_TRUE(playing);
-        EXPECT_EQ(RenameWorld(folder, "Other").status, StoreStatus::InUse);
-        EXPECT_EQ(DeleteWorld(folder).status, StoreStatus::InUse);
+        EXPECT_EQ(RenameWorld(folder, "Other").kind(), StoreStatus::InUse);
+        EXPECT_EQ(DeleteWorld(folder).kind(), StoreStatus::InUse);
         EXPECT_TRUE(std::filesystem::exists(folder + "/world.db"));
     }
     EXPECT_TRUE(DeleteWorld(folder).ok());
@@ -121,7 +121,7 @@ TEST(WorldFolderTest, ListingWritesNothingAndFollowsNoLinkForWriting) {
     std::filesystem::create_directory_symlink(elsewhere, worlds + "/linked");
     StoreResult held;
     std::unique_ptr<WorldStore> playing = WorldStore::Open(worlds + "/held", held);
-    ASSERT_TRUE(playing) << held.message;
+    ASSERT_TRUE(playing) << held.message();
     const auto before = Tree(scratch.path());
 
     const std::vector<WorldEntry> list = ListWorlds(worlds);
@@ -139,7 +139,7 @@ TEST(WorldFolderTest, ListingWritesNothingAndFollowsNoLinkForWriting) {
     // Nothing is opened for writing through the link.
     StoreResult result;
     EXPECT_FALSE(WorldStore::Open(worlds + "/linked", result));
-    EXPECT_EQ(result.status, StoreStatus::Link);
+    EXPECT_EQ(result.kind(), StoreStatus::Link);
     EXPECT_FALSE(RenameWorld(worlds + "/linked", "Renamed").ok());
     EXPECT_EQ(Tree(scratch.path()), before);
     EXPECT_TRUE(DeleteWorld(worlds + "/linked").ok());
@@ -171,7 +171,7 @@ TEST(WorldFolderTest, TheNameRuleCountsCharacters) {
     MakeWorld(worlds / "w", "World 1", 5);
     ASSERT_TRUE(RenameWorld(worlds / "w", cjk30).ok());
     const StoreResult refused = RenameWorld(worlds / "w", repeat("\xe4\xb8\x96", 65));
-    EXPECT_EQ(refused.message, "a name needs 1 to 64 characters");
+    EXPECT_EQ(refused.message(), "a name needs 1 to 64 characters");
     WorldInfo info;
     ASSERT_TRUE(WorldStore::Inspect(worlds / "w", info).ok());
     EXPECT_EQ(info.name, cjk30);

@@ -118,7 +118,7 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
 
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     World loaded{kSize};
     std::shared_ptr<SavedChunks> saved;
     CreationOptions options;

@@ -34,7 +34,7 @@ SaveBatch SampleBatch(uint32_t seed) {
 std::unique_ptr<WorldStore> MakeWorld(const std::string& folder) {
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Create(folder, SampleInfo(), result);
-    EXPECT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(result.ok()) << result.message();
     return store;
 }
 
@@ -72,7 +72,7 @@ TEST(WorldStoreTest, ASaveReadsBackWholeInANewStore) {
     }
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, SampleBatch(2).info);
@@ -100,15 +100,15 @@ TEST(WorldStoreTest, AWorldOpenInOneStoreIsRefusedToAnother) {
 
     StoreResult result;
     EXPECT_FALSE(WorldStore::Open(folder, result));
-    EXPECT_EQ(result.status, StoreStatus::InUse);
-    EXPECT_EQ(result.message, "in use by another Vorrel");
+    EXPECT_EQ(result.kind(), StoreStatus::InUse);
+    EXPECT_EQ(result.message(), "in use by another Vorrel");
     WorldInfo info;
-    EXPECT_EQ(WorldStore::Inspect(folder, info).status, StoreStatus::InUse);
+    EXPECT_EQ(WorldStore::Inspect(folder, info).kind(), StoreStatus::InUse);
     EXPECT_EQ(info.name, "World 1");
     EXPECT_TRUE(first->Commit(SampleBatch(3)).ok()) << "the first store is unaffected";
 
     first.reset();
-    EXPECT_TRUE(WorldStore::Open(folder, result)) << result.message;
+    EXPECT_TRUE(WorldStore::Open(folder, result)) << result.message();
 }
 
 TEST(WorldStoreTest, CreateRefusesAFolderThatHoldsAWorld) {
@@ -118,7 +118,7 @@ TEST(WorldStoreTest, CreateRefusesAFolderThatHoldsAWorld) {
     const std::vector<uint8_t> before = ReadBytes(folder + "/world.db");
     StoreResult result;
     EXPECT_FALSE(WorldStore::Create(folder, WorldInfo{}, result));
-    EXPECT_EQ(result.status, StoreStatus::Failed);
+    EXPECT_EQ(result.kind(), StoreStatus::Failed);
     EXPECT_EQ(ReadBytes(folder + "/world.db"), before);
 }
 
@@ -190,12 +190,12 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
         EXPECT_FALSE(store);
-        EXPECT_EQ(result.status, c.expected) << result.message;
-        EXPECT_EQ(result.message.rfind(c.message, 0), 0u) << result.message;
+        EXPECT_EQ(result.kind(), c.expected) << result.message();
+        EXPECT_EQ(result.message().rfind(c.message, 0), 0u) << result.message();
         WorldInfo info;
         const StoreResult inspected = WorldStore::Inspect(folder, info);
-        EXPECT_EQ(inspected.status, c.expected);
-        EXPECT_EQ(inspected.message, result.message) << "the list and the loader disagree";
+        EXPECT_EQ(inspected.kind(), c.expected);
+        EXPECT_EQ(inspected.message(), result.message()) << "the list and the loader disagree";
         EXPECT_EQ(ReadBytes(path), before) << "the file was changed";
     }
 }
@@ -214,7 +214,7 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
         WorldInfo created = SampleInfo();
         created.rules = batch.info.rules;
         std::unique_ptr<WorldStore> store = WorldStore::Create(folder, created, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         EXPECT_EQ(info.rules, WorldRules::Comfort(true)) << "the rules are kept from the moment the world exists";
@@ -222,7 +222,7 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     }
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, batch.info);
@@ -235,7 +235,7 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     ExecSql(older + "/world.db",
             "ALTER TABLE world DROP COLUMN rules; ALTER TABLE world DROP COLUMN day_seconds; PRAGMA user_version = 1");
     store = WorldStore::Open(older, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, SampleBatch(1).info) << "Classic rules, the day at its start";
     EXPECT_EQ(info.rules, WorldRules{});
@@ -244,7 +244,7 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     ASSERT_TRUE(store->Commit(next).ok());
     store.reset();
     store = WorldStore::Open(older, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, next.info);
     EXPECT_EQ(sqlite3_exec(store->database(), "SELECT rules, day_seconds FROM world", nullptr, nullptr, nullptr),
@@ -270,7 +270,7 @@ TEST(WorldStoreTest, BackupsKeepTheLastThreeCopies) {
         std::filesystem::copy_file(folder + "/backups/backup-" + std::to_string(n) + ".db", copy + "/world.db");
         StoreResult result;
         std::unique_ptr<WorldStore> opened = WorldStore::Open(copy, result);
-        ASSERT_TRUE(opened) << result.message;
+        ASSERT_TRUE(opened) << result.message();
         WorldInfo info;
         ASSERT_TRUE(opened->ReadInfo(info));
         EXPECT_EQ(info, SampleBatch(static_cast<uint32_t>(5 - n)).info);
@@ -350,12 +350,12 @@ TEST(WorldStoreTest, TheListAndTheChecksBeforeLoadingWriteNothing) {
         ASSERT_TRUE(before.count("world.db-wal"));
 
         WorldInfo info;
-        EXPECT_EQ(WorldStore::Inspect(folder, info).status, c.expected);
+        EXPECT_EQ(WorldStore::Inspect(folder, info).kind(), c.expected);
         EXPECT_EQ(FolderFiles(folder), before) << "listing changed the folder";
         if (c.expected == StoreStatus::Ok) continue;  // a good world may be played, and its log used
         StoreResult result;
         EXPECT_FALSE(WorldStore::Open(folder, result));
-        EXPECT_EQ(result.status, c.expected) << result.message;
+        EXPECT_EQ(result.kind(), c.expected) << result.message();
         EXPECT_EQ(FolderFiles(folder), before) << "a refused Load changed the folder";
     }
 }
@@ -374,14 +374,14 @@ TEST(WorldStoreTest, NoPathRemovedGetsAroundTheLock) {
     }
     StoreResult result;
     EXPECT_FALSE(WorldStore::Open(folder, result));
-    EXPECT_EQ(result.status, StoreStatus::InUse) << result.message;
-    EXPECT_EQ(DeleteWorld(folder).status, StoreStatus::InUse);
+    EXPECT_EQ(result.kind(), StoreStatus::InUse) << result.message();
+    EXPECT_EQ(DeleteWorld(folder).kind(), StoreStatus::InUse);
     EXPECT_TRUE(std::filesystem::exists(folder + "/world.db"));
 
     const std::string moved = scratch / "moved";
     std::filesystem::rename(folder, moved);
     EXPECT_FALSE(WorldStore::Open(moved, result));
-    EXPECT_EQ(result.status, StoreStatus::InUse) << result.message;
+    EXPECT_EQ(result.kind(), StoreStatus::InUse) << result.message();
 }
 
 // A save into a file that is no longer at the world's path would be lost with the process: each
@@ -410,8 +410,8 @@ TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
         removal.remove();
         EXPECT_FALSE(store->StillAtItsPath());
         const CommitResult gone = store->Commit(SampleBatch(2));
-        EXPECT_EQ(gone.failure, CommitFailure::Gone);
-        EXPECT_EQ(gone.message, "its file was deleted");
+        EXPECT_EQ(gone.kind(), CommitFailure::Gone);
+        EXPECT_EQ(gone.message(), "its file was deleted");
     }
     // A folder whose world.db is gone gets a new one in place, its other files kept.
     std::filesystem::remove_all(folder);
@@ -421,7 +421,7 @@ TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
     std::filesystem::remove(folder + "/world.db");
     StoreResult result;
     store = WorldStore::Create(folder, SampleInfo(), result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     EXPECT_TRUE(store->Commit(SampleBatch(3)).ok());
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db"));
     for (const auto& entry : std::filesystem::directory_iterator(folder))

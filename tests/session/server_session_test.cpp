@@ -247,7 +247,7 @@ TEST(ServerSession, AGuestKilledWithoutAGoodbyeIsRemovedAndKeptAndComesBackWhere
     saved.reset();
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;
     ASSERT_TRUE(store->ReadPlayers(players));
     ASSERT_EQ(players.size(), 1u);
@@ -293,7 +293,7 @@ TEST(ServerSession, AStoppedServersSavedWorldLoadsWithEveryAppliedEdit) {
     }
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     std::shared_ptr<SavedChunks> chunks = ReadSavedChunks(*store, info.size * info.size, 1);

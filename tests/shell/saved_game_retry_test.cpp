@@ -65,7 +65,7 @@ TEST(SavedGameRetryTest, AFailedAutosaveIsWrittenByTheNextWithNothingChangedSinc
 
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
     ASSERT_TRUE(store->ReadChunks(chunks));
     ASSERT_EQ(chunks.size(), 1u);

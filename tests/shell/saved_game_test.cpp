@@ -113,7 +113,7 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
 
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         EXPECT_EQ(info.type, c.type);
@@ -174,7 +174,7 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
         std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
-        EXPECT_TRUE(store && store->ReadChunks(chunks)) << result.message;
+        EXPECT_TRUE(store && store->ReadChunks(chunks)) << result.message();
         std::set<int> indices;
         for (const auto& chunk : chunks) indices.insert(chunk.first);
         return indices;
@@ -219,10 +219,10 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
 std::string SecondProcessLook(const std::string& worldsFolder, const std::string& folder) {
     StoreResult opened;
     const bool open = WorldStore::Open(folder, opened) != nullptr;
-    std::string look = "open " + std::string(open ? "yes" : "no") + ": " + opened.message + "\n";
+    std::string look = "open " + std::string(open ? "yes" : "no") + ": " + opened.message() + "\n";
     for (const WorldEntry& w : ListWorlds(worldsFolder)) look += "listed " + w.info.name + ": " + w.problem + "\n";
-    look += "rename: " + RenameWorld(folder, "Taken").message + "\n";
-    look += "delete: " + DeleteWorld(folder).message + "\n";
+    look += "rename: " + RenameWorld(folder, "Taken").message() + "\n";
+    look += "delete: " + DeleteWorld(folder).message() + "\n";
     return look;
 }
 
@@ -280,7 +280,7 @@ TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
     saved.reset();
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info.name, "World 1");
@@ -309,7 +309,7 @@ std::vector<std::string> NoticesOnceWritten(SavedGame& saved, const std::string&
 std::unique_ptr<GameSession> Reloaded(const std::string& folder) {
     StoreResult result;
     std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    EXPECT_TRUE(store) << result.message;
+    EXPECT_TRUE(store) << result.message();
     if (!store) return nullptr;
     WorldInfo info;
     EXPECT_TRUE(store->ReadInfo(info));
@@ -354,7 +354,7 @@ TEST(SavedGameTest, AWorldDeletedWhileItIsPlayedIsWrittenAnewWhole) {
     {
         StoreResult result;
         std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         std::shared_ptr<SavedChunks> chunks;

@@ -53,7 +53,7 @@ void MakeWorld(const std::string& folder, const char* name) {
     WorldInfo info;
     info.name = name;
     StoreResult result;
-    ASSERT_NE(WorldStore::Create(folder, info, result), nullptr) << result.message;
+    ASSERT_NE(WorldStore::Create(folder, info, result), nullptr) << result.message();
 }
 }  // namespace
 
