@@ -10,7 +10,9 @@
 //    A Result<T> is made from its value; any Result is made from Fail(message) or
 //    Fail(kind, message).
 //  - ok() (and the explicit bool) says which it is. message() is empty and kind() is Kind{} for a
-//    success. value() may be read only from a success (asserted).
+//    success. value() may be read only from a success (asserted); valueOr(fallback), on a Result
+//    about to go, moves the value out or answers the fallback. failure() hands a failure on to a
+//    caller whose Result holds another value.
 //  - It copies and moves as its contents do and throws nothing itself. A moved-from Result is what
 //    it was, ok or not; only its value or message was moved out.
 //  - [[nodiscard]]: an answer dropped unread is a compiler warning, so no failure is dropped
@@ -77,6 +79,19 @@ public:
     U&& value() && {
         assert(ok());
         return std::move(*value_);
+    }
+
+    // The value moved out, or `fallback` for a failure; ok(), kind() and message() stay as they were.
+    template <typename U = T>
+        requires(!std::is_void_v<U>)
+    U valueOr(std::type_identity_t<U> fallback) && {
+        return ok() ? std::move(*value_) : std::move(fallback);
+    }
+
+    // The failure, to be answered by a caller whose Result holds another value (asserted to be one).
+    Failure<Kind> failure() const {
+        assert(!ok());
+        return Failure<Kind>{kind_, message_};
     }
 
 private:

@@ -113,9 +113,9 @@ std::string CleanWorldName(const std::string& name) {
 StoreResult RenameWorld(const std::string& folder, const std::string& name) {
     const std::string clean = CleanWorldName(name);
     if (clean.empty()) return Fail(StoreStatus::Failed, kWorldNameRule);
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    if (!store) return result;
+    OpenedStore opened = WorldStore::Open(folder);
+    if (!opened.ok()) return opened.failure();
+    const std::unique_ptr<WorldStore> store = std::move(opened).value();
     SaveBatch batch;
     if (!store->ReadInfo(batch.info)) return Fail(StoreStatus::Damaged, "damaged: no description");
     batch.info.name = clean;

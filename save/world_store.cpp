@@ -492,74 +492,55 @@ WorldStore::~WorldStore() {
     if (lockFd_ >= 0) close(lockFd_);  // releases the lock, after SQLite let go of the file
 }
 
-std::unique_ptr<WorldStore> WorldStore::Create(const std::string& folder, const WorldInfo& info, StoreResult& result) {
-    result = StoreResult{};
+OpenedStore WorldStore::Create(const std::string& folder, const WorldInfo& info) {
+    StoreResult made;
     struct stat st {};
     if (lstat(folder.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            result = LinkResult(folder);
-            return nullptr;
-        }
-        if (!S_ISDIR(st.st_mode)) {
-            result = Fail(StoreStatus::Failed, "not a folder");
-            return nullptr;
-        }
-        if (lstat(Join(folder, kDatabaseName).c_str(), &st) == 0) {
-            result = Fail(StoreStatus::Failed, "a world already exists here");
-            return nullptr;
-        }
-        result = CreateInFolder(folder, info);
+        if (S_ISLNK(st.st_mode)) return LinkResult(folder).failure();
+        if (!S_ISDIR(st.st_mode)) return Fail(StoreStatus::Failed, "not a folder");
+        if (lstat(Join(folder, kDatabaseName).c_str(), &st) == 0)
+            return Fail(StoreStatus::Failed, "a world already exists here");
+        made = CreateInFolder(folder, info);
     } else if (errno == ENOENT) {
-        result = CreateFolder(folder, info);
+        made = CreateFolder(folder, info);
     } else {
-        result = SystemFailure(errno, "cannot make the world folder");
+        made = SystemFailure(errno, "cannot make the world folder");
     }
-    if (!result.ok()) return nullptr;
-    return Open(folder, result);
+    if (!made.ok()) return made.failure();
+    return Open(folder);
 }
 
-std::unique_ptr<WorldStore> WorldStore::Open(const std::string& folder, StoreResult& result) {
-    if (IsLink(folder)) {
-        result = LinkResult(folder);
-        return nullptr;
-    }
+OpenedStore WorldStore::Open(const std::string& folder) {
+    if (IsLink(folder)) return LinkResult(folder).failure();
     const std::string path = Join(folder, kDatabaseName);
     // No O_CREAT: a folder without a world gets none by being opened.
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        result = errno == ENOENT ? Fail(StoreStatus::Missing, "no saved world here")
-                 : errno == EISDIR ? Fail(StoreStatus::Foreign, "not a Vorrel world")
-                                   : SystemFailure(errno, "cannot open the world file");
-        return nullptr;
+        if (errno == ENOENT) return Fail(StoreStatus::Missing, "no saved world here");
+        if (errno == EISDIR) return Fail(StoreStatus::Foreign, "not a Vorrel world");
+        return SystemFailure(errno, "cannot open the world file").failure();
     }
     std::unique_ptr<WorldStore> store(new WorldStore(folder, fd, nullptr));
-    if (!TakeLock(fd, result)) return nullptr;
+    StoreResult result;
+    if (!TakeLock(fd, result)) return result.failure();
     result = CheckHeader(fd, path);
-    if (!result.ok()) return nullptr;
+    if (!result.ok()) return result.failure();
     WorldInfo info;
     result = CheckReadOnly(path, info);
-    if (!result.ok()) return nullptr;
+    if (!result.ok()) return result.failure();
     // Read-write only now that the file passed; the connection does not checkpoint on closing
     // until it has read the same world again, through the log's index it keeps on disk.
     store->db_ = OpenDatabase(path, SQLITE_OPEN_READWRITE);
-    if (!store->db_) {
-        result = Fail(StoreStatus::Failed, "cannot open the world file");
-        return nullptr;
-    }
+    if (!store->db_) return Fail(StoreStatus::Failed, "cannot open the world file");
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!store->StillAtItsPath()) {
-        result = Fail(StoreStatus::Failed, "the world file was replaced while it was opened");
-        return nullptr;
-    }
+    if (!store->StillAtItsPath()) return Fail(StoreStatus::Failed, "the world file was replaced while it was opened");
     result = CheckWorld(store->db_, info, false);
-    if (!result.ok()) return nullptr;
+    if (!result.ok()) return result.failure();
     if (!ApplyDurability(store->db_)) {
         const StoreResult failed = ReadFailure(store->db_, sqlite3_extended_errcode(store->db_));
-        result = Fail(failed.kind(), "cannot open the world: " + failed.message());
-        return nullptr;
+        return Fail(failed.kind(), "cannot open the world: " + failed.message());
     }
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    result = StoreResult{};
     return store;
 }
 

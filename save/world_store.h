@@ -95,6 +95,10 @@ struct SaveBatch {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;  // by name
 };
 
+class WorldStore;
+// A store open for playing, or why the world cannot be played (a StoreStatus and its words).
+using OpenedStore = Result<std::unique_ptr<WorldStore>, StoreStatus>;
+
 class WorldStore {
 public:
     static constexpr uint32_t kApplicationId = 0x566F726C;  // "Vorl"
@@ -104,8 +108,8 @@ public:
     // lock bytes at 1 GiB.
     static constexpr int64_t kLockByte = int64_t(1) << 62;
 
-    static std::unique_ptr<WorldStore> Create(const std::string& folder, const WorldInfo& info, StoreResult& result);
-    static std::unique_ptr<WorldStore> Open(const std::string& folder, StoreResult& result);
+    static OpenedStore Create(const std::string& folder, const WorldInfo& info);
+    static OpenedStore Open(const std::string& folder);
     // For a list of worlds: what Open would answer and the world's info, read-only, taking no
     // lock and writing nothing. A world in use is reported as such, with its info when it can be
     // read; a folder that is a link, with its info and StoreStatus::Link.

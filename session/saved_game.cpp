@@ -63,8 +63,8 @@ bool SavedGame::ensureStore() {
     const std::string parent = folder_.substr(0, folder_.find_last_of('/'));
     std::error_code ignored;
     std::filesystem::create_directories(parent, ignored);
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Create(folder_, info_, result);
+    OpenedStore result = WorldStore::Create(folder_, info_);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     if (!store) {
         if (!failing_ || lastProblem_ != result.message()) notices_.push_back("World not saved: " + result.message());
         failing_ = true;

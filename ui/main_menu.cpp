@@ -190,8 +190,8 @@ void CMainMenu::renderLoadWindow() {
         return;
     }
     if (chosen.empty() || creation.Running()) return;
-    StoreResult opened;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(chosen, opened);
+    OpenedStore opened = WorldStore::Open(chosen);
+    std::unique_ptr<WorldStore> store = std::move(opened).valueOr(nullptr);
     WorldInfo info;
     if (!store || !store->ReadInfo(info)) {
         loadMessage = opened.ok() ? "damaged: the world's description is missing" : opened.message();

@@ -58,7 +58,14 @@ TEST(Result, MovingKeepsWhetherItWorkedAndMovesTheContentsOut) {
     const std::unique_ptr<int> out = std::move(taken).value();
     EXPECT_EQ(*out, 5);
 
+    Result<std::unique_ptr<int>> missing = Fail("no saved world here");
+    EXPECT_EQ(std::move(missing).valueOr(nullptr), nullptr);
+    EXPECT_EQ(missing.message(), "no saved world here") << "taking the value leaves the words";
+
     Result<void, Trouble> failed = Fail(Trouble::Gone, "its file was deleted");
+    const Result<std::string, Trouble> handedOn = failed.failure();
+    EXPECT_EQ(handedOn.kind(), Trouble::Gone);
+    EXPECT_EQ(handedOn.message(), "its file was deleted");
     const Result<void, Trouble> copy = failed;
     const Result<void, Trouble> moved = std::move(failed);
     EXPECT_FALSE(failed.ok()) << "a moved-from failure is still a failure";

@@ -42,8 +42,8 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
     ScratchFolder scratch;
     const std::string original = scratch / "original";
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(original, WorldInfo{}, result);
+        OpenedStore result = WorldStore::Create(original, WorldInfo{});
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Save(1)).ok());
     }
@@ -58,8 +58,8 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
     freshCopy();
     int64_t calls = 0;
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         ASSERT_TRUE(store) << result.message();
         power_cut::Arm(0);
         ASSERT_TRUE(store->Commit(Save(2)).ok());
@@ -75,8 +75,8 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
         freshCopy();
         bool committed = false;
         {
-            StoreResult result;
-            std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+            OpenedStore result = WorldStore::Open(folder);
+            std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
             ASSERT_TRUE(store) << result.message();
             power_cut::Arm(cut);
             committed = store->Commit(Save(2)).ok();
@@ -85,8 +85,8 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
         ASSERT_TRUE(power_cut::Cut());
         power_cut::Restore();
 
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         ASSERT_TRUE(store) << result.message();
         const int generation = GenerationOf(*store);
         ASSERT_NE(generation, 0) << "a mix of two saves";

@@ -32,8 +32,8 @@ SaveBatch SampleBatch(uint32_t seed) {
 }
 
 std::unique_ptr<WorldStore> MakeWorld(const std::string& folder) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Create(folder, SampleInfo(), result);
+    OpenedStore result = WorldStore::Create(folder, SampleInfo());
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     EXPECT_TRUE(result.ok()) << result.message();
     return store;
 }
@@ -70,8 +70,8 @@ TEST(WorldStoreTest, ASaveReadsBackWholeInANewStore) {
         second.records = {{"player", {9}}};
         ASSERT_TRUE(store->Commit(second).ok());
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(result.ok()) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
@@ -98,8 +98,8 @@ TEST(WorldStoreTest, AWorldOpenInOneStoreIsRefusedToAnother) {
     std::unique_ptr<WorldStore> first = MakeWorld(folder);
     ASSERT_TRUE(first);
 
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Open(folder, result));
+    OpenedStore result = WorldStore::Open(folder);
+    EXPECT_FALSE(result);
     EXPECT_EQ(result.kind(), StoreStatus::InUse);
     EXPECT_EQ(result.message(), "in use by another Vorrel");
     WorldInfo info;
@@ -108,7 +108,8 @@ TEST(WorldStoreTest, AWorldOpenInOneStoreIsRefusedToAnother) {
     EXPECT_TRUE(first->Commit(SampleBatch(3)).ok()) << "the first store is unaffected";
 
     first.reset();
-    EXPECT_TRUE(WorldStore::Open(folder, result)) << result.message();
+    result = WorldStore::Open(folder);
+    EXPECT_TRUE(result) << result.message();
 }
 
 TEST(WorldStoreTest, CreateRefusesAFolderThatHoldsAWorld) {
@@ -116,8 +117,8 @@ TEST(WorldStoreTest, CreateRefusesAFolderThatHoldsAWorld) {
     const std::string folder = scratch / "w1";
     MakeWorld(folder).reset();
     const std::vector<uint8_t> before = ReadBytes(folder + "/world.db");
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Create(folder, WorldInfo{}, result));
+    OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+    EXPECT_FALSE(result);
     EXPECT_EQ(result.kind(), StoreStatus::Failed);
     EXPECT_EQ(ReadBytes(folder + "/world.db"), before);
 }
@@ -187,8 +188,8 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         if (c.sqlAfterwards) ExecSql(path, c.sqlAfterwards);
         const std::vector<uint8_t> before = ReadBytes(path);
 
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         EXPECT_FALSE(store);
         EXPECT_EQ(result.kind(), c.expected) << result.message();
         EXPECT_EQ(result.message().rfind(c.message, 0), 0u) << result.message();
@@ -210,18 +211,18 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     batch.info.rules = WorldRules::Comfort(true);
     batch.info.daySeconds = 412.25;
     {
-        StoreResult result;
         WorldInfo created = SampleInfo();
         created.rules = batch.info.rules;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(folder, created, result);
+        OpenedStore result = WorldStore::Create(folder, created);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         EXPECT_EQ(info.rules, WorldRules::Comfort(true)) << "the rules are kept from the moment the world exists";
         ASSERT_TRUE(store->Commit(batch).ok());
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
@@ -234,7 +235,8 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     WriteBytes(older + "/world.db", SavedWorldBytes(scratch));
     ExecSql(older + "/world.db",
             "ALTER TABLE world DROP COLUMN rules; ALTER TABLE world DROP COLUMN day_seconds; PRAGMA user_version = 1");
-    store = WorldStore::Open(older, result);
+    result = WorldStore::Open(older);
+    store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, SampleBatch(1).info) << "Classic rules, the day at its start";
@@ -243,7 +245,8 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     next.info.daySeconds = 30.0;
     ASSERT_TRUE(store->Commit(next).ok());
     store.reset();
-    store = WorldStore::Open(older, result);
+    result = WorldStore::Open(older);
+    store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, next.info);
@@ -268,8 +271,8 @@ TEST(WorldStoreTest, BackupsKeepTheLastThreeCopies) {
         const std::string copy = scratch / ("copy" + std::to_string(n));
         std::filesystem::create_directory(copy);
         std::filesystem::copy_file(folder + "/backups/backup-" + std::to_string(n) + ".db", copy + "/world.db");
-        StoreResult result;
-        std::unique_ptr<WorldStore> opened = WorldStore::Open(copy, result);
+        OpenedStore result = WorldStore::Open(copy);
+        std::unique_ptr<WorldStore> opened = std::move(result).valueOr(nullptr);
         ASSERT_TRUE(opened) << result.message();
         WorldInfo info;
         ASSERT_TRUE(opened->ReadInfo(info));
@@ -353,8 +356,8 @@ TEST(WorldStoreTest, TheListAndTheChecksBeforeLoadingWriteNothing) {
         EXPECT_EQ(WorldStore::Inspect(folder, info).kind(), c.expected);
         EXPECT_EQ(FolderFiles(folder), before) << "listing changed the folder";
         if (c.expected == StoreStatus::Ok) continue;  // a good world may be played, and its log used
-        StoreResult result;
-        EXPECT_FALSE(WorldStore::Open(folder, result));
+        OpenedStore result = WorldStore::Open(folder);
+        EXPECT_FALSE(result);
         EXPECT_EQ(result.kind(), c.expected) << result.message();
         EXPECT_EQ(FolderFiles(folder), before) << "a refused Load changed the folder";
     }
@@ -372,15 +375,16 @@ TEST(WorldStoreTest, NoPathRemovedGetsAroundTheLock) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("world.db", 0) != 0) std::filesystem::remove_all(entry.path());
     }
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Open(folder, result));
+    OpenedStore result = WorldStore::Open(folder);
+    EXPECT_FALSE(result);
     EXPECT_EQ(result.kind(), StoreStatus::InUse) << result.message();
     EXPECT_EQ(DeleteWorld(folder).kind(), StoreStatus::InUse);
     EXPECT_TRUE(std::filesystem::exists(folder + "/world.db"));
 
     const std::string moved = scratch / "moved";
     std::filesystem::rename(folder, moved);
-    EXPECT_FALSE(WorldStore::Open(moved, result));
+    result = WorldStore::Open(moved);
+    EXPECT_FALSE(result);
     EXPECT_EQ(result.kind(), StoreStatus::InUse) << result.message();
 }
 
@@ -419,8 +423,8 @@ TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
     ASSERT_TRUE(store->Backup().ok());
     store.reset();
     std::filesystem::remove(folder + "/world.db");
-    StoreResult result;
-    store = WorldStore::Create(folder, SampleInfo(), result);
+    OpenedStore result = WorldStore::Create(folder, SampleInfo());
+    store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     EXPECT_TRUE(store->Commit(SampleBatch(3)).ok());
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db"));

@@ -245,8 +245,8 @@ TEST(ServerSession, AGuestKilledWithoutAGoodbyeIsRemovedAndKeptAndComesBackWhere
     ASSERT_TRUE(saved->SaveAndWait(s.server().world, s.server().saveContents(), 1765700100));
     const std::string folder = saved->folder();
     saved.reset();
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;
     ASSERT_TRUE(store->ReadPlayers(players));
@@ -291,8 +291,8 @@ TEST(ServerSession, AStoppedServersSavedWorldLoadsWithEveryAppliedEdit) {
         folder = saved->folder();
         played = WorldCellsDigest(s.server().world);
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));

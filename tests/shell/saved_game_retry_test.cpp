@@ -63,8 +63,8 @@ TEST(SavedGameRetryTest, AFailedAutosaveIsWrittenByTheNextWithNothingChangedSinc
     }
     power_cut::Uninstall();
 
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     ASSERT_TRUE(store) << result.message();
     std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
     ASSERT_TRUE(store->ReadChunks(chunks));
