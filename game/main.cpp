@@ -264,10 +264,10 @@ int main(int argc, char** argv) {
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
-        std::string error;
-        if (!keeper.saveIfChanged(error)) {
-            FileLogger::logToFile("Settings not saved: " + error);
-            notices.push("Settings not saved: " + error);
+        const Status saved = keeper.saveIfChanged();
+        if (!saved.ok()) {
+            FileLogger::logToFile("Settings not saved: " + saved.message());
+            notices.push("Settings not saved: " + saved.message());
         }
     };
     // One settings window at a time: the menu's, or the pause window's in a game.
