@@ -320,14 +320,13 @@ int main(int argc, char** argv) {
     bool quitChordWasDown = false;
     bool signalTaken = false;
     KeyEdge escapeKey{{PhysicalInput::Kind::VirtualKey, FrameRules::KEY_ESCAPE}};
-    const auto saveOnTheWayOut = [&rules](std::string& problem) {
+    const auto saveOnTheWayOut = [&rules]() -> Status {
         GameSession* session = rules.session();
         // A guest's game has no save of its own: the server keeps what it played.
         if (session == nullptr || !session->saved ||
             session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
-            return true;
-        problem = session->saved->problem();
-        return false;
+            return {};
+        return Fail(session->saved->problem());
     };
     int frameCounter = 0;
     bool menuReleased = false;
