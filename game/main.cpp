@@ -84,13 +84,11 @@ double steadySeconds() {
 // finds its own host on the loopback.
 net::LanBrowser::Options discoveryOptions() {
     net::LanBrowser::Options options;
-    net::HostPort target;
-    std::string error;
     if (const char* test = getenv("VORREL_TEST_DISCOVERY"); test != nullptr && *test != '\0') {
-        if (net::parseHostPort(test, target, error))
-            options.targets.push_back({target.host, target.port});
+        if (const Result<net::HostPort> target = net::parseHostPort(test); target.ok())
+            options.targets.push_back({target.value().host, target.value().port});
         else
-            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + error);
+            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + target.message());
     }
     return options;
 }
