@@ -48,12 +48,10 @@ class [[nodiscard]] Result {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
 public:
-    Result()
-        requires std::is_void_v<T>
-        : value_(std::monostate{}) {}
-    Result(Value value)
-        requires(!std::is_void_v<T>)
-        : value_(std::move(value)) {}
+    // A success without a value; only where there is none to hold.
+    template <typename U = T, std::enable_if_t<std::is_void_v<U>, int> = 0>
+    Result() : value_(std::monostate{}) {}
+    Result(Value value) : value_(std::move(value)) {}
     Result(Failure<Kind> failure) : kind_(failure.kind), message_(std::move(failure.message)) {}
 
     bool ok() const { return value_.has_value(); }
@@ -62,31 +60,21 @@ public:
     Kind kind() const { return kind_; }
     const std::string& message() const { return message_; }
 
-    template <typename U = T>
-        requires(!std::is_void_v<U>)
-    U& value() & {
+    Value& value() & {
         assert(ok());
         return *value_;
     }
-    template <typename U = T>
-        requires(!std::is_void_v<U>)
-    const U& value() const& {
+    const Value& value() const& {
         assert(ok());
         return *value_;
     }
-    template <typename U = T>
-        requires(!std::is_void_v<U>)
-    U&& value() && {
+    Value&& value() && {
         assert(ok());
         return std::move(*value_);
     }
 
     // The value moved out, or `fallback` for a failure; ok(), kind() and message() stay as they were.
-    template <typename U = T>
-        requires(!std::is_void_v<U>)
-    U valueOr(std::type_identity_t<U> fallback) && {
-        return ok() ? std::move(*value_) : std::move(fallback);
-    }
+    Value valueOr(Value fallback) && { return ok() ? std::move(*value_) : std::move(fallback); }
 
     // The failure, to be answered by a caller whose Result holds another value (asserted to be one).
     Failure<Kind> failure() const {

@@ -183,8 +183,8 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     saved->Tick(session->world, [&] { return session->saveContents(); }, 100.0, kNow + 10);
     saved->Tick(session->world, [&] { return session->saveContents(); }, 129.0, kNow + 39);
     EXPECT_TRUE(savedChunks().empty()) << "saved before 30 s had passed";
-    saved = std::make_unique<SavedGame>(WorldStore::Open(folder).valueOr(nullptr), session->world,
-                                        WorldInfo{}, session->saveContents());
+    saved = std::make_unique<SavedGame>(WorldStore::Open(folder).valueOr(nullptr), session->world, WorldInfo{},
+                                        session->saveContents());
     // In the middle of chunk 3 (x and z 0 to 32): its shadow stays in that chunk.
     ASSERT_TRUE(session->world.AddBlockAt(vec3(17, 103, 17), STONE));
     saved->Tick(session->world, [&] { return session->saveContents(); }, 200.0, kNow + 100);

@@ -356,8 +356,8 @@ TEST(SettingsFileTest, TwoGamesWritingAtOnceBothSucceed) {
         if (children[c] == 0) {
             int failed = 0;
             for (int i = 0; i < kWrites; ++i)
-                failed += !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n")
-                               .ok();
+                failed +=
+                    !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n").ok();
             _exit(failed > 255 ? 255 : failed);
         }
     }

@@ -87,8 +87,8 @@ TEST_F(CreateGameWorldTest, FieldTextsAreCreatedAsTypedOrRefusedWithoutWrapping)
 
 TEST_F(CreateGameWorldTest, RunningOutOfMemoryIsReportedAndMakesNoWorld) {
     // Pretend the machine has unlimited memory, so the size is accepted and the allocation fails.
-    const Result<std::unique_ptr<World>> created =
-        CreateGameWorld(9, kWorldSizeHardLimit, 1, std::numeric_limits<uint64_t>::max());
+    const Result<std::unique_ptr<World>> created = CreateGameWorld(9, kWorldSizeHardLimit, 1,
+                                                                   std::numeric_limits<uint64_t>::max());
     EXPECT_FALSE(created.ok());
     EXPECT_EQ(created.message().rfind("A world of size 46340 ran out of memory while it was created", 0), 0u)
         << created.message();
