@@ -317,15 +317,16 @@ TEST(ServerHost, APortInUseOrABadAddressIsToldInWords) {
     ServerConfig config;
     config.bindAddress = "127.0.0.1";
     config.port = first.port();
-    std::string error;
-    EXPECT_EQ(ServerHost::open(config, error), nullptr);
-    EXPECT_NE(error.find(std::to_string(first.port())), std::string::npos) << error;
+    const Result<std::unique_ptr<ServerHost>> inUse = ServerHost::open(config);
+    EXPECT_FALSE(inUse.ok());
+    EXPECT_NE(inUse.message().find(std::to_string(first.port())), std::string::npos) << inUse.message();
     config.port = 0;
     config.maxPlayers = 0;
-    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    EXPECT_FALSE(ServerHost::open(config).ok());
     config.maxPlayers = kMaxPlayersLimit + 1;
-    EXPECT_EQ(ServerHost::open(config, error), nullptr);
-    EXPECT_FALSE(error.empty());
+    const Result<std::unique_ptr<ServerHost>> tooMany = ServerHost::open(config);
+    EXPECT_FALSE(tooMany.ok());
+    EXPECT_FALSE(tooMany.message().empty());
 }
 
 TEST(ClientLink, RefusesNamesTheServerWouldRefuse) {

@@ -121,9 +121,9 @@ public:
         config.bindAddress = "127.0.0.1";
         config.port = 0;
         if (config.timeouts.peerTimeoutMs == Timeouts{}.peerTimeoutMs) config.timeouts = shortTimeouts();
-        std::string error;
-        server = ServerHost::open(config, error);
-        if (!server) throw std::runtime_error(error);
+        Result<std::unique_ptr<ServerHost>> opened = ServerHost::open(config);
+        if (!opened.ok()) throw std::runtime_error(opened.message());
+        server = std::move(opened).value();
     }
 
     uint16_t port() const { return server->port(); }
