@@ -332,11 +332,11 @@ TEST(ServerHost, APortInUseOrABadAddressIsToldInWords) {
 TEST(ClientLink, RefusesNamesTheServerWouldRefuse) {
     ClientConfig config;
     config.server = {"127.0.0.1", 1};
-    std::string error;
     for (const char* name : {"", " lead", "seventeen chars!!", "tab\t"}) {
         config.name = name;
-        EXPECT_EQ(ClientLink::connect(config, error), nullptr) << name;
-        EXPECT_FALSE(error.empty());
+        const Result<std::unique_ptr<ClientLink>> link = ClientLink::connect(config);
+        EXPECT_FALSE(link.ok()) << name;
+        EXPECT_FALSE(link.message().empty());
     }
 }
 

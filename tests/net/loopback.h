@@ -138,10 +138,10 @@ public:
         config.version = version;
         config.timeouts = timeouts;
         config.connectTimeoutMs = 3000;
-        std::string error;
         auto guest = std::make_unique<Guest>();
-        guest->link = ClientLink::connect(config, error);
-        if (!guest->link) throw std::runtime_error(error);
+        Result<std::unique_ptr<ClientLink>> link = ClientLink::connect(config);
+        if (!link.ok()) throw std::runtime_error(link.message());
+        guest->link = std::move(link).value();
         guests.push_back(std::move(guest));
         return *guests.back();
     }
