@@ -542,15 +542,13 @@ int main(int argc, char** argv) {
         if (screenshotWanted) {
             // The frame as drawn, before the notice that tells of it.
             std::vector<unsigned char> png;
-            std::string error;
-            std::string path;
-            if (!encodePng(window->readFrame(), png))
-                error = "nothing drawn";
-            else
-                path = SaveScreenshot(kScreenshotFolder, currentLogTime(), png, error);
-            const std::string told = path.empty() ? "Screenshot not saved: " + error
-                                                  : "Screenshot saved: " + path.substr(path.find_last_of('/') + 1);
-            FileLogger::logToFile(path.empty() ? told : "Screenshot saved: " + path);
+            const Result<std::string> saved = encodePng(window->readFrame(), png)
+                                                  ? SaveScreenshot(kScreenshotFolder, currentLogTime(), png)
+                                                  : Fail("nothing drawn");
+            const std::string told = saved.ok() ? "Screenshot saved: " +
+                                                      saved.value().substr(saved.value().find_last_of('/') + 1)
+                                                : "Screenshot not saved: " + saved.message();
+            FileLogger::logToFile(saved.ok() ? "Screenshot saved: " + saved.value() : told);
             notices.push(told);
         }
         window->swapBuffers();
