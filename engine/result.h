@@ -26,7 +26,7 @@
 
 // The Kind of failures that carry only their message.
 struct NoKind {
-    friend bool operator==(NoKind, NoKind) = default;
+    friend bool operator==(const NoKind&, const NoKind&) = default;
 };
 
 template <typename Kind = NoKind>
