@@ -18,10 +18,10 @@
 //  - [[nodiscard]]: an answer dropped unread is a compiler warning, so no failure is dropped
 //    quietly. Where a caller truly has nothing to do with one, it says so with `(void)`.
 #include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <optional>
 #include <variant>  // std::monostate
 
 // The Kind of failures that carry only their message.
