@@ -195,6 +195,7 @@ void FrameRules::drawWorld(GameSession& session) {
     const ViewCamera camera = worldCamera(session, light, sky);
     if (brightNights) nightSky_.draw(camera, sky);
     session.itemsDrawing.draw(session.droppedItems, session.world, camera);
+    session.saplingsDrawing.draw(session.saplings, session.world, camera);
     if (drawer != nullptr) session.world.DebugShow(camera, *drawer);
     if (worldExtras_) worldExtras_(session, camera);
     if (settings.comfort(ComfortOption::AimOutline) && !session.ui.isInInventory()) {

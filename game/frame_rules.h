@@ -22,13 +22,14 @@
 //    the window's aspect; the respawn key (R), the player's keys, buttons and mouse look
 //    (Player::readInput), the inventory key (E);
 //    the two keys are the session's respawnKey and inventoryKey, as the player has bound them.
-//    simulation: R held = put the player at (1000, 200, 40); the player's commands
+//    simulation: R held = put the player at (1000, 200, 40), or with the world's rule on the
+//    ground at its start (GameSession::respawn); the player's commands
 //    (Player::simulate); the game's sounds; the hotbar selection; the inventory key's edge
 //    toggles the screen; dropped items (a pickup sounds); furnaces (GameSession::stepWorld); the
 //    hotbar's number keys; the overlay's logic (UserInterface::update); a guest tells the server
 //    which screen is open.
-//    draw: the camera's matrices, the stars, dropped items, the world (as far as the session's
-//    draw distance, with the loop's drawer), the aim outline, the overlay. The loop presents the
+//    draw: the camera's matrices, the stars, dropped items, planted saplings, the world (as far
+//    as the session's draw distance, with the loop's drawer), the aim outline, the overlay. The loop presents the
 //    frame (the swap) after the game layer.
 //  - The player's comforts (the session's settings): bright nights light the world and the
 //    dropped items with at least kNightLightFloor of the day (the sky keeps its colour) and show

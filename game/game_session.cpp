@@ -33,6 +33,7 @@ GameSession::GameSession(World&& newWorld, int64_t newSeed, ChunkType newType, O
       grab(server->localItems().grab),
       furnaces(server->furnaces),
       droppedItems(server->droppedItems),
+      saplings(server->saplings),
       body(server->localBody()),
       actions(server->localActions()),
       player(shader, PlayerParts{world, inventory, furnaces, eye, body, actions}),
@@ -58,11 +59,14 @@ GameSession::GameSession(std::unique_ptr<GuestLink> link, OpenGLShader* shader)
       grab(guest_->game().items().grab),
       furnaces(guest_->game().furnaces()),
       droppedItems(guest_->game().droppedItems()),
+      saplings(guest_->game().saplings()),
       body(guest_->game().body()),
       actions(guest_->game().actions()),
       player(shader, PlayerParts{world, inventory, furnaces, eye, body, actions}),
       ui(inventory, craft, grab, furnaces, ClicksOf(nullptr, &guest_->game())) {
     start = body.position;
+    rules = guest_->game().rules();
+    ui.setCreative(rules.creative);
     player.getCamera().setFov(Trygonometry::radians(75.0f));
     player.getCamera().setFar(1250.0f);
     // A returning guest looks where it looked when it left.
@@ -187,9 +191,21 @@ int GameSession::stepWorld(double now, float seconds) {
 
 void GameSession::respawn() {
     if (guest_)
-        guest_->game().respawn(kRespawnPoint);
+        guest_->game().respawn();
     else
-        player.SetPosition(kRespawnPoint);
+        RespawnBody(body, server->moveWorld(), server->startColumn());
+}
+
+void GameSession::setRules(const WorldRules& worldRules) {
+    rules = worldRules;
+    ui.setCreative(rules.creative);
+    if (!server) return;
+    server->rules = rules;
+    // A new world's player stands on the ground at its start from the first frame.
+    if (rules.startOnGround) {
+        PutOnGround(body, server->moveWorld(), server->startColumn());
+        start = body.position;
+    }
 }
 
 void GameSession::select(int slot) {

@@ -17,7 +17,10 @@
 //    the parts above by the same members (world, inventory, craft, grab, furnaces, droppedItems,
 //    body), so the frame and the screens need not know which it is.
 //  - It also holds the world's rules (as it was created), its own day, the player's settings in
-//    effect and the game's sounds.
+//    effect and the game's sounds. setRules() gives a game of one's own its world's rules (the
+//    server plays by them, the HUD offers the Creative row by them) and, with the rule to start
+//    on the ground, puts the player there at the start column (a loaded player's record, applied
+//    after, puts it where it was); a guest's rules are its server's.
 //  - Built in the order the members are declared: the inventory starts empty, the player and the
 //    HUD are given the parts they act on (which outlive them), and the HUD writes the inventory's
 //    slot anchors. The player's view is 75 degrees wide and reaches 1250 units.
@@ -45,6 +48,8 @@
 #include "player/player.h"
 #include "player/player_actions.h"
 #include "player/player_state.h"
+#include "player/sapling_draw.h"
+#include "player/saplings.h"
 #include "session/game_server.h"
 #include "session/guest_link.h"
 #include "session/saved_game.h"
@@ -99,8 +104,10 @@ public:
     // guest's items fall here while the server's decide). The count of items the player picked
     // up (each makes its sound).
     int stepWorld(double nowSeconds, float seconds);
-    // The respawn key: the player's body at the respawn point (a guest tells the server).
+    // The respawn key: the player's body at the respawn point, or with the world's rule on the
+    // ground at its start (a guest tells the server).
     void respawn();
+    void setRules(const WorldRules& worldRules);
     // The hotbar selection as a command.
     void select(int slot);
     // The screen the player has open, as the server must know it (a guest's commands are blocked
@@ -137,14 +144,16 @@ public:
     UserInventoryGrabItem& grab;
     FurnaceHandler& furnaces;
     DroppedItemHander& droppedItems;
+    Saplings& saplings;
     EyeView eye;
     PlayerState& body;
     PlayerActions& actions;
     Player player;
     UserInterface ui;
     DroppedItemsDrawing itemsDrawing;
+    SaplingsDrawing saplingsDrawing;
     vec3 start;                 // where the player started; a saved position refused goes back here
-    WorldRules rules;  // the world's, as it was created
+    WorldRules rules;  // the world's, as it was created (setRules)
     // The world's own day: from the world's start (or the time it was saved at) while the game
     // runs; the frame shows it in place of the window's day when the player's settings say so.
     DayClock worldDay = DayClock::OfWorld();

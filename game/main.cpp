@@ -196,6 +196,13 @@ int main(int argc, char** argv) {
         if (std::isfinite(seconds) && seconds > 0.0 && seconds <= 600.0)
             shortestCreation = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
     }
+    // VORREL_TEST_GROWTH_SECONDS (0 to 180): every sapling planted grows after that long in play
+    // instead of 1 to 3 minutes, so that a test sees a tree grow.
+    std::optional<float> growthSeconds;
+    if (const char* growth = getenv("VORREL_TEST_GROWTH_SECONDS"); growth != nullptr && *growth != '\0') {
+        const float seconds = std::strtof(growth, nullptr);
+        if (std::isfinite(seconds) && seconds >= 0.0f && seconds <= Saplings::kMaxGrowSeconds) growthSeconds = seconds;
+    }
     // VORREL_FRAME_TIMES names a file that gets every frame's time (scripts/fps --walk).
     FrameTimes frameTimes;
     if (const char* path = getenv("VORREL_FRAME_TIMES"); path != nullptr && *path != '\0' && !frameTimes.Open(path))
@@ -278,8 +285,8 @@ int main(int argc, char** argv) {
     float sky = 1.0f;  // this pass's daylight, set before the menu draws
     std::unique_ptr<JoinFlow> join;
     if (joinRequest) join = std::make_unique<JoinFlow>(*joinRequest);
-    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady, dayStart, &join,
-                           &multiplayer]() -> std::unique_ptr<GameSession> {
+    const auto menuPass = [&mainMenu, &sky, &settings, &notices, &steady, dayStart, &join, &multiplayer,
+                           growthSeconds]() -> std::unique_ptr<GameSession> {
         if (join) {
             // A join shows its own window until the world is there (or the player gives up).
             std::unique_ptr<GameSession> session = join->pass(&VorrelContent::shaders[0]);
@@ -306,8 +313,9 @@ int main(int argc, char** argv) {
         auto session = std::make_unique<GameSession>(std::move(*created.world), created.seed, created.type,
                                                      &VorrelContent::shaders[0]);
         // A loaded world's save sets both again as they were saved.
-        session->rules = created.rules;
+        session->setRules(created.rules);
         session->worldDay = DayClock::OfWorld(steady, dayStart);
+        if (growthSeconds) session->server->saplings.setGrowSeconds(*growthSeconds, *growthSeconds);
         attachSave(*session, *mainMenu, notices);
         ApplySettings(settings, nullptr, session.get());  // before its first frame, which this pass runs
         return session;

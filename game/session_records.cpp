@@ -51,24 +51,27 @@ std::vector<std::string> LoadSavedGame(WorldStore& store, const SavedChunks& chu
     // The world keeps its rules and goes on at the time of day it was saved at.
     WorldInfo info;
     if (store.ReadInfo(info)) {
-        session.rules = info.rules;
+        session.setRules(info.rules);
         session.worldDay.setTimeOfDay(info.daySeconds);
     }
     std::map<std::string, std::vector<uint8_t>> records;
-    for (const char* key : {"player", "inventory", "furnaces", "items"}) {
+    for (const char* key : {"player", "inventory", "furnaces", "items", "saplings"}) {
         std::vector<uint8_t> bytes;
         if (store.ReadRecord(key, bytes)) records[key] = std::move(bytes);
     }
     RecordIssues issues;
     ApplyRecords(session, records, issues);
-    for (std::string& note : issues.notes) problems.push_back(std::move(note));
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;
     if (!store.ReadPlayers(players)) problems.push_back("the players kept by name could not be read");
     SavedGame::Records byName(players.begin(), players.end());
     if (session.server) {
         session.server->markLoadedChunks(chunks.indices);
         session.server->loadPlayerRecords(byName);
+        const auto saplings = records.find("saplings");
+        ApplySaplingsRecord(saplings != records.end() ? saplings->second : std::vector<uint8_t>{}, session.world,
+                            chunks.indices, session.saplings, issues);
     }
+    for (std::string& note : issues.notes) problems.push_back(std::move(note));
     if (loaded != nullptr) {
         loaded->records = records;
         loaded->players = std::move(byName);

@@ -8,8 +8,8 @@
 //    of a save: a loaded game starts with every screen closed.
 //  - Every record is encoded and decoded by save/records.h, which refuses what is out of range.
 //  - LoadSavedGame lays a loaded save over a session whose world was created with its chunks laid
-//    over it (save/saved_chunks.h): its rules and time of day, the records, the players kept by
-//    name and which chunks differ from generation. It answers the problems (damaged chunks regenerated, refused values) as
+//    over it (save/saved_chunks.h): its rules and time of day, the records, the planted saplings
+//    (session/world_records.h), the players kept by name and which chunks differ from generation. It answers the problems (damaged chunks regenerated, refused values) as
 //    lines for the log, and in `loaded` what was read, for the save (SavedGame) that follows.
 #include <cstdint>
 #include <map>

@@ -19,6 +19,8 @@ void ApplySettings(const Settings& settings, Win32_Window* window, GameSession* 
     session->settings = settings;
     session->player.getCamera().setLook(settings.mouseSensitivity, settings.invertMouse);
     session->player.normalFov = settings.fieldOfView;
+    session->player.heldDigging = settings.comfort(ComfortOption::HeldDigging);
+    session->player.planting = settings.comfort(ComfortOption::Planting);
     session->drawDistance = DrawDistanceUnits(settings.viewDistance);
     PlayerControls& controls = session->player.controls;
     controls.forward = ResolveBinding(settings, GameAction::Forward);

@@ -24,6 +24,18 @@ bool ApplySlotClick(UserInventory& inventory, UserInventoryCraft& craft, UserInv
         matchCraftRecipe(&craft);
         UserInventoryHandler::takeCraftResult(craft, grab);
         return true;
+    case SlotArea::CreativeBlock: {
+        if (click.index < 0 || click.index >= kCreativeBlocks) return false;
+        const int kind = GRASS + click.index;
+        const int count = click.whole ? kCreativeStack : 1;
+        if (grab.isEmpty()) {
+            grab.id = kind;
+            grab.count = count;
+        } else if (grab.id == kind) {
+            grab.count += count;
+        }
+        return true;
+    }
     case SlotArea::FurnaceFuel:
     case SlotArea::FurnaceInput:
     case SlotArea::FurnaceOutput: break;

@@ -11,6 +11,10 @@
 //    output, a recipe take on the crafting result (after matching the grid, so a click on the
 //    result takes what the grid makes now). It answers false, changing nothing, for a click that
 //    names no slot: an index out of range or no furnace at that cell.
+//  - The Creative row (a world with the Creative rule; whoever applies clicks lets it through only
+//    there) holds every block kind, index i the kind GRASS + i, without end: a click takes
+//    kCreativeStack of it (one with the half-grab button) onto the pointer, or onto the pointer's
+//    stack of the same kind; with another item on the pointer it does nothing.
 #include <cstdint>
 #include <vector>
 
@@ -19,11 +23,22 @@
 
 class FurnaceHandler;
 
-enum class SlotArea : uint8_t { Hotbar, Storage, CraftCell, CraftResult, FurnaceFuel, FurnaceInput, FurnaceOutput };
+enum class SlotArea : uint8_t {
+    Hotbar,
+    Storage,
+    CraftCell,
+    CraftResult,
+    FurnaceFuel,
+    FurnaceInput,
+    FurnaceOutput,
+    CreativeBlock,
+};
+inline constexpr int kCreativeBlocks = YELLOW_LAMP - GRASS + 1;  // every block kind
+inline constexpr int kCreativeStack = 64;
 
 struct SlotClick {
     SlotArea area = SlotArea::Hotbar;
-    int32_t index = 0;   // hotbar and storage 0..8, grid 0..3; otherwise 0
+    int32_t index = 0;   // hotbar and storage 0..8, grid 0..3, Creative row 0..11; otherwise 0
     vec3 furnace{0.0f};  // the furnace's cell centre, furnace areas only
     bool whole = true;   // the grab button was held
     bool operator==(const SlotClick&) const = default;

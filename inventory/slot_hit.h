@@ -6,7 +6,9 @@
 // y 603 .. 652; a slot with anchor (sx, sy) spans sx .. sx + 49, sy .. sy + 49. The hotbar and
 // storage cells are drawn at a pitch of 42, so neighbours overlap by 7 units: a point there
 // belongs to the cell whose centre is nearer, the left one at equal distance, so that one press
-// never acts on two slots.
+// never acts on two slots. The Creative row's twelve cells (a world with the Creative rule) follow
+// the same rule at the same pitch from x 340.5 (so the row ends where the crafting result does, at
+// 851.5), y 424 .. 473, above the crafting grid and the furnace's cells.
 #include "engine/math.h"
 
 namespace SlotHit {
@@ -16,6 +18,9 @@ constexpr float ROW_PITCH = 42.0f;
 constexpr float HOTBAR_TOP = 656.0f;
 constexpr float STORAGE_TOP = 603.0f;
 constexpr int ROW_CELLS = 9;
+constexpr float CREATIVE_LEFT = 340.5f;
+constexpr float CREATIVE_TOP = 424.0f;
+constexpr int CREATIVE_CELLS = 12;
 // Icons are 25 x 25, 12.5 units in from their cell's corner; the hotbar's icons (where its
 // slots are anchored) sit 13 right and 12 down from their cell's corner.
 constexpr float ICON_SIZE = 25.0f;
@@ -25,9 +30,13 @@ constexpr vec2 HOTBAR_ICON_OFFSET{13.0f, 12.0f};
 // Top left corners of the row cells, index 0..8.
 constexpr vec2 hotbarCell(int index) { return vec2(ROW_LEFT + ROW_PITCH * static_cast<float>(index), HOTBAR_TOP); }
 constexpr vec2 storageCell(int index) { return vec2(ROW_LEFT + ROW_PITCH * static_cast<float>(index), STORAGE_TOP); }
+constexpr vec2 creativeCell(int index) {
+    return vec2(CREATIVE_LEFT + ROW_PITCH * static_cast<float>(index), CREATIVE_TOP);
+}
 constexpr float cellCentreX(float left) { return left + CELL_SIZE / 2.0f; }
 
 bool insideHotbarSlot(vec2 point, int index);   // index 0..8
 bool insideStorageSlot(vec2 point, int index);  // index 0..8 (slot 9 + index)
 bool insideAnchoredSlot(vec2 point, vec2 anchor);
+bool insideCreativeSlot(vec2 point, int index);  // index 0..11
 }  // namespace SlotHit

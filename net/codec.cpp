@@ -16,6 +16,7 @@ constexpr uint32_t kMagic = 0x4E4C5256u;
 constexpr size_t kMaxClientBytes = 1024;
 constexpr size_t kMaxServerBytes = kMaxChunkBytes + 64;
 constexpr double kMaxDayClockSeconds = 1.0e12;
+constexpr uint32_t kKnownRuleBits = WorldRules::KnownBits();
 constexpr float kMaxFurnaceSeconds = 3600.0f;
 
 // The first rule a message breaks, and where.
@@ -83,6 +84,7 @@ struct Checker {
         range(s.verticalSpeed, -1000.0, 1000.0, where);
         range(s.eyeHeight, 0.0, 16.0, where);
         range(s.speed, 0.0, 100.0, where);
+        range(s.sinceJumpTap, 0.0, kMaxTapClock, where);
     }
     void inventory(const InventoryContents& inv, const char* where) {
         for (const ItemStack& s : inv.slots) stack(s, where);
@@ -142,6 +144,9 @@ void put(WireWriter& w, const PlayerSnapshot& s) {
     w.boolean(s.crouching);
     w.boolean(s.onGround);
     w.boolean(s.jumping);
+    w.boolean(s.flying);
+    w.boolean(s.jumpHeld);
+    w.f32(s.sinceJumpTap);
 }
 void get(WireReader& r, PlayerSnapshot& s) {
     get(r, s.position);
@@ -153,6 +158,9 @@ void get(WireReader& r, PlayerSnapshot& s) {
     s.crouching = r.boolean();
     s.onGround = r.boolean();
     s.jumping = r.boolean();
+    s.flying = r.boolean();
+    s.jumpHeld = r.boolean();
+    s.sinceJumpTap = r.f32();
 }
 void put(WireWriter& w, const InventoryContents& inv) {
     for (const ItemStack& s : inv.slots) put(w, s);
@@ -254,12 +262,14 @@ void put(WireWriter& w, const PlaceBlock& m) {
     put(w, m.cell);
     w.u8(m.slot);
     w.u8(static_cast<uint8_t>(m.item));
+    w.boolean(m.plant);
 }
 void get(WireReader& r, PlaceBlock& m) {
     m.sequence = r.u32();
     get(r, m.cell);
     m.slot = r.u8();
     m.item = r.u8();
+    m.plant = r.boolean();
 }
 void check(Checker& c, const PlaceBlock& m) {
     c.cell(m.cell, "place cell");
@@ -277,6 +287,7 @@ int slotsIn(SlotArea area) {
     case SlotArea::Hotbar: return kHotbarSlots;
     case SlotArea::Storage: return kStorageSlots;
     case SlotArea::CraftGrid: return kCraftGridCells;
+    case SlotArea::CreativeBlock: return kCreativeBlocks;
     default: return 1;
     }
 }
@@ -375,6 +386,9 @@ void put(WireWriter& w, const JoinAccepted& m) {
     put(w, m.inventory);
     w.f64(m.dayClockSeconds);
     w.u32(m.changedChunks);
+    w.u8(m.rules);
+    w.f32(m.startX);
+    w.f32(m.startZ);
 }
 void get(WireReader& r, JoinAccepted& m) {
     m.playerId = r.u32();
@@ -387,6 +401,9 @@ void get(WireReader& r, JoinAccepted& m) {
     get(r, m.inventory);
     m.dayClockSeconds = r.f64();
     m.changedChunks = r.u32();
+    m.rules = r.u8();
+    m.startX = r.f32();
+    m.startZ = r.f32();
 }
 void check(Checker& c, const JoinAccepted& m) {
     c.player(m.playerId, "join player id");
@@ -397,6 +414,9 @@ void check(Checker& c, const JoinAccepted& m) {
     c.snapshot(m.player, "join player");
     c.inventory(m.inventory, "join inventory");
     c.range(m.dayClockSeconds, 0.0, kMaxDayClockSeconds, "join day clock");
+    if ((m.rules & ~kKnownRuleBits) != 0) c.fail(DecodeError::OutOfRange, "join rules");
+    c.range(m.startX, -kMaxCoordinate, kMaxCoordinate, "join start");
+    c.range(m.startZ, -kMaxCoordinate, kMaxCoordinate, "join start");
     if (c.ok()) {
         const int64_t chunks = int64_t(m.worldSize) * int64_t(m.worldSize);
         c.intRange(m.changedChunks, 0, chunks, "changed chunk count");
@@ -865,7 +885,7 @@ uint8_t typeOf(const ServerMessage& message) {
 
 bool isItemId(int32_t id) { return (id >= GRASS && id <= YELLOW_LAMP) || (id >= GOLD_INGOT && id <= TREE_SAPLING); }
 
-bool isCellValue(int32_t value) { return value == AIR || isItemId(value); }
+bool isCellValue(int32_t value) { return value == AIR || value == SAPLING || isItemId(value); }
 
 const char* refusalText(RefusalReason reason) {
     switch (reason) {

@@ -13,7 +13,7 @@
 //    chunk holding cells x in [16 cx, 16 cx + 16). Positions, speeds and angles are the game's
 //    world units, units per second and degrees.
 //  - Ids: an item stack's id is a block 0..11 or an item 18..22 (world/block.h), an empty stack
-//    {-1, -1}; a cell holds those or AIR. Player ids are the server's (ClientId), never 0; 0 means
+//    {-1, -1}; a cell holds those, AIR or a planted SAPLING. Player ids are the server's (ClientId), never 0; 0 means
 //    "nobody" (the server itself) where a player id is optional.
 //  - The limits below bound every field; a message outside them is refused when read and is never
 //    written (codec.h). Whether a value makes sense in the game (a cell inside this world, within
@@ -34,6 +34,7 @@
 #include "net/version.h"
 #include "world/block.h"
 #include "world/chunk.h"
+#include "world/world_rules.h"
 #include "world/world_size_rule.h"
 
 namespace net {
@@ -54,6 +55,7 @@ inline constexpr float kMaxCoordinate = 1.0e7f;      // any position, world unit
 inline constexpr size_t kMaxChunkBytes = 64 * 1024;  // one compressed chunk (save/chunk_codec.h)
 inline constexpr int kMaxMoveCommandsPerMessage = 16;
 inline constexpr float kMaxCommandFrameSeconds = 1.0f;  // a longer frame goes as several commands
+inline constexpr float kMaxTapClock = 10.0f;  // a body's clock of the jump key's last press stops here
 inline constexpr int kMaxStatesPerMessage = 64;
 inline constexpr int kMaxDigestsPerMessage = 256;
 inline constexpr size_t kMaxWorldNameBytes = 255;
@@ -90,6 +92,8 @@ struct PlayerSnapshot {
     float eyeHeight = 3.6f;      // 0..16
     float speed = 7.5f;          // the horizontal speed chosen last, 0..100
     bool crouching = false, onGround = false, jumping = false;
+    bool flying = false, jumpHeld = false;  // flying (the Creative rule); the jump key in the last command
+    float sinceJumpTap = 10.0f;  // seconds since the jump key's last press, 0..kMaxTapClock
     bool operator==(const PlayerSnapshot&) const = default;
 };
 
@@ -193,6 +197,7 @@ struct PlaceBlock {
     CellPos cell;      // the empty cell to fill
     uint8_t slot = 0;  // the hotbar slot built from, 0..8
     int32_t item = 0;  // what the guest sees in that slot, an item id
+    bool plant = false;  // the guest plants: the slot's sapling goes into the ground instead
     bool operator==(const PlaceBlock&) const = default;
 };
 
@@ -210,8 +215,10 @@ enum class SlotArea : uint8_t {
     FurnaceFuel = 4,  // index 0, of the furnace at `furnace`
     FurnaceInput = 5,
     FurnaceOutput = 6,
+    CreativeBlock = 7,  // index 0..11: the block kind GRASS + index, to take (the Creative rule)
 };
-inline constexpr uint8_t kLastSlotArea = 6;
+inline constexpr uint8_t kLastSlotArea = 7;
+inline constexpr int kCreativeBlocks = YELLOW_LAMP - GRASS + 1;
 
 // A mouse button pressed on a slot of an open screen: button 0 takes or puts all, 1 half or one.
 struct SlotClick {
@@ -291,6 +298,8 @@ struct JoinAccepted {
     InventoryContents inventory;
     double dayClockSeconds = 0.0;  // the server's day clock, finite and >= 0
     uint32_t changedChunks = 0;    // ChunkData messages that follow before WorldReady
+    uint8_t rules = 0;             // the world's rules, WorldRules::Bits() (world/world_rules.h)
+    float startX = 0.0f, startZ = 0.0f;  // the world's start column, where the respawn key may put a player
     bool operator==(const JoinAccepted&) const = default;
 };
 
@@ -326,8 +335,9 @@ enum class EditRefusal : uint8_t {
     NothingThere = 5,  // no block to break
     TooFast = 6,
     Other = 7,
+    WorldRule = 8,     // the world's rules forbid it (its bottom layer cannot be broken)
 };
-inline constexpr uint8_t kLastEditRefusal = 7;
+inline constexpr uint8_t kLastEditRefusal = 8;
 
 // The answer to a guest's BreakBlock or PlaceBlock, after its BlockChanged when accepted.
 struct EditResult {

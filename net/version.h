@@ -14,7 +14,7 @@
 
 namespace net {
 
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 
 struct GameVersion {
     uint16_t major = 0, minor = 0, patch = 0;

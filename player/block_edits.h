@@ -10,13 +10,18 @@
 //    when the eye itself is in one or nothing is met, the furnace's cell centre when it is a
 //    furnace, else the last empty probe before it, where a block would go.
 //  - ApplyBreak removes the cell at the point, lets a furnace's contents fall before the furnace
-//    itself, and drops one item of the broken type at the point. It refuses (false) an empty
-//    cell or one outside the world.
+//    itself, and drops one item of the broken type at the point (a planted sapling drops the
+//    sapling item). It refuses (false) what BreakAllowed refuses: an empty cell, one outside the
+//    world, and, with the world's unbreakable bottom, a cell of layer 0. With the Creative rule the
+//    broken block drops nothing (a furnace's contents still fall out).
 //  - ApplyPlace builds the item of the hotbar slot into the empty cell at the point, unless the
 //    block would enclose one of `bodies`: then it is taken back at once and nothing is spent.
 //    Otherwise one item of the slot is spent and a placed furnace gets its record. It refuses
 //    (false) a slot out of the hotbar, an empty slot, an item other than the one claimed, and a
 //    cell outside the world or not empty.
+//  - Planting (`plant`): the slot's sapling is planted instead, a SAPLING cell the game's Saplings
+//    grow (player/saplings.h), where CanPlantAt allows it: an empty cell on grass or dirt. Any
+//    other item is refused, and so is a cell CanPlantAt refuses.
 //  - Every change to the world's cells is listed in the report in the order made (a taken-back
 //    block is a place and a remove), so that another copy of the world replaying them in order
 //    ends identical, light included.
@@ -26,17 +31,21 @@
 #include "engine/math.h"
 #include "player/player_state.h"
 #include "world/aim.h"
+#include "world/world_rules.h"
 
 class DroppedItemHander;
 class FurnaceHandler;
+class Saplings;
 class World;
 struct UserInventory;
 
-// What an edit acts on: the parts of one game, each owned by its session.
+// What an edit acts on: the parts of one game, each owned by its session, and the world's rules.
 struct GameParts {
     World& world;
     FurnaceHandler& furnaces;
     DroppedItemHander& droppedItems;
+    Saplings& saplings;
+    WorldRules rules;
 };
 
 // The reach the aim outline shows (world/aim.h).
@@ -71,6 +80,10 @@ struct EditReport {
     std::vector<uint32_t> droppedItems;  // serials of the items let fall
 };
 
+// Whether the cell holding `point` and a body's box share any space (touching is not sharing).
+bool CellOverlapsBody(vec3 point, const PlayerState& body);
+bool BreakAllowed(const World& world, const WorldRules& rules, vec3 point);
+bool CanPlantAt(const World& world, vec3 point);
 bool ApplyBreak(GameParts& parts, vec3 point, EditReport* report = nullptr);
 bool ApplyPlace(GameParts& parts, UserInventory& inventory, int slot, int claimedItem, vec3 point,
-                const std::vector<const PlayerState*>& bodies, EditReport* report = nullptr);
+                const std::vector<const PlayerState*>& bodies, EditReport* report = nullptr, bool plant = false);

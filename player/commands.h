@@ -27,9 +27,11 @@ struct BreakCommand {
 };
 
 // Button 1 builds the item of hotbar slot `slot` (which the player says holds `item`) into the
-// empty cell at `point`: the last probe of the place ray before the block it met.
+// empty cell at `point`: the last probe of the place ray before the block it met. With `plant`
+// (the planting comfort), the slot's sapling is planted there instead.
 struct PlaceCommand {
     vec3 point{0.0f};
     int32_t slot = 0;
     int32_t item = -1;
+    bool plant = false;
 };

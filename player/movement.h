@@ -20,6 +20,13 @@ inline constexpr float kStrafeDegreesToRadians = 0.017452778f;
 // Below this horizontal length the view points (nearly) straight up or down and the forward
 // vector is left as it is rather than blown up to unit length.
 inline constexpr float kMinForwardLength = 0.0001f;
+// Flying (the Creative rule): two presses of the jump key at most kDoubleTapSeconds apart turn it
+// on or off; the clock of the last press stops at kTapClockLimit.
+inline constexpr float kDoubleTapSeconds = 0.3f;
+inline constexpr float kTapClockLimit = 10.0f;
+inline constexpr float kFlySpeed = 10.0f;        // across, and twice that with the sprint key
+inline constexpr float kFlySprintSpeed = 20.0f;
+inline constexpr float kFlyClimbSpeed = 8.0f;    // up with the jump key, down with the crouch key
 inline constexpr float kNormalFov = 75.0f;  // degrees
 inline constexpr float kZoomFov = 12.0f;    // degrees
 

@@ -1,5 +1,7 @@
 #include "player/player.h"
 
+#include <algorithm>
+
 #include "engine/input.h"
 #include "inventory/furnace.h"
 #include "inventory/inventory.h"
@@ -55,8 +57,8 @@ PlayerInput Player::readInput() {
 void Player::simulate(const PlayerInput& in) {
     actions.beginMove(in.move);
     if (!in.move.blocked) {
-        breakBlockInView(in.breakDown);
-        buildInView(in.placeDown && !lastPlacePressed, in.crouchDown);
+        breakBlockInView(in.breakDown, in.move.seconds);
+        buildInView(in.placeDown, in.placeDown && !lastPlacePressed, in.crouchDown, in.move.seconds);
         lastPlacePressed = in.placeDown;
     }
     actions.finishMove(in.move);
@@ -72,21 +74,49 @@ void Player::update() {
     updateView();
 }
 
-void Player::breakBlockInView(bool breakDown) {
+void Player::breakBlockInView(bool breakDown, float seconds) {
     if (!breakDown) {
         interactionArmed = true;
+        breakHeldSeconds = 0.0f;
         return;
     }
-    if (!interactionArmed) return;
+    if (!interactionArmed) {
+        // Held digging: the button still down breaks again once it has been held long enough, on
+        // the first block in view from then on.
+        if (!heldDigging) return;
+        breakHeldSeconds = std::min(breakHeldSeconds + seconds, kHeldEditSeconds);
+        if (breakHeldSeconds < kHeldEditSeconds) return;
+        const BreakTarget target = FindBreakTarget(world, eye.position, eye.front);
+        if (target.probe < 0) return;
+        breakHeldSeconds = 0.0f;
+        if (actions.breakBlock(BreakCommand{target.point})) ++blocksBroken;
+        return;
+    }
     const BreakTarget target = FindBreakTarget(world, eye.position, eye.front);
     // Any probe that broke nothing disarms the rays: only a block at the eye itself breaks again.
     if (target.probe != 0) interactionArmed = false;
+    breakHeldSeconds = 0.0f;
     if (target.probe >= 0 && actions.breakBlock(BreakCommand{target.point})) ++blocksBroken;
 }
 
-void Player::buildInView(bool placePressEdge, bool crouchDown) {
+void Player::buildInView(bool placeDown, bool placePressEdge, bool crouchDown, float seconds) {
+    if (!placeDown) placeHeldSeconds = 0.0f;
+    if (placeDown && !placePressEdge) {
+        // Held digging builds again against whatever block is in view, but opens no furnace.
+        if (!heldDigging) return;
+        placeHeldSeconds = std::min(placeHeldSeconds + seconds, kHeldEditSeconds);
+        if (placeHeldSeconds < kHeldEditSeconds || !interactionArmed) return;
+        interactionArmed = false;
+        const PlaceTarget target = FindPlaceTarget(world, eye.position, eye.front);
+        // Not into the player's own place, where a block is only taken back again.
+        if (target.kind != PlaceTarget::Kind::Build || CellOverlapsBody(target.point, body)) return;
+        placeHeldSeconds = 0.0f;
+        buildAt(target.point);
+        return;
+    }
     if (!placePressEdge || !interactionArmed) return;
     interactionArmed = false;
+    placeHeldSeconds = 0.0f;
     const PlaceTarget target = FindPlaceTarget(world, eye.position, eye.front);
     if (target.kind == PlaceTarget::Kind::Furnace) {
         // Crouch-clicking (Ctrl) a furnace neither opens it nor builds against it.
@@ -99,8 +129,18 @@ void Player::buildInView(bool placePressEdge, bool crouchDown) {
         return;
     }
     if (target.kind != PlaceTarget::Kind::Build) return;
+    buildAt(target.point);
+}
+
+void Player::buildAt(const vec3& point) {
     const bool validSlot = selectedBlock >= 0 && selectedBlock < INVENTORY_HOTBAR_SLOTS;
     const int item = validSlot ? inventory.slots[selectedBlock].id : -1;
     if (item == -1) return;
-    if (actions.placeBlock(PlaceCommand{target.point, selectedBlock, item})) ++blocksBuilt;
+    PlaceCommand command{point, selectedBlock, item};
+    if (planting && !Gameplay::IsBlockKind(item)) {
+        // Planting: a sapling goes into the ground; an ingot is never built.
+        if (item != TREE_SAPLING || !CanPlantAt(world, point)) return;
+        command.plant = true;
+    }
+    if (actions.placeBlock(command)) ++blocksBuilt;
 }

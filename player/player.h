@@ -16,6 +16,12 @@
 //    1 builds the selected hotbar item against the block in view, or opens the furnace in view
 //    unless the crouch key is held; the move finishes; the eye (EyeView) is published at the
 //    body's eye height with the new view direction.
+//  - The player's comforts (its settings): with heldDigging, a button that stays down edits again
+//    every kHeldEditSeconds of frame time after the last edit (button 0 breaks whatever block is
+//    then in view, as soon as there is one; button 1 builds against the block in view, never
+//    opening a furnace), so a click shorter than that is still one edit. With planting, an item
+//    that is not a block is never built: a sapling is planted where CanPlantAt allows it (the
+//    command says so: player/commands.h), an ingot does nothing.
 //  - While controls are blocked, movement, crouch, jump, break and build are ignored; gravity,
 //    collision, the eye height, zoom and mouse look still run.
 //  - A frame of at most 1/40 s is a single physics step (player/physics_step.h).
@@ -86,16 +92,23 @@ public:
     bool controlsBlocked = false;
     float normalFov = PlayerMovement::kNormalFov;  // degrees, without the zoom key (the player's setting)
     PlayerControls controls;
+    static constexpr float kHeldEditSeconds = 0.25f;
+    bool heldDigging = false;  // the player's comforts
+    bool planting = false;
     // Blocks broken and built since the player was made, for what answers them (their sounds): a
     // game of one's own counts what its rules applied, a guest what it asked the server for.
     int blocksBroken = 0;
     int blocksBuilt = 0;
 
 private:
-    // Button 0: break the first solid cell along the view (one block per press).
-    void breakBlockInView(bool breakDown);
-    // A fresh press of button 1: build against the block in view, or open a furnace.
-    void buildInView(bool placePressEdge, bool crouchDown);
+    // Button 0: break the first solid cell along the view (one block per press, or again while
+    // held with heldDigging).
+    void breakBlockInView(bool breakDown, float seconds);
+    // A fresh press of button 1: build against the block in view, or open a furnace (or build
+    // again while held with heldDigging).
+    void buildInView(bool placeDown, bool placePressEdge, bool crouchDown, float seconds);
+    // Builds the selected item at the place ray's target, as the comforts have it.
+    void buildAt(const vec3& point);
 
     const World& world;
     UserInventory& inventory;
@@ -107,4 +120,7 @@ private:
     bool interactionArmed = true;
     // Button 1 as the last frame read it, for its press edge.
     bool lastPlacePressed = false;
+    // Frame time each button has been held since its last edit (held digging).
+    float breakHeldSeconds = 0.0f;
+    float placeHeldSeconds = 0.0f;
 };

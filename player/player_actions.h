@@ -32,6 +32,8 @@ class LocalPlayerActions : public PlayerActions {
 public:
     LocalPlayerActions(GameParts parts, UserInventory& inventory, PlayerState& body)
         : parts_(parts), inventory_(inventory), body_(body) {}
+    // The world's rules the commands play by (Classic unless given).
+    void setRules(const WorldRules& rules) { parts_.rules = rules; }
     void beginMove(const MoveCommand& command) override;
     bool breakBlock(const BreakCommand& command) override;
     bool placeBlock(const PlaceCommand& command) override;

@@ -24,6 +24,10 @@ struct PlayerState {
     vec3 bodySize{1.6f, 3.6f, 1.6f};
     float jumpSpeed = Gameplay::kJumpSpeed;
     bool isJumping = false;
+    // Flying (a world with the Creative rule): a double tap of the jump key turns it on and off.
+    bool flying = false;
+    bool jumpHeld = false;  // the jump key in the last command that read the keys
+    float sinceJumpTap = PlayerMovement::kTapClockLimit;  // seconds since the jump key's last press
 
     vec3 eye() const { return vec3(position.x, position.y + eyeHeight, position.z); }
 };

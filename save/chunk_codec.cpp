@@ -6,13 +6,16 @@
 #include <cstring>
 #include <memory>
 
+#include "world/block.h"
+
 namespace {
 
 constexpr size_t kPlaneBytes = ChunkCells::kCells;
 constexpr size_t kRawBytes = 3 * kPlaneBytes;
-// What a cell can hold: blocks 0..11, AIR (12), and the items 18..22, which building places as
-// they are (a solid cell that is not drawn and drops its item again when broken).
-constexpr bool CellHolds(uint8_t type) { return type <= 12 || (type >= 18 && type <= 22); }
+// What a cell can hold: blocks 0..11, AIR (12), the items 18..22, which building places as they
+// are (a solid cell that is not drawn and drops its item again when broken), and a planted
+// sapling (23): a chunk holding one is no damaged chunk.
+constexpr bool CellHolds(uint8_t type) { return type <= AIR || (type >= GOLD_INGOT && type <= SAPLING); }
 constexpr uint8_t kLargestLight = 15;
 
 struct ContextFree {

@@ -6,8 +6,8 @@
 //    long runs of one value per plane are what the compressor feeds on.
 //  - EncodeChunkCells writes one zstd frame that carries its content size and a checksum.
 //  - DecodeChunkCells accepts exactly one such frame: the checksum must hold, the content must be
-//    exactly the planes' size, types must be what a cell can hold (blocks and AIR 0..12, and
-//    items 18..22, which building places as they are) and light levels 0..15.
+//    exactly the planes' size, types must be what a cell can hold (blocks and AIR 0..12, items
+//    18..22, which building places as they are, and the planted sapling 23) and light levels 0..15.
 //    Anything else answers a ChunkDecodeError and leaves `cells` unspecified; no input crashes it,
 //    and it never allocates more than the planes' size whatever a frame header claims.
 //  - Safe on any thread: each thread keeps a compression context and a staging buffer of its own.

@@ -12,10 +12,11 @@ constexpr uint8_t kFormat = 1;
 // The limits come from the game's own numbers (world/gameplay_constants.h): what play can make,
 // a load accepts. The lowest a body or an item may be is where items are gone for good in play.
 constexpr float kLowestItem = Gameplay::kItemLostBelowY;
-// Far above anything play reaches: the spawn is its highest point, and a jump or the start's rise
-// adds a few units.
+// Far above anything play reaches: the spawn and the highest flight are its highest points, and a
+// jump or the start's rise adds a few units.
 constexpr float kHighestBody = 1024.0f;
 static_assert(kHighestBody > Gameplay::kSpawnHeight + 16.0f, "a player at the spawn, or jumping there, loads");
+static_assert(kHighestBody > Gameplay::kHighestFlight + 16.0f, "a player flying as high as it may loads");
 // The player moves vertically no faster than it falls or jumps.
 constexpr float kFastestVerticalSpeed =
     Gameplay::kTerminalFallSpeed > Gameplay::kJumpSpeed ? Gameplay::kTerminalFallSpeed : Gameplay::kJumpSpeed;
@@ -299,5 +300,45 @@ void DecodeDroppedItems(const std::vector<uint8_t>& blob, const WorldBounds& bou
             continue;
         }
         items.push_back(d);
+    }
+}
+
+std::vector<uint8_t> EncodeSaplings(const std::vector<SaplingRecord>& saplings) {
+    Writer out(5 + saplings.size() * 16);
+    out.u32(static_cast<uint32_t>(saplings.size()));
+    for (const SaplingRecord& s : saplings) {
+        out.v3(s.cell);
+        out.f32(s.secondsLeft);
+    }
+    return out.bytes;
+}
+
+void DecodeSaplings(const std::vector<uint8_t>& blob, const WorldBounds& bounds, std::vector<SaplingRecord>& saplings,
+                    RecordIssues& issues) {
+    saplings.clear();
+    Reader in(blob);
+    uint32_t count = 0;
+    if (!ReadCount(in, 16, count)) {
+        RefuseWhole(issues, "saplings");
+        return;
+    }
+    std::vector<SaplingRecord> read(count);
+    for (SaplingRecord& s : read) {
+        s.cell = in.v3();
+        s.secondsLeft = in.f32();
+    }
+    if (!in.ok() || !in.atEnd()) {
+        RefuseWhole(issues, "saplings");
+        return;
+    }
+    for (size_t i = 0; i < read.size(); ++i) {
+        const SaplingRecord& s = read[i];
+        const bool inWorld = Finite(s.cell) && bounds.containsColumn(s.cell) && s.cell.y > 0.0f &&
+                             s.cell.y < WorldUnits::kWorldHeight;
+        if (!inWorld || !(s.secondsLeft >= 0.0f && s.secondsLeft <= Gameplay::kLongestSaplingSeconds)) {
+            Refuse(issues, "sapling " + std::to_string(i) + " refused");
+            continue;
+        }
+        saplings.push_back(s);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What a save keeps beside the cells: the player, the inventory, furnaces and dropped items, as
-// plain records, and their bytes.
+// What a save keeps beside the cells: the player, the inventory, furnaces, dropped items and planted
+// saplings, as plain records, and their bytes.
 // Contract:
 //  - Each kind encodes to one blob: a format byte, then little-endian fields (floats as their bit
 //    patterns), so a blob reads back bit-identical on any machine.
@@ -62,6 +62,12 @@ struct DroppedItemRecord {
     bool operator==(const DroppedItemRecord&) const = default;
 };
 
+struct SaplingRecord {
+    vec3 cell{0.0f};  // its cell's centre
+    float secondsLeft = 0.0f;  // of play until it is due to grow
+    bool operator==(const SaplingRecord&) const = default;
+};
+
 // The horizontal extent of a world of `size` chunks a side and the heights things may have.
 struct WorldBounds {
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
@@ -80,6 +86,7 @@ std::vector<uint8_t> EncodePlayer(const PlayerRecord& player);
 std::vector<uint8_t> EncodeInventory(const InventoryRecord& inventory);
 std::vector<uint8_t> EncodeFurnaces(const std::vector<FurnaceRecord>& furnaces);
 std::vector<uint8_t> EncodeDroppedItems(const std::vector<DroppedItemRecord>& items);
+std::vector<uint8_t> EncodeSaplings(const std::vector<SaplingRecord>& saplings);
 
 // Each leaves its output at the defaults (spawn, empty) when the blob is refused whole.
 void DecodePlayer(const std::vector<uint8_t>& blob, const WorldBounds& bounds, PlayerRecord& player, RecordIssues& issues);
@@ -88,6 +95,10 @@ void DecodeFurnaces(const std::vector<uint8_t>& blob, const WorldBounds& bounds,
                     RecordIssues& issues);
 void DecodeDroppedItems(const std::vector<uint8_t>& blob, const WorldBounds& bounds,
                         std::vector<DroppedItemRecord>& items, RecordIssues& issues);
+// A sapling outside the world's cells, or with a time that is not a number of seconds from 0 to
+// the longest a sapling waits, is dropped.
+void DecodeSaplings(const std::vector<uint8_t>& blob, const WorldBounds& bounds, std::vector<SaplingRecord>& saplings,
+                    RecordIssues& issues);
 
 // Ids that can stand in a slot: blocks 0..11 and items 18..22 (never AIR).
 bool IsItemId(int32_t id);

@@ -111,10 +111,10 @@ public:
         // As the others are told it: within a turn (a loaded game's camera may stand past one).
         player_.yaw = std::fmod(command.yawDegrees, 360.0f);
         player_.pitch = std::clamp(command.pitchDegrees, -90.0f, 90.0f);
-        plan_ = BeginPlayerMove(player_.body, command, MoveWorld::Of(server_.world));
+        plan_ = BeginPlayerMove(player_.body, command, server_.moveWorld());
     }
     bool breakBlock(const BreakCommand& command) override {
-        GameParts parts{server_.world, server_.furnaces, server_.droppedItems};
+        GameParts parts = server_.parts();
         EditReport report;
         const bool broken = ApplyBreak(parts, command.point, server_.remotes_ > 0 ? &report : nullptr);
         if (broken) ++server_.editsApplied_;
@@ -122,20 +122,19 @@ public:
         return broken;
     }
     bool placeBlock(const PlaceCommand& command) override {
-        GameParts parts{server_.world, server_.furnaces, server_.droppedItems};
-        std::vector<const PlayerState*> bodies;
-        for (const auto& p : server_.players_) bodies.push_back(&p->body);
+        GameParts parts = server_.parts();
         EditReport report;
         const bool applied = ApplyPlace(parts, player_.items.inventory, command.slot, command.item, command.point,
-                                        bodies, server_.remotes_ > 0 ? &report : nullptr);
+                                        server_.bodies(), server_.remotes_ > 0 ? &report : nullptr, command.plant);
         // Taken back at once (it would have enclosed a player): nothing was built.
-        const bool built = applied && server_.world.GetBlockTypeAt(command.point) == command.item;
+        const bool built =
+            applied && server_.world.GetBlockTypeAt(command.point) == (command.plant ? SAPLING : command.item);
         if (built) ++server_.editsApplied_;
         server_.tellEdits(report, player_.id);
         return built;
     }
     void finishMove(const MoveCommand& command) override {
-        FinishPlayerMove(player_.body, plan_, command.seconds, MoveWorld::Of(server_.world));
+        FinishPlayerMove(player_.body, plan_, command.seconds, server_.moveWorld());
     }
 
 private:
@@ -202,8 +201,15 @@ PlayerActions& GameServer::localActions() { return *localActions_; }
 PlayerState& GameServer::localBody() { return find(kLocalPlayer)->body; }
 PlayerItems& GameServer::localItems() { return find(kLocalPlayer)->items; }
 
+std::vector<const PlayerState*> GameServer::bodies() const {
+    std::vector<const PlayerState*> all;
+    for (const auto& p : players_) all.push_back(&p->body);
+    return all;
+}
+
 void GameServer::localClick(const SlotClick& click) {
     Player& me = *find(kLocalPlayer);
+    if (!clickAllowed(click)) return;
     ApplySlotClick(me.items, furnaces, click);
     if (click.area == SlotArea::FurnaceFuel || click.area == SlotArea::FurnaceInput ||
         click.area == SlotArea::FurnaceOutput)
@@ -262,6 +268,7 @@ GameServer::JoinResult GameServer::join(net::ClientId id, const std::string& nam
     player->budgetClock = now;
     player->moveBudget = kMaxMoveLead;
     player->body.position = options_.spawn;
+    if (rules.startOnGround) PutOnGround(player->body, moveWorld(), startColumn());
     for (const auto& [known, blob] : known_) {
         if (!net::sameName(known, name)) continue;
         PlayerRecord body;
@@ -292,6 +299,9 @@ GameServer::JoinResult GameServer::join(net::ClientId id, const std::string& nam
     a.dayClockSeconds = dayClock_ ? std::max(0.0, dayClock_()) : 0.0;
     const std::vector<int> changed = changedChunks();
     a.changedChunks = static_cast<uint32_t>(changed.size());
+    a.rules = static_cast<uint8_t>(rules.Bits());
+    a.startX = options_.spawn.x;
+    a.startZ = options_.spawn.z;
     result.accepted = true;
 
     // What the joiner is told, after its JoinAccepted: the world, then who and what is here.
@@ -422,7 +432,7 @@ bool GameServer::handleMoves(Player& p, const net::MoveCommands& moves, double n
     p.budgetClock = std::max(p.budgetClock, now);
     p.moveBudget = std::min(p.moveBudget, static_cast<double>(kMaxMoveLead));
     bool allValid = true;
-    const MoveWorld moveWorld = MoveWorld::Of(world);
+    const MoveWorld bodyWorld = moveWorld();
     for (size_t i = 0; i < moves.commands.size(); ++i) {
         const uint32_t sequence = moves.firstSequence + static_cast<uint32_t>(i);
         if (p.anyCommand && static_cast<int32_t>(sequence - p.lastSequence) <= 0) continue;  // seen already
@@ -441,12 +451,12 @@ bool GameServer::handleMoves(Player& p, const net::MoveCommands& moves, double n
             continue;
         }
         p.moveBudget -= c.frameSeconds;
-        if ((c.keys & net::kMoveRespawn) != 0) p.body.position = kRespawnPoint;
+        if ((c.keys & net::kMoveRespawn) != 0) RespawnBody(p.body, bodyWorld, startColumn());
         p.yaw = c.yawDegrees;
         p.pitch = c.pitchDegrees;
         // A screen holding the controls only takes from what the keys may do: the guest's own word is
         // enough, and it is what the guest's own prediction moved by.
-        MovePlayer(p.body, MoveFromWire(c), moveWorld);
+        MovePlayer(p.body, MoveFromWire(c), bodyWorld);
         p.movedSinceCorrection = true;
     }
     return allValid ? true : refuse(p, "moves faster than the clock");
@@ -467,10 +477,12 @@ bool GameServer::handleBreak(Player& p, const net::BreakBlock& edit) {
         refusal = net::EditRefusal::Other;
     else if (world.GetBlockTypeAt(centre) == AIR)
         refusal = net::EditRefusal::NothingThere;
+    else if (!BreakAllowed(world, rules, centre))
+        refusal = net::EditRefusal::WorldRule;
     if (refusal == net::EditRefusal::None) {
-        GameParts parts{world, furnaces, droppedItems};
+        GameParts gameParts = parts();
         EditReport report;
-        if (ApplyBreak(parts, centre, &report)) {
+        if (ApplyBreak(gameParts, centre, &report)) {
             ++editsApplied_;
             tellEdits(report, p.id);
             // A furnace broken under a player's screen closes it.
@@ -509,12 +521,12 @@ bool GameServer::handlePlace(Player& p, const net::PlaceBlock& edit) {
         refusal = net::EditRefusal::Occupied;
     else if (!beside)
         refusal = net::EditRefusal::Other;  // nothing to build against
+    else if (edit.plant && !CanPlantAt(world, centre))
+        refusal = net::EditRefusal::Other;  // no ground a sapling takes
     if (refusal == net::EditRefusal::None) {
-        GameParts parts{world, furnaces, droppedItems};
-        std::vector<const PlayerState*> bodies;
-        for (const auto& other : players_) bodies.push_back(&other->body);
+        GameParts gameParts = parts();
         EditReport report;
-        if (ApplyPlace(parts, p.items.inventory, slotIndex, edit.item, centre, bodies, &report)) {
+        if (ApplyPlace(gameParts, p.items.inventory, slotIndex, edit.item, centre, bodies(), &report, edit.plant)) {
             tellEdits(report, p.id);
             // Taken back at once: it would have enclosed a player.
             if (report.edits.size() > 1)
@@ -547,6 +559,7 @@ bool GameServer::handleClick(Player& p, const net::SlotClick& click) {
     } else if (c.area == SlotArea::CraftResult && click.index != 0) {
         return refuse(p, "slot out of range");
     }
+    if (!clickAllowed(c)) return refuse(p, "the Creative row in a world without it");
     if (click.button > 1 || !ApplySlotClick(p.items, furnaces, c)) return refuse(p, "slot out of range");
     if (furnaceArea) tellFurnace(p.furnaceCell);
     return true;
@@ -600,6 +613,10 @@ std::vector<ItemPickup> GameServer::step(double now, float seconds) {
         pickers.push_back(ItemPicker{p->eye(), &p->items.inventory, static_cast<int>(p->id)});
     std::vector<ItemPickup> pickups = droppedItems.globalUpdate(world, seconds, pickers);
     furnaces.globalUpdate(seconds);
+    if (!saplings.empty()) {
+        EditReport grown;
+        if (saplings.grow(world, seconds, bodies(), remotes_ > 0 ? &grown : nullptr) > 0) tellEdits(grown, 0);
+    }
     if (remotes_ == 0) return pickups;
 
     for (const ItemPickup& pickup : pickups)
@@ -691,6 +708,9 @@ SavedGame::Contents GameServer::saveContents() {
     SavedGame::Contents contents;
     contents.records["furnaces"] = FurnacesRecordOf(furnaces);
     contents.records["items"] = DroppedItemsRecordOf(droppedItems);
+    // Only while there are any, so a world never planted in saves as it always has. A record left
+    // from before names cells that hold no sapling any more, which a load passes over.
+    if (!saplings.empty()) contents.records["saplings"] = SaplingsRecordOf(saplings);
     contents.players = known_;
     for (const auto& p : players_) {
         if (p->local) continue;

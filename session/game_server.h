@@ -27,8 +27,14 @@
 //  - Edits are applied in the order they come and told to every player in that order (each cell
 //    changed, a block taken back included), so every copy of the world replays them into the same
 //    cells and light.
+//  - The world's rules (`rules`, set before anyone plays) are the same for every player: the
+//    movement rule, the edit rules and the clicks all play by them (the edge wall, the unbreakable
+//    bottom, flying, no drops and the Creative row), and a joiner is told them with the world's
+//    start column (where the respawn key puts a player on the ground). A player never seen before
+//    starts at the spawn, or with the rule to start on the ground, on the ground at the start.
 //  - step() runs the world's time: dropped items fall and go to whoever the server says (the
-//    first player near, local first), furnaces smelt, and at their own rates the players are told
+//    first player near, local first), furnaces smelt, planted saplings grow (the edits of a tree
+//    told as any edit is, by nobody), and at their own rates the players are told
 //    the others' moves (only those that moved), their own body as the server has it after their
 //    commands (when it moved, and once a second), their inventory and open furnace when they
 //    changed, the day clock, and digests of the chunks in turn so a guest that drifted asks again.
@@ -53,9 +59,11 @@
 #include "player/dropped_item.h"
 #include "player/player_actions.h"
 #include "player/player_state.h"
+#include "player/saplings.h"
 #include "session/saved_game.h"
 #include "world/chunk.h"
 #include "world/world.h"
+#include "world/world_rules.h"
 
 struct ServerOptions {
     int maxPlayers = net::kDefaultMaxPlayers;  // the local player included
@@ -104,8 +112,11 @@ public:
     // The world's players kept by name, as loaded, before anyone joins.
     void loadPlayerRecords(const SavedGame::Records& players);
     void setDayClock(DayClock clock) { dayClock_ = std::move(clock); }
-    // Where players never seen before start (ServerOptions::spawn).
+    // Where players never seen before start (ServerOptions::spawn); its column is the world's start.
     void setSpawn(vec3 spawn) { options_.spawn = spawn; }
+    vec2 startColumn() const { return vec2(options_.spawn.x, options_.spawn.z); }
+    // The world as the movement rule sees it, with the world's rules.
+    MoveWorld moveWorld() const { return MoveWorld::Of(world, rules); }
 
     net::ClientId addLocalPlayer(const std::string& name);
     // The local player's name as the others see it; false (and no change) while others are here
@@ -155,8 +166,10 @@ public:
     const int64_t seed;
     const ChunkType type;
     std::string worldName;  // as the joining guests are told it
+    WorldRules rules;       // the world's, as it was created
     FurnaceHandler furnaces;
     DroppedItemHander droppedItems;
+    Saplings saplings;
 
 private:
     struct Player;
@@ -170,6 +183,9 @@ private:
     void broadcast(net::ServerMessage message, net::ClientId except = 0) { queue(0, std::move(message), except); }
     void tellEdits(const EditReport& report, net::ClientId by);
     void tellFurnace(vec3 cell);
+    GameParts parts() { return GameParts{world, furnaces, droppedItems, saplings, rules}; }
+    std::vector<const PlayerState*> bodies() const;
+    bool clickAllowed(const SlotClick& click) const { return click.area != SlotArea::CreativeBlock || rules.creative; }
     bool handleMoves(Player& player, const net::MoveCommands& moves, double now);
     bool handleBreak(Player& player, const net::BreakBlock& edit);
     bool handlePlace(Player& player, const net::PlaceBlock& edit);

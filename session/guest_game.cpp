@@ -47,9 +47,11 @@ public:
             game_.history_.pop_front();
             game_.unsent_ = std::min(game_.unsent_, game_.history_.size());
         }
-        if (game_.world_) plan_ = BeginPlayerMove(game_.body_, c, MoveWorld::Of(*game_.world_));
+        if (game_.world_) plan_ = BeginPlayerMove(game_.body_, c, game_.moveWorld());
     }
     bool breakBlock(const BreakCommand& command) override {
+        // What the world's rules refuse the server would refuse too.
+        if (game_.world_ && !BreakAllowed(*game_.world_, game_.rules_, command.point)) return false;
         game_.sendMoves(game_.lastSend_);
         const uint32_t sequence = game_.nextEdit_++;
         game_.editsSent_[sequence] = WallSeconds();
@@ -66,12 +68,13 @@ public:
         place.cell = CellOf(command.point);
         place.slot = static_cast<uint8_t>(command.slot);
         place.item = command.item;
+        place.plant = command.plant;
         game_.send(place);
         return true;
     }
     void finishMove(const MoveCommand&) override {
         if (moving_ && game_.world_)
-            FinishPlayerMove(game_.body_, plan_, command_.seconds, MoveWorld::Of(*game_.world_));
+            FinishPlayerMove(game_.body_, plan_, command_.seconds, game_.moveWorld());
     }
 
 private:
@@ -92,6 +95,7 @@ PlayerActions& GuestGame::actions() { return *actions_; }
 
 void GuestGame::joined(const net::JoinAccepted& accepted, double now) {
     accepted_ = accepted;
+    rules_ = WorldRules::FromBits(accepted.rules);
     joined_ = true;
     clock_ = now;
     ApplySnapshot(accepted.player, body_);
@@ -148,8 +152,11 @@ void GuestGame::createWorld() {
     CreateWorld(*world, static_cast<ChunkType>(accepted_.worldType), static_cast<unsigned>(static_cast<uint64_t>(seed)),
                 seed, options);
     world_ = std::move(world);
-    // Generation makes no furnace: a furnace stands only in a chunk that differs from it.
-    for (int index : chunks->indices) recordFurnacesOf(index);
+    // Generation makes no furnace nor sapling: they stand only in chunks that differ from it.
+    for (int index : chunks->indices) {
+        recordFurnacesOf(index);
+        saplings_.adoptChunk(*world_, index);
+    }
 }
 
 void GuestGame::recordFurnacesOf(int index) {
@@ -241,12 +248,14 @@ void GuestGame::applyBlock(const net::BlockChanged& change) {
     if (before == FURNACE && change.block != FURNACE) furnaces_.terminate(centre);  // its items come as their own
     if (change.block == AIR) {
         if (before != AIR) world_->RemoveBlockAt(centre);
+        if (before == SAPLING) saplings_.forget(centre);
         return;
     }
     if (before != AIR) world_->RemoveBlockAt(centre);
     world_->AddBlockAt(centre, static_cast<BLOCK_TYPE>(change.block));
     if (change.block == FURNACE && furnaces_.get(World::CellCentreAt(centre)) == nullptr)
         furnaces_.push(World::CellCentreAt(centre));
+    saplings_.noteCell(centre, world_->GetBlockTypeAt(centre));
 }
 
 void GuestGame::applyChunk(const net::ChunkData& data) {
@@ -268,6 +277,7 @@ void GuestGame::applyChunk(const net::ChunkData& data) {
     if (z + 1 < size) world_->dirtyChunks.insert(index + size);
     world_->RebatchDirtyChunks();
     recordFurnacesOf(index);
+    saplings_.adoptChunk(*world_, index);
 }
 
 void GuestGame::correct(const net::PlayerCorrection& correction) {
@@ -278,10 +288,10 @@ void GuestGame::correct(const net::PlayerCorrection& correction) {
     if (!world_) return;
     const PlayerState predicted = body_;
     ApplySnapshot(correction.state, body_);
-    const MoveWorld moveWorld = MoveWorld::Of(*world_);
+    const MoveWorld bodyWorld = moveWorld();
     for (const Sent& sent : history_) {
-        if ((sent.command.keys & net::kMoveRespawn) != 0) body_.position = kRespawnPoint;
-        MovePlayer(body_, MoveFromWire(sent.command), moveWorld);
+        if ((sent.command.keys & net::kMoveRespawn) != 0) RespawnBody(body_, bodyWorld, startColumn());
+        MovePlayer(body_, MoveFromWire(sent.command), bodyWorld);
     }
     const vec3 d = body_.position - predicted.position;
     if (std::fabs(d.x) > 1e-4f || std::fabs(d.y) > 1e-4f || std::fabs(d.z) > 1e-4f) ++corrections_;
@@ -314,12 +324,16 @@ void GuestGame::step(double now, float seconds) {
 
 std::vector<net::ClientMessage> GuestGame::takeOutgoing() { return std::exchange(outgoing_, {}); }
 
-void GuestGame::respawn(vec3 point) {
-    body_.position = point;
+void GuestGame::respawn() {
+    if (world_)
+        RespawnBody(body_, moveWorld(), startColumn());
+    else
+        body_.position = kRespawnPoint;
     respawnNext_ = true;
 }
 
 void GuestGame::click(const SlotClick& c) {
+    if (c.area == SlotArea::CreativeBlock && !rules_.creative) return;
     ApplySlotClick(items_, furnaces_, c);
     const bool furnaceArea = c.area == SlotArea::FurnaceFuel || c.area == SlotArea::FurnaceInput ||
                              c.area == SlotArea::FurnaceOutput;

@@ -26,7 +26,13 @@
 //  - A chunk whose digest the server sends differs from this world's is asked for again
 //    (ChunkRequest), once until its new cells arrive.
 //  - Clicks (click()) are applied here at once and sent; the server's InventoryState, which follows,
-//    is what the slots then hold.
+//    is what the slots then hold. A click on the Creative row in a world without the rule is
+//    neither applied nor sent.
+//  - The world's rules are the server's (JoinAccepted): the body is predicted by them, a break the
+//    rules refuse (the unbreakable bottom) is not asked for, and the respawn key puts the body where
+//    the server will (on the ground at the server's start column, with the start rule).
+//  - The planted saplings are the world's SAPLING cells, as the chunks and the edits tell them; the
+//    server alone grows them (its edits say when).
 //  - With Options::social, what the player is told of the others (PlayerJoined, PlayerLeft,
 //    ChatLine, PlayerStates) is kept, in order, until takeSocial(); without, none of it is kept
 //    (headless players). The latest PlayerList is kept either way (the round trips).
@@ -45,8 +51,11 @@
 #include "net/messages.h"
 #include "player/dropped_item.h"
 #include "player/player_actions.h"
+#include "player/player_move.h"
 #include "player/player_state.h"
+#include "player/saplings.h"
 #include "world/chunk.h"
+#include "world/world_rules.h"
 
 class World;
 
@@ -93,8 +102,8 @@ public:
     std::vector<net::ClientMessage> takeOutgoing();
 
     PlayerActions& actions();
-    // The next movement command carries the respawn key: the body is put at the respawn point now.
-    void respawn(vec3 point);
+    // The next movement command carries the respawn key: the body is put where the server puts it.
+    void respawn();
     void click(const SlotClick& click);
     void select(int slot);
     void chat(const std::string& text);
@@ -111,6 +120,10 @@ public:
     const World& world() const { return *world_; }
     FurnaceHandler& furnaces() { return furnaces_; }
     DroppedItemHander& droppedItems() { return droppedItems_; }
+    Saplings& saplings() { return saplings_; }
+    const WorldRules& rules() const { return rules_; }
+    vec2 startColumn() const { return vec2(accepted_.startX, accepted_.startZ); }
+    MoveWorld moveWorld() const { return MoveWorld::Of(*world_, rules_); }
     PlayerState& body() { return body_; }
     PlayerItems& items() { return items_; }
     int selectedSlot() const { return selected_; }
@@ -155,6 +168,8 @@ private:
     std::vector<net::ServerMessage> held_;          // messages that came before it
     FurnaceHandler furnaces_;
     DroppedItemHander droppedItems_;
+    Saplings saplings_;
+    WorldRules rules_;
     PlayerState body_;
     PlayerItems items_;
     int selected_ = 0;

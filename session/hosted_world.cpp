@@ -90,6 +90,7 @@ bool OpenHostedWorld(const std::string& worldsFolder, const std::string& nameOrI
     const ServerOptions started = WithStart(options, world);
     hosted.server = std::make_unique<GameServer>(std::move(world), info.seed, type, info.name, started);
     GameServer& server = *hosted.server;
+    server.rules = info.rules;
     server.markLoadedChunks(chunks->indices);
     SavedGame::Contents loaded;
     RecordIssues issues;
@@ -103,6 +104,9 @@ bool OpenHostedWorld(const std::string& worldsFolder, const std::string& nameOrI
             ApplyDroppedItemsRecord(bytes, bounds, server.droppedItems, issues);
         loaded.records[key] = std::move(bytes);
     }
+    std::vector<uint8_t> saplings;
+    if (store->ReadRecord("saplings", saplings)) loaded.records["saplings"] = saplings;
+    ApplySaplingsRecord(saplings, server.world, chunks->indices, server.saplings, issues);
     for (std::string& note : issues.notes) hosted.problems.push_back(std::move(note));
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;
     if (!store->ReadPlayers(players)) hosted.problems.push_back("the players kept by name could not be read");

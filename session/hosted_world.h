@@ -6,7 +6,7 @@
 //    name two worlds share is refused, naming their ids), opens it (the lock keeps a game out of
 //    it while it is hosted; a damaged, foreign or newer world is refused in the list's words),
 //    creates it from its type, seed and size with its saved chunks laid over generation, and puts
-//    its furnaces, dropped items and players kept by name into the server. The player record of
+//    its rules, furnaces, dropped items, planted saplings and players kept by name into the server. The player record of
 //    a game of one's own ("player", "inventory") is left as it is in the file.
 //  - CreateHostedWorld makes a new world there first, with the creation dialog's size rule
 //    (world/world_size_rule.h) and name rule (save/world_folder.h; empty: "World N").

@@ -52,6 +52,9 @@ net::PlayerSnapshot SnapshotOf(const PlayerState& body, float yawDegrees, float 
     s.crouching = body.isCrouching;
     s.onGround = body.onGround;
     s.jumping = body.isJumping;
+    s.flying = body.flying;
+    s.jumpHeld = body.jumpHeld;
+    s.sinceJumpTap = body.sinceJumpTap;
     return s;
 }
 
@@ -64,6 +67,9 @@ void ApplySnapshot(const net::PlayerSnapshot& s, PlayerState& body) {
     body.bodySize.y = s.crouching ? body.crouchEyeHeight : body.standEyeHeight;
     body.onGround = s.onGround;
     body.isJumping = s.jumping;
+    body.flying = s.flying;
+    body.jumpHeld = s.jumpHeld;
+    body.sinceJumpTap = s.sinceJumpTap;
 }
 
 net::MoveCommand MoveToWire(const MoveCommand& c, bool respawn) {
@@ -127,6 +133,7 @@ net::SlotArea AreaToWire(SlotArea area) {
     case SlotArea::FurnaceFuel: return net::SlotArea::FurnaceFuel;
     case SlotArea::FurnaceInput: return net::SlotArea::FurnaceInput;
     case SlotArea::FurnaceOutput: return net::SlotArea::FurnaceOutput;
+    case SlotArea::CreativeBlock: return net::SlotArea::CreativeBlock;
     }
     return net::SlotArea::Hotbar;
 }
@@ -140,6 +147,7 @@ SlotArea AreaFromWire(net::SlotArea area) {
     case net::SlotArea::FurnaceFuel: return SlotArea::FurnaceFuel;
     case net::SlotArea::FurnaceInput: return SlotArea::FurnaceInput;
     case net::SlotArea::FurnaceOutput: return SlotArea::FurnaceOutput;
+    case net::SlotArea::CreativeBlock: return SlotArea::CreativeBlock;
     }
     return SlotArea::Hotbar;
 }

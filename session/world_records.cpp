@@ -2,6 +2,8 @@
 
 #include "inventory/furnace.h"
 #include "player/dropped_item.h"
+#include "player/saplings.h"
+#include "world/world.h"
 
 namespace {
 SlotRecord RecordOf(int32_t id, int32_t count) { return SlotRecord{id, count}; }
@@ -60,6 +62,21 @@ void ApplyDroppedItemsRecord(const std::vector<uint8_t>& blob, const WorldBounds
         handler.push(r.position, r.id);
         handler.droppedItems.back().restoreMotion(r.fallSpeed, r.onGround, r.ageSeconds, r.bobPhase);
     }
+}
+
+std::vector<uint8_t> SaplingsRecordOf(const Saplings& saplings) {
+    std::vector<SaplingRecord> records;
+    for (const Saplings::Sapling& s : saplings.list()) records.push_back(SaplingRecord{s.cell, s.secondsLeft});
+    return EncodeSaplings(records);
+}
+
+void ApplySaplingsRecord(const std::vector<uint8_t>& blob, const World& world, const std::vector<int>& loadedChunks,
+                         Saplings& saplings, RecordIssues& issues) {
+    std::vector<SaplingRecord> records;
+    if (!blob.empty()) DecodeSaplings(blob, WorldBounds::OfSize(world.size), records, issues);
+    for (const SaplingRecord& r : records)
+        if (world.GetBlockTypeAt(r.cell) == SAPLING) saplings.restore(r.cell, r.secondsLeft);
+    for (int index : loadedChunks) saplings.adoptChunk(world, index);
 }
 
 PlayerRecord PlayerRecordOf(const PlayerState& p, float yawDegrees, float pitchDegrees, int selectedSlot) {

@@ -1,7 +1,7 @@
 #pragma once
 // Between the parts of a game and the records a save keeps of them (save/records.h), for a game
-// of one's own and a server alike: furnaces, dropped items, and a player's body, view, hotbar
-// selection and items.
+// of one's own and a server alike: furnaces, dropped items, planted saplings, and a player's body,
+// view, hotbar selection and items.
 // Contract:
 //  - The *Of functions read only; the Apply* functions put a loaded record into parts freshly made
 //    for the same world, refusals going to `issues` (save/records.h says what is refused).
@@ -15,6 +15,8 @@
 
 class DroppedItemHander;
 class FurnaceHandler;
+class Saplings;
+class World;
 
 std::vector<uint8_t> FurnacesRecordOf(FurnaceHandler& furnaces);
 std::vector<uint8_t> DroppedItemsRecordOf(const DroppedItemHander& items);
@@ -22,6 +24,12 @@ void ApplyFurnacesRecord(const std::vector<uint8_t>& blob, const WorldBounds& bo
                          RecordIssues& issues);
 void ApplyDroppedItemsRecord(const std::vector<uint8_t>& blob, const WorldBounds& bounds, DroppedItemHander& items,
                              RecordIssues& issues);
+std::vector<uint8_t> SaplingsRecordOf(const Saplings& saplings);
+// Every loaded sapling whose cell in `world` holds SAPLING, with the time it had left; then every
+// SAPLING cell of the chunks laid over generation (`loadedChunks`) that the record did not name,
+// with a new time (a sapling is never left without one).
+void ApplySaplingsRecord(const std::vector<uint8_t>& blob, const World& world, const std::vector<int>& loadedChunks,
+                         Saplings& saplings, RecordIssues& issues);
 
 PlayerRecord PlayerRecordOf(const PlayerState& body, float yawDegrees, float pitchDegrees, int selectedSlot);
 // The body takes the record's position, fall, eye, crouch (and the box's height with it) and

@@ -140,6 +140,9 @@ int HoveredItem(vec2 pointer, const UserInventory& inventory, UserInterface& ui,
     for (int k = 0; k < 4; ++k)
         if (SlotHit::insideAnchoredSlot(pointer, craft.cell(k).position)) return craft.cell(k).id;
     if (SlotHit::insideAnchoredSlot(pointer, craft.result.position)) return craft.result.id;
+    if (ui.creative())
+        for (int k = 0; k < SlotHit::CREATIVE_CELLS; ++k)
+            if (SlotHit::insideCreativeSlot(pointer, k)) return GRASS + k;
     for (int j = 0; j < furnaces.getSize(); ++j) {
         Furnace* f = furnaces.get(j);
         if (!f->getState()) continue;

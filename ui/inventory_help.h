@@ -7,7 +7,8 @@
 //    frame for it) when the inventory screen is closed or the player chose none of these comforts
 //    (ComfortOption::ItemNames, ComfortOption::FurnaceBars).
 //  - HoveredItem: the id in the slot under the pointer, hit as the slot rules hit them (hotbar,
-//    storage, crafting grid and result, the open furnaces' slots), -1 over none or an empty one.
+//    storage, crafting grid and result, the Creative row when shown, the open furnaces' slots), -1
+//    over none or an empty one.
 //  - RecipesInOrder: every recipe of the game, those the items at hand (the 18 slots, the grid
 //    and the stack on the pointer) can make now first, each group in the game's own order.
 //  - DrawInventoryHelp() runs inside a Dear ImGui frame the caller has begun. It places everything

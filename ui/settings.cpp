@@ -11,12 +11,10 @@ struct ComfortEntry {
     const char* description;
     bool offered;  // shown in the settings window: it does what it says
 };
-// In ComfortOption's order. Labels of 12 letters at most: the window sets four a row. Holding a
-// button to dig and planting come with the player's simulation of its own; until then the settings
-// file knows them but the window does not offer them.
+// In ComfortOption's order. Labels of 12 letters at most: the window sets four a row.
 constexpr ComfortEntry kComforts[kComfortCount] = {
     {"aim_outline", "Aim outline", "A thin outline round the block in reach, and the face a build goes against", true},
-    {"held_digging", "Hold to dig", "Holding a button breaks or builds again every 0.25 s", false},
+    {"held_digging", "Hold to dig", "Holding a button breaks or builds again every 0.25 s", true},
     {"shift_click", "Shift-click", "Shift-click moves a stack between the hotbar and the storage row", true},
     {"bright_nights", "Lit nights", "Nights keep a quarter of the day's light, under the stars", true},
     {"world_day", "World's day", "The day starts with the world and goes on where it was saved", true},
@@ -24,7 +22,7 @@ constexpr ComfortEntry kComforts[kComfortCount] = {
     {"furnace_bars", "Furnace bars", "The furnace screen names its slots and shows smelting and fuel as bars", true},
     {"sounds", "Sounds", "Breaking, building and footsteps make their sounds", true},
     {"music", "Music", "The music tracks play one after the other, with a pause between", true},
-    {"planting", "Planting", "Saplings are planted and grow; ingots are never built into the world", false},
+    {"planting", "Planting", "Saplings are planted and grow; ingots are never built into the world", true},
 };
 
 const ComfortEntry& entryOf(ComfortOption option) { return kComforts[static_cast<size_t>(option)]; }

@@ -47,11 +47,12 @@ void playStyleRows(Settings& settings) {
     ImGui::SameLine();
     if (ImGui::RadioButton("Comfort", settings.playStyle == PlayStyle::Comfort))
         ChoosePlayStyle(settings, PlayStyle::Comfort);
-    // Checkboxes a little flatter than the window's other rows, so that it still stands whole in a
-    // 720-pixel window at every setting.
+    // Checkboxes a little flatter than the window's other rows, and their rows closer, so that it
+    // still stands whole in a 720-pixel window at every setting.
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ImGui::GetStyle().CellPadding.x, 0.0f));
     if (!ImGui::BeginTable("comforts", 4)) {
-        ImGui::PopStyleVar();
+        ImGui::PopStyleVar(2);
         return;
     }
     for (int i = 0; i < kComfortCount; ++i) {
@@ -62,7 +63,7 @@ void playStyleRows(Settings& settings) {
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ComfortDescription(option));
     }
     ImGui::EndTable();
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
 }
 
 constexpr float kKeyRowSpacing = 2.0f;

@@ -14,6 +14,8 @@
 #include "inventory/slot_hit.h"
 #include "ui/key_bindings.h"
 
+static_assert(SlotHit::CREATIVE_CELLS == kCreativeBlocks, "the Creative row holds every block kind");
+
 namespace {
 constexpr int SELECTOR_LAST = INVENTORY_HOTBAR_SLOTS - 1;
 const vec4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
@@ -139,6 +141,11 @@ void UserInterface::update() {
             drawTile(slot.position, 0.0f);
             if (!slot.isEmpty()) drawIcon(slot.position + ICON_INSET, 0.01f, slot.id);
         }
+        if (creative_)
+            for (int k = 0; k < SlotHit::CREATIVE_CELLS; ++k) {
+                drawTile(SlotHit::creativeCell(k), 0.0f);
+                drawIcon(SlotHit::creativeCell(k) + ICON_INSET, 0.01f, GRASS + k);
+            }
     }
 
     // A positive wheel delta moves the selection left; fractions truncate toward zero.
@@ -171,6 +178,9 @@ void UserInterface::update() {
             for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k)
                 clickIf(SlotHit::insideStorageSlot(mousePosition, k), SlotArea::Storage, k);
         }
+        if (creative_)
+            for (int k = 0; k < SlotHit::CREATIVE_CELLS; ++k)
+                clickIf(SlotHit::insideCreativeSlot(mousePosition, k), SlotArea::CreativeBlock, k);
         for (int k = 0; k < 4; ++k) {
             clickIf(SlotHit::insideAnchoredSlot(mousePosition, craft.cell(k).position), SlotArea::CraftCell, k);
             const UserInventorySlot& cell = craft.cell(k);

@@ -32,6 +32,9 @@
 //    calls it in running game frames, never while the game is paused.
 //  - With the Shift-click comfort, Shift held turns the hotbar and storage rows' rules into
 //    quick moves (inventory/slot_click.h, QuickMoveClicks).
+//  - In a world with the Creative rule (setCreative), the open screen also shows the Creative row
+//    above the crafting grid (inventory/slot_hit.h), every block kind's icon in a cell, and a click
+//    there takes that block (SlotArea::CreativeBlock). Without the rule nothing of it is drawn.
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +70,8 @@ public:
     void setInventoryKey(PhysicalInput key) { inventoryKey = key; }
     // The player's settings: the keys he bound and the comforts he chose.
     void setSettings(const Settings& settings) { settings_ = settings; }
+    void setCreative(bool creative) { creative_ = creative; }
+    bool creative() const { return creative_; }
 
     void update();
     void takeNumberKeys();
@@ -116,4 +121,5 @@ private:
     bool inventoryState = false;
     PhysicalInput inventoryKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kE};
     Settings settings_;
+    bool creative_ = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // Block kinds and the world cell.
 // Contract:
-//  - BLOCK_TYPE is the one list of everything the game holds: blocks 0..11, the empty cell AIR (12)
-//    and inventory-only items 18..22. Values 13..17 have no name and are never produced.
+//  - BLOCK_TYPE is the one list of everything the game holds: blocks 0..11, the empty cell AIR (12),
+//    inventory-only items 18..22 and the planted sapling SAPLING (23), which only planting makes (a
+//    cell, never an item: breaking it gives a TREE_SAPLING). Values 13..17 have no name and are
+//    never produced.
 //  - A WorldBlock is one 2-byte cell: what it holds in one byte (any value -128..127 survives a
 //    round trip: every named value and the stray ones the block table answers as inert), and its
 //    sky and block light (0..15) as the two halves of the other. It does not know where it
@@ -34,7 +36,12 @@ enum BLOCK_TYPE : int32_t {
     TIN_INGOT = 20,
     BRONZE_INGOT = 21,
     TREE_SAPLING = 22,
+    SAPLING = 23,
 };
+
+// Whether a cell of this value stops a body or a dropped item: every value but the empty cell and
+// the planted sapling, which is walked through.
+constexpr bool StopsBodies(BLOCK_TYPE type) { return type != AIR && type != SAPLING; }
 
 // A BLOCK_TYPE kept in one byte: reads give the BLOCK_TYPE back, writes take one. Every access is
 // to this byte alone, so cells side by side (those of two chunks generated on two threads

@@ -1,7 +1,7 @@
 #pragma once
 // What every BLOCK_TYPE value is to the lighting, the mesher and the furnaces, in one table.
 // Contract:
-//  - kBlockProperties has one row per value 0..22, in value order (the unnamed values 13..17
+//  - kBlockProperties has one row per value 0..23, in value order (the unnamed values 13..17
 //    included); BlockPropertiesOf answers the all-false, no-texture row for any other value, so a
 //    cell holding a stray value neither passes light, shows faces, is drawn, nor burns.
 //  - Light spreads only into cells whose row is transparentForLight. A face of a block is drawn
@@ -47,7 +47,7 @@ constexpr BlockProperties solid(int value, int texture, uint8_t emission = 0) {
 constexpr BlockProperties hidden(int value) { return make(value, false, false, false, 0, all(value)); }
 }  // namespace blockrow
 
-inline constexpr int kBlockValueCount = 23;
+inline constexpr int kBlockValueCount = 24;
 
 // make(value, transparent for light, shows neighbours' faces, meshed, emission,
 //      {side, top, bottom, +x} textures, fuel seconds, smelts into)
@@ -82,6 +82,9 @@ inline constexpr BlockProperties kBlockProperties[kBlockValueCount] = {
     blockrow::hidden(TIN_INGOT),
     blockrow::hidden(BRONZE_INGOT),
     blockrow::hidden(TREE_SAPLING),
+    // Drawn apart from the chunks, as a small sapling (player/sapling_draw.h); light and the faces
+    // of its neighbours pass it as they pass an empty cell.
+    blockrow::make(SAPLING, true, true, false, 0, blockrow::all(SAPLING)),
 };
 
 constexpr bool blockRowsInValueOrder() {
@@ -91,7 +94,7 @@ constexpr bool blockRowsInValueOrder() {
 }
 static_assert(blockRowsInValueOrder(), "row i of the block table describes value i");
 
-// The row of any value outside 0..22: a stray value is inert.
+// The row of any value outside 0..23: a stray value is inert.
 inline constexpr BlockProperties kNoBlockProperties = blockrow::make(-1, false, false, false, 0, blockrow::all(0));
 
 constexpr const BlockProperties& BlockPropertiesOf(int value) {
@@ -99,7 +102,7 @@ constexpr const BlockProperties& BlockPropertiesOf(int value) {
                                                                                    : kNoBlockProperties;
 }
 
-// One bit per value 0..22 for a yes/no column, for the loops that test millions of cells.
+// One bit per value 0..23 for a yes/no column, for the loops that test millions of cells.
 constexpr uint32_t BlockPropertyMask(bool BlockProperties::*column) {
     uint32_t mask = 0;
     for (int value = 0; value < kBlockValueCount; ++value)

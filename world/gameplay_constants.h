@@ -19,6 +19,8 @@ inline constexpr float kStandEyeHeight = 3.6f;  // above the feet
 inline constexpr float kCrouchEyeHeight = 1.4f;
 inline constexpr float kTerminalFallSpeed = 75.0f;
 inline constexpr float kJumpSpeed = 18.0f;  // upwards, at the start of a jump
+// A flying player rises no higher than this (above the spawn, under the highest a save keeps).
+inline constexpr float kHighestFlight = 768.0f;
 
 // The inventory: the first kHotbarSlots slots are the hotbar.
 inline constexpr int kHotbarSlots = 9;
@@ -33,6 +35,10 @@ constexpr float LongestFuelSeconds() {
     return longest;
 }
 
+// Planted saplings grow after this long in play at the most (a save's sapling records are checked
+// against it).
+inline constexpr float kLongestSaplingSeconds = 180.0f;
+
 // Dropped items: they fall no faster than this, and are gone for good below kItemLostBelowY (64
 // units under the world's bottom, where nothing is left to stop them).
 inline constexpr float kItemTerminalFallSpeed = 35.0f;
@@ -40,6 +46,9 @@ inline constexpr float kItemLostBelowY = -64.0f;
 
 // The values a slot or a dropped item may hold: the blocks GRASS..YELLOW_LAMP and the items
 // GOLD_INGOT..TREE_SAPLING (not AIR, nor the unnamed values).
+// The block kinds among them, GRASS..YELLOW_LAMP: what a slot holds that is a block (the items
+// GOLD_INGOT..TREE_SAPLING are not).
+constexpr bool IsBlockKind(int value) { return value >= GRASS && value <= YELLOW_LAMP; }
 constexpr bool IsItemValue(int value) {
     return (value >= GRASS && value <= YELLOW_LAMP) || (value >= GOLD_INGOT && value <= TREE_SAPLING);
 }

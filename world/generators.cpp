@@ -15,6 +15,7 @@
 #include "world/generation_internal.h"
 #include "world/mt64.h"
 #include "world/noise.h"
+#include "world/tree_shape.h"
 #include "world/world_creation.h"
 #include "world/world_units.h"
 
@@ -174,15 +175,9 @@ void growTrees(const vec3& position, int64_t worldSeed, TypeGrid& grid, bool sur
             const uint64_t roll = DrawBelow(generator, 101);
             if (roll > 1 || x < 2 || x > 13 || z < 2 || z > 13) continue;
 
-            for (int y = g + 1; y <= g + 4 && y < kLayers; ++y) put(x, y, z, LOG);
-            if (g + 3 <= kTopLayer)
-                for (int lx = x - 1; lx <= x + 1; ++lx)
-                    for (int lz = z - 1; lz <= z + 1; ++lz)
-                        if (lx != x || lz != z) put(lx, g + 3, lz, LEAVES);
-            if (g + 4 <= kTopLayer)
-                for (int lx = x - 1; lx <= x + 1; ++lx)
-                    for (int lz = z - 1; lz <= z + 1; ++lz) put(lx, g + 4, lz, LEAVES);
-            if (g + 5 <= kTopLayer) put(x, g + 5, z, LEAVES);
+            ForEachTreeCell(g, [&](int dx, int y, int dz, BLOCK_TYPE type) {
+                put(x + dx, y, z + dz, static_cast<uint8_t>(type));
+            });
             for (int lx = x - 1; lx <= x + 1; ++lx)
                 for (int lz = z - 1; lz <= z + 1; ++lz) rescan[lz * kChunkBlocks + lx] = true;
         }

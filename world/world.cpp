@@ -163,9 +163,9 @@ bool World::CheckCollision(const vec3& position, const vec3& extent) const {
     for (int bx = static_cast<int>(x0); bx <= static_cast<int>(x1); ++bx)
         for (int by = static_cast<int>(y0); by <= static_cast<int>(y1); ++by)
             for (int bz = static_cast<int>(z0); bz <= static_cast<int>(z1); ++bz)
-                if (GetBlockTypeAt(vec3(static_cast<float>(bx * kBlockUnits + 1),
-                                        static_cast<float>(by * kBlockUnits + 1),
-                                        static_cast<float>(bz * kBlockUnits + 1))) != AIR)
+                if (StopsBodies(GetBlockTypeAt(vec3(static_cast<float>(bx * kBlockUnits + 1),
+                                                    static_cast<float>(by * kBlockUnits + 1),
+                                                    static_cast<float>(bz * kBlockUnits + 1)))))
                     return true;
     return false;
 }

@@ -46,6 +46,7 @@ public:
     const WorldBlock* GetBlockAt(const vec3& position) const;
     int GetChunkIndexAt(const vec3& position) const;
     void MarkChunkDirtyAt(const vec3& position);
+    // Whether a box (bottom centre, size) overlaps a cell that stops bodies (world/block.h).
     bool CheckCollision(const vec3& position, const vec3& size) const;
     // The centre of the cell GetBlockTypeAt and the edits resolve `position` to (trunc for the
     // layer), whether or not that cell exists in a world. Anything keyed by cell (furnaces) uses

@@ -1,8 +1,9 @@
 """The Comfort play style in the real game, with real X input: the aim outline round the block in
 reach and none when nothing is, 1 to 9 on the hotbar, an item's name under the pointer and the
-Recipes list, the dig, place and step sounds and the music in OpenAL's wave output, the rules a
-created world keeps; and, in a world loaded at midnight, its saved time of day, the night's floor
-of light with stars, and the furnace's labels and moving bars."""
+Recipes list, the dig, place and step sounds and the music in OpenAL's wave output, a new Creative
+world started on the ground, its Creative row and no drops, and the rules it keeps; and, in a world
+loaded at midnight, its saved time of day, the night's floor of light with stars, and the furnace's
+labels and moving bars."""
 import array
 import os
 import sqlite3
@@ -21,6 +22,8 @@ SELECTOR_EDGE = [(449 + 42 * k, 680) for k in range(9)]  # the left border of sl
 STORAGE_EDGE = (617, 627)
 NEUTRAL = (640, 150)
 VIEW = (320, 60, 640, 540)  # the world round the crosshair, clear of the HUD
+BELOW = (560, 280, 160, 160)  # looking straight down: the block under the feet
+CREATIVE_GRASS = (365, 449)  # the Creative row's first cell, above the crafting grid
 RECIPES_TITLE = (872, 411, 120, 12)  # the Recipes list's title bar, right of the crafting result
 FURNACE_INPUT_EDGE = (491, 505)
 FURNACE_INPUT = (514, 505)
@@ -139,7 +142,12 @@ class ComfortTest(GameTestCase):
         game.start()
         # In the Comfort play style, Comfort rules are ticked when the dialog opens; Creative too.
         create_world(game, size=2, world_type="Flat", ticks=[CREATIVE])
-        game.wait_eye_y(26.8)
+        # The new world starts the player on the ground: the first position the title shows is
+        # already the ground's, with no fall from the sky before it. (Until the game begins the
+        # title shows the origin.)
+        first = wait_for("the first position in the title",
+                         lambda: (lambda e: e if e and e != (0.0, 0.0, 0.0) else None)(game.eye()))
+        self.assertLess(abs(first[1] - 26.8), 0.3, "a new world started the player in the air: %s" % (first,))
 
         # The outline round the block below, thin lines all about the crosshair, and none when
         # the view goes to the sky, where nothing is in reach.
@@ -156,11 +164,14 @@ class ComfortTest(GameTestCase):
         game.shot_until("comfort-no-outline", "the outline gone", lambda s: not outline_pixels(s))
         game.look(0, 6000)
 
-        # Dig: the grass comes to slot 0 (dig and pickup sounds).
+        # Dig (the dig sound): the block below gone from the view. The world is Creative, so
+        # nothing drops.
         before = game.screenshot("comfort-before-dig")
-        arrived = lambda s: not alike(around(s, *HOTBAR[0]), around(before, *HOTBAR[0]), tolerance=8, share=0.0)
-        dug = game.press_until(1, "the grass in slot 0", lambda: game.shot_if("comfort-dug", arrived))
+        opened = lambda s: not alike(region(s, *BELOW), region(before, *BELOW))
+        dug = game.press_until(1, "the block below dug", lambda: game.shot_if("comfort-dug", opened))
         game.wait_passes()
+        self.assertTrue(alike(around(dug, *HOTBAR[0]), around(before, *HOTBAR[0]), tolerance=8, share=0.0),
+                        "a Creative world's block dropped an item")
 
         # 4 selects slot 3, 1 slot 0 again.
         game.key_until("4", "the selector on slot 3", lambda: game.shot_if(
@@ -168,7 +179,8 @@ class ComfortTest(GameTestCase):
         game.key_until("1", "the selector back on slot 0", lambda: game.shot_if(
             "comfort-slot-0", lambda s: alike(around(s, *SELECTOR_EDGE[3]), around(dug, *SELECTOR_EDGE[3]))))
 
-        # The inventory screen: the Recipes list beside the grid, and the grass named under the pointer.
+        # The inventory screen: the Recipes list beside the grid, one grass taken from the Creative
+        # row into slot 0 and named under the pointer.
         hud = game.screenshot("comfort-hud")
         game.key_until("e", "the inventory screen", lambda: game.shot_if(
             "comfort-inventory", lambda s: not alike(around(s, *STORAGE_EDGE), around(hud, *STORAGE_EDGE))))
@@ -184,6 +196,8 @@ class ComfortTest(GameTestCase):
         boxed = lambda s: (sum(1 for p in region(s, *name_box) if max(p) < 45) > 150
                            and sum(1 for p in region(s, *name_box) if min(p) > 200) > 10)
         self.assertFalse(boxed(away), "a name box with the pointer over no slot")
+        game.click_settled(*CREATIVE_GRASS, button=3)  # the right button takes one
+        game.click_settled(*HOTBAR[0])
         game.mousemove(*HOTBAR[0])
         game.shot_until("comfort-name", "the name box by the pointer", boxed)
         game.key_until("e", "the inventory screen to close", lambda: game.shot_if(

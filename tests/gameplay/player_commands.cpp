@@ -71,7 +71,8 @@ TEST_F(PlayerCommands, ReplayedCommandsGiveTheSameBodyWorldAndInventory) {
     DroppedItemHander serverItems;
     UserInventory serverInventory;
     PlayerState serverBody;
-    GameParts serverParts{serverWorld, serverFurnaces, serverItems};
+    Saplings serverSaplings;
+    GameParts serverParts{serverWorld, serverFurnaces, serverItems, serverSaplings};
 
     std::vector<Frame> frames;
     RecordingActions recording(actions, frames);

@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "player/player_actions.h"
 #include "player/player_state.h"
+#include "player/saplings.h"
 #include "world/world.h"
 
 // The flat world's grass top: layer 24 spans y 48 to 50.
@@ -40,9 +41,10 @@ protected:
     UserInventory inventory;
     FurnaceHandler furnaces;
     DroppedItemHander droppedItems;
+    Saplings saplings;
     EyeView eye;
     PlayerState body;
-    LocalPlayerActions actions{GameParts{world, furnaces, droppedItems}, inventory, body};
+    LocalPlayerActions actions{GameParts{world, furnaces, droppedItems, saplings}, inventory, body};
     Player player{nullptr, {world, inventory, furnaces, eye, body, actions}};
     float dt = 1.0f / 120.0f;
 };

@@ -146,13 +146,24 @@ TEST(ProtocolCodec, MalformedGuestMessagesAreRefusedWithTheirReason) {
         {"break above the top layer", raw(0x04, [](WireWriter& w) { w.u32(1), cell(w, 0, 64, 0); }), DecodeError::OutOfRange},
         {"break beyond any world", raw(0x04, [](WireWriter& w) { w.u32(1), cell(w, kMaxCellCoordinate + 1, 0, 0); }), DecodeError::OutOfRange},
         {"break beyond any world, west", raw(0x04, [](WireWriter& w) { w.u32(1), cell(w, 0, 0, INT32_MIN); }), DecodeError::OutOfRange},
-        {"place AIR", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(AIR); }), DecodeError::OutOfRange},
-        {"place unnamed id 15", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(15); }), DecodeError::OutOfRange},
-        {"place id 200", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(200); }), DecodeError::OutOfRange},
-        {"place from slot 9", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(9), w.u8(STONE); }),
+        {"place AIR", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(AIR), w.u8(0); }),
          DecodeError::OutOfRange},
+        {"place unnamed id 15", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(15), w.u8(0); }),
+         DecodeError::OutOfRange},
+        {"place id 200", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(200), w.u8(0); }),
+         DecodeError::OutOfRange},
+        {"place the planted sapling", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(SAPLING), w.u8(1); }),
+         DecodeError::OutOfRange},
+        {"place from slot 9", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(9), w.u8(STONE), w.u8(0); }),
+         DecodeError::OutOfRange},
+        {"place without its planting byte", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(STONE); }),
+         DecodeError::Truncated},
+        {"planting byte 2", raw(0x05, [](WireWriter& w) { w.u32(1), cell(w, 0, 1, 0), w.u8(0), w.u8(STONE), w.u8(2); }),
+         DecodeError::BadFlag},
         {"hotbar slot 9", raw(0x06, [](WireWriter& w) { w.u8(9); }), DecodeError::OutOfRange},
-        {"slot area 7", raw(0x07, [](WireWriter& w) { w.u8(7), w.u8(0), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::BadEnum},
+        {"slot area 8", raw(0x07, [](WireWriter& w) { w.u8(8), w.u8(0), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::BadEnum},
+        {"Creative row cell 12", raw(0x07, [](WireWriter& w) { w.u8(7), w.u8(12), w.u8(0), cell(w, 0, 0, 0); }),
+         DecodeError::OutOfRange},
         {"storage slot 9", raw(0x07, [](WireWriter& w) { w.u8(1), w.u8(9), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
         {"crafting cell 4", raw(0x07, [](WireWriter& w) { w.u8(2), w.u8(4), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
         {"furnace output slot 1", raw(0x07, [](WireWriter& w) { w.u8(6), w.u8(1), w.u8(0), cell(w, 0, 0, 0); }), DecodeError::OutOfRange},
@@ -187,23 +198,26 @@ void stack(WireWriter& w, int8_t id, int32_t count) {
     w.i32(count);
 }
 
-void body(WireWriter& w, float x = 0, float yaw = 0, float eye = 3.6f) {
+void body(WireWriter& w, float x = 0, float yaw = 0, float eye = 3.6f, float sinceTap = 10.0f) {
     w.f32(x), w.f32(1), w.f32(2), w.f32(yaw), w.f32(0), w.f32(0), w.f32(eye), w.f32(7.5f);
     w.u8(0), w.u8(1), w.u8(0);
+    w.u8(0), w.u8(0), w.f32(sinceTap);  // flying, the jump key held, the clock of its last press
 }
 
 // A JoinAccepted whose parts can be spoilt one at a time.
 std::vector<uint8_t> joinAccepted(uint32_t id = 1, uint8_t type = 1, int32_t size = 16, uint32_t changed = 5,
                                   int8_t slotId = -1, int32_t slotCount = -1, uint8_t selected = 0,
-                                  double clock = 10.0, float eye = 3.6f) {
+                                  double clock = 10.0, float eye = 3.6f, uint8_t rules = 31, float startX = -7.0f,
+                                  float sinceTap = 10.0f) {
     return raw(0x83, [=](WireWriter& w) {
         w.u32(id), w.u8(type), w.i64(-5), w.i32(size), w.text8("W"), w.u16(16);
-        body(w, 0, 0, eye);
+        body(w, 0, 0, eye, sinceTap);
         stack(w, slotId, slotCount);
         for (int i = 1; i < 24; ++i) stack(w, -1, -1);  // 18 slots, 4 grid cells, result, pointer
         w.u8(selected);
         w.f64(clock);
         w.u32(changed);
+        w.u8(rules), w.f32(startX), w.f32(3.0f);
     });
 }
 
@@ -224,6 +238,11 @@ TEST(ProtocolCodec, MalformedServerMessagesAreRefusedWithTheirReason) {
          DecodeError::NotFinite},
         {"day clock negative", joinAccepted(1, 1, 16, 5, -1, -1, 0, -1.0), DecodeError::OutOfRange},
         {"eye height NaN", joinAccepted(1, 1, 16, 5, -1, -1, 0, 1.0, kNaN), DecodeError::NotFinite},
+        {"a rule this version does not know", joinAccepted(1, 1, 16, 5, -1, -1, 0, 1.0, 3.6f, 32), DecodeError::OutOfRange},
+        {"start column NaN", joinAccepted(1, 1, 16, 5, -1, -1, 0, 1.0, 3.6f, 0, kNaN), DecodeError::NotFinite},
+        {"jump clock past its end", joinAccepted(1, 1, 16, 5, -1, -1, 0, 1.0, 3.6f, 0, 0.0f, 11.0f), DecodeError::OutOfRange},
+        {"join without its rules", [] { auto b = joinAccepted(); b.resize(b.size() - 9); return b; }(),
+         DecodeError::Truncated},
         {"chunk of no bytes", raw(0x84, [](WireWriter& w) { w.i32(0), w.i32(0), w.u32(0); }), DecodeError::BadCount},
         {"chunk longer than a chunk", raw(0x84, [](WireWriter& w) { w.i32(0), w.i32(0), w.u32(kMaxChunkBytes + 1); }),
          DecodeError::TooLong},
@@ -235,7 +254,7 @@ TEST(ProtocolCodec, MalformedServerMessagesAreRefusedWithTheirReason) {
         {"accepted with a refusal", raw(0x87, [](WireWriter& w) { w.u32(1), w.u8(1), w.u8(2); }), DecodeError::BadEnum},
         {"refused without a reason", raw(0x87, [](WireWriter& w) { w.u32(1), w.u8(0), w.u8(0); }), DecodeError::BadEnum},
         {"yes/no byte 2", raw(0x87, [](WireWriter& w) { w.u32(1), w.u8(2), w.u8(0); }), DecodeError::BadFlag},
-        {"edit refusal 8", raw(0x87, [](WireWriter& w) { w.u32(1), w.u8(0), w.u8(8); }), DecodeError::BadEnum},
+        {"edit refusal 9", raw(0x87, [](WireWriter& w) { w.u32(1), w.u8(0), w.u8(9); }), DecodeError::BadEnum},
         {"correction yaw beyond a turn", raw(0x88, [](WireWriter& w) { w.u32(1), body(w, 0, 400); }), DecodeError::OutOfRange},
         {"correction far beyond any world", raw(0x88, [](WireWriter& w) { w.u32(1), body(w, 2e7f); }), DecodeError::OutOfRange},
         {"65 player states", raw(0x89, [](WireWriter& w) {
@@ -313,7 +332,7 @@ TEST(ProtocolCodec, ItemAndCellIdsAreTheGamesOwn) {
     for (int id = -2; id < 40; ++id) {
         const bool item = (id >= GRASS && id <= YELLOW_LAMP) || (id >= GOLD_INGOT && id <= TREE_SAPLING);
         EXPECT_EQ(isItemId(id), item) << id;
-        EXPECT_EQ(isCellValue(id), item || id == AIR) << id;
+        EXPECT_EQ(isCellValue(id), item || id == AIR || id == SAPLING) << id;
     }
 }
 

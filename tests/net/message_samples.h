@@ -20,7 +20,7 @@ inline InventoryContents someInventory() {
 }
 
 inline PlayerSnapshot someBody() {
-    return {vec3(-12345.5f, 640.25f, 1e6f), -359.5f, 89.0f, 75.0f, 1.4f, 10.0f, true, false, true};
+    return {vec3(-12345.5f, 640.25f, 1e6f), -359.5f, 89.0f, 75.0f, 1.4f, 10.0f, true, false, true, true, true, 0.125f};
 }
 
 inline std::vector<ClientMessage> clientSamples() {
@@ -31,10 +31,11 @@ inline std::vector<ClientMessage> clientSamples() {
         MoveCommands{4000000000u,
                      {{kMoveForward | kMoveSprint | kMoveRespawn | kMoveBlocked, 123.5f, -89.0f, 0.016f}, {0, -360.0f, 90.0f, 1.0f}}},
         BreakBlock{7, {-370000, 63, 12}},
-        PlaceBlock{8, {5, 0, -5}, 8, TREE_SAPLING},
+        PlaceBlock{8, {5, 0, -5}, 8, TREE_SAPLING, true},
         SelectSlot{8},
         SlotClick{SlotArea::Storage, 8, 1, {}},
         SlotClick{SlotArea::FurnaceOutput, 0, 0, {-7, 63, 9}},
+        SlotClick{SlotArea::CreativeBlock, 11, 1, {}},
         OpenScreen{ScreenKind::Furnace, {1, 2, 3}},
         CloseScreen{},
         ChatSend{"h\xC3\xA9llo, \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80"},
@@ -55,6 +56,9 @@ inline std::vector<ServerMessage> serverSamples() {
     accepted.inventory = someInventory();
     accepted.dayClockSeconds = 1234.5;
     accepted.changedChunks = 4096;
+    accepted.rules = 31;
+    accepted.startX = -511.0f;
+    accepted.startZ = 77.0f;
     std::vector<uint8_t> chunk(kMaxChunkBytes);
     for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 31);
     return {
@@ -64,7 +68,9 @@ inline std::vector<ServerMessage> serverSamples() {
         ChunkData{{-3, 7}, chunk},
         WorldReady{},
         BlockChanged{{-100, 10, 100}, AIR, 3},
+        BlockChanged{{-100, 11, 100}, SAPLING, 0},
         EditResult{77, false, EditRefusal::OutOfReach},
+        EditResult{78, false, EditRefusal::WorldRule},
         PlayerCorrection{99, someBody()},
         PlayerStates{12.25, {{5, vec3(1, 2, 3), 45.0f, -10.0f, kStateCrouching | kStateOnGround}, {6, vec3(0), 0, 0, 0}}},
         PlayerJoined{5, "alice"},

@@ -26,8 +26,8 @@ std::vector<uint8_t> PlanesOf(const ChunkCells& cells) {
 TEST(ChunkCodecTest, CellsComeBackExactly) {
     ChunkCells extremes;
     extremes.type.fill(12);
-    // Building places items as they are: every value a cell can hold survives.
-    for (int i = 0; i < 5; ++i) extremes.type[100 + i] = static_cast<uint8_t>(18 + i);
+    // Building places items as they are, and planting a sapling: every value a cell can hold survives.
+    for (int i = 0; i < 6; ++i) extremes.type[100 + i] = static_cast<uint8_t>(18 + i);
     extremes.sky.fill(15);
     extremes.block.fill(15);
     const std::vector<ChunkCells> cases = {ChunkCells{}, extremes, SeededCells(1), SeededCells(77), SeededCells(4242)};
@@ -55,7 +55,7 @@ TEST(ChunkCodecTest, DamagedOrForeignBlobsAreRefusedWithAReason) {
     ChunkCells typeTooLarge = SeededCells(3);
     typeTooLarge.type[500] = 13;  // between AIR and the first item: no such thing
     ChunkCells pastTheItems = SeededCells(3);
-    pastTheItems.type[7] = 23;
+    pastTheItems.type[7] = 24;  // past the planted sapling
     ChunkCells lightTooLarge = SeededCells(3);
     lightTooLarge.sky[16383] = 16;
     std::vector<uint8_t> shortPlanes = PlanesOf(SeededCells(5));
@@ -78,7 +78,7 @@ TEST(ChunkCodecTest, DamagedOrForeignBlobsAreRefusedWithAReason) {
         {"no checksum", RawFrame(PlanesOf(SeededCells(5)), false), {ChunkDecodeError::NoChecksum}},
         {"one byte short", RawFrame(shortPlanes, true), {ChunkDecodeError::WrongSize}},
         {"type 13", RawFrame(PlanesOf(typeTooLarge), true), {ChunkDecodeError::BadValue}},
-        {"type 23", RawFrame(PlanesOf(pastTheItems), true), {ChunkDecodeError::BadValue}},
+        {"type 24", RawFrame(PlanesOf(pastTheItems), true), {ChunkDecodeError::BadValue}},
         {"sky light 16", RawFrame(PlanesOf(lightTooLarge), true), {ChunkDecodeError::BadValue}},
     };
     for (const Case& c : cases) {

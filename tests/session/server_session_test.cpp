@@ -1,7 +1,8 @@
 // A server and several headless guests over the loopback: interleaved edits leave every copy of
 // the world equal to the server's (cells and both light channels), what a guest may not do is
 // refused and leaves the world as it was, joins are refused in words, a guest that vanishes is
-// removed and kept, a stopped server's save holds every edit, and a lossy link changes nothing.
+// removed and kept, a stopped server's save holds every edit, a lossy link changes nothing, a
+// planted sapling and its tree reach every guest, and a Creative world's rules and row are its guests'.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +162,9 @@ TEST(ServerSession, WhatAGuestMayNotDoIsRefusedAndTheWorldStaysAsItWas) {
     EXPECT_FALSE(server.handle(id, net::SlotClick{net::SlotArea::Hotbar, 3, 0, {}}, Now()));
     EXPECT_TRUE(server.handle(id, net::OpenScreen{net::ScreenKind::Inventory, {}}, Now()));
     EXPECT_FALSE(server.handle(id, net::SlotClick{net::SlotArea::FurnaceFuel, 0, 0, {1, 20, 1}}, Now()));
+    // The Creative row in a world without the rule: nothing to take.
+    EXPECT_FALSE(server.handle(id, net::SlotClick{net::SlotArea::CreativeBlock, 2, 0, {}}, Now()));
+    EXPECT_EQ(server.itemsOf(id)->grab.id, -1);
     EXPECT_FALSE(server.handle(id, net::OpenScreen{net::ScreenKind::Furnace, {1, 20, 1}}, Now()));
     // Movement faster than the clock: ten seconds of frames in an instant.
     net::MoveCommands burst;
@@ -172,7 +176,7 @@ TEST(ServerSession, WhatAGuestMayNotDoIsRefusedAndTheWorldStaysAsItWas) {
     const vec3 moved = server.bodyOf(id)->position - feet;
     EXPECT_LE(std::sqrt(moved.x * moved.x + moved.z * moved.z),
               PlayerMovement::kSprintSpeed * GameServer::kMaxMoveLead + 0.01f);
-    EXPECT_GE(server.refusedMessages(), 7u);
+    EXPECT_GE(server.refusedMessages(), 8u);
     EXPECT_EQ(WorldCellsDigest(server.world), before);
 
     // A flood: far more messages than the rate limit lets through, and the flooder is put out.
@@ -343,4 +347,69 @@ TEST(ServerSession, OverALossyLinkEveryEditArrivesInOrderAndTheWorldsEndEqual) {
 }
 
 }  // namespace
+}  // namespace sessiontest
+
+namespace sessiontest {
+namespace {
+
+// A cell a sapling may be planted in, a few cells from `feet` along x.
+std::optional<vec3> PlantingCell(const World& world, vec3 feet) {
+    for (float dx = 8.0f; dx <= 20.0f; dx += 2.0f)
+        for (float y = 2.0f * WorldUnits::kTopLayerF - 1.0f; y > 1.0f; y -= 2.0f) {
+            const vec3 cell = World::CellCentreAt(vec3(feet.x + dx, y, feet.z));
+            if (world.GetBlockTypeAt(cell) == AIR) continue;
+            const vec3 above = cell + vec3(0.0f, 2.0f, 0.0f);
+            if (CanPlantAt(world, above)) return above;
+            break;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(ServerSession, APlantedSaplingReachesEveryGuestThoseWhoJoinLaterTooAndItsTreeAsWell) {
+    Session s({}, {}, "host");
+    Guest& early = s.join("early");
+    ASSERT_TRUE(s.until([&] { return early.link->playing(); }));
+    GameServer& server = s.server();
+    server.localItems().inventory.slots[0] = UserInventorySlot{TREE_SAPLING, 4};
+    const std::optional<vec3> cell = PlantingCell(server.world, server.localBody().position);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(server.localActions().placeBlock(PlaceCommand{*cell, 0, TREE_SAPLING, true}));
+    ASSERT_TRUE(s.until([&] { return early.game().world().GetBlockTypeAt(*cell) == SAPLING; }));
+
+    // A guest who joins now is sent the sapling's chunk among the changed ones, and takes it.
+    Guest& late = s.join("late");
+    ASSERT_TRUE(s.until([&] { return late.link->playing(); }));
+    EXPECT_EQ(late.game().world().GetBlockTypeAt(*cell), SAPLING);
+    EXPECT_TRUE(SameAsServer(s));
+
+    server.saplings.restore(*cell, 0.1f);  // due at once
+    ASSERT_TRUE(s.until([&] { return server.world.GetBlockTypeAt(*cell) == LOG; }));
+    EXPECT_TRUE(SameAsServer(s));
+    EXPECT_EQ(early.game().world().GetBlockTypeAt(*cell), LOG);
+    EXPECT_EQ(late.game().chunksAskedAgain(), 0u);
+}
+
+}  // namespace sessiontest
+
+namespace sessiontest {
+
+TEST(ServerSession, ACreativeWorldsRulesReachItsGuestsAndItsRowGivesEveryBlockKind) {
+    Session s;
+    s.server().rules = WorldRules::Comfort(true);
+    Guest& guest = s.join("builder");
+    ASSERT_TRUE(s.until([&] { return guest.link->playing(); }));
+    EXPECT_EQ(guest.game().rules(), WorldRules::Comfort(true));
+    const net::ClientId id = guest.game().playerId();
+    GameServer& server = s.server();
+    ASSERT_TRUE(server.handle(id, net::OpenScreen{net::ScreenKind::Inventory, {}}, Now()));
+    // The right button takes one of the kind onto the pointer; a cell past the row is refused.
+    EXPECT_TRUE(server.handle(id, net::SlotClick{net::SlotArea::CreativeBlock, STONE - GRASS, 1, {}}, Now()));
+    EXPECT_EQ(server.itemsOf(id)->grab.id, STONE);
+    EXPECT_EQ(server.itemsOf(id)->grab.count, 1);
+    EXPECT_FALSE(server.handle(id, net::SlotClick{net::SlotArea::CreativeBlock, kCreativeBlocks, 0, {}}, Now()));
+    EXPECT_EQ(server.refusedMessages(), 1u);
+}
+
 }  // namespace sessiontest

@@ -56,6 +56,10 @@ void Play(GameSession& s, bool fullInventory) {
     const vec3 furnaceAt = World::CellCentreAt(vec3(3, 101, -3));
     ASSERT_TRUE(w.AddBlockAt(furnaceAt, FURNACE));
     s.furnaces.push(furnaceAt);
+    // A planted sapling part way to its tree.
+    const vec3 saplingAt = World::CellCentreAt(vec3(-7, 105, 9));
+    ASSERT_TRUE(w.AddBlockAt(saplingAt, SAPLING));
+    s.saplings.restore(saplingAt, 42.5f);
     Furnace* f = s.furnaces.get(0);
     *f->getFuelSlot() = {LOG, 3};
     *f->getResourceSlot() = {IRON_ORE, 2};
@@ -130,6 +134,8 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
         EXPECT_TRUE(SameMeshes(played->world, loaded->world));
         EXPECT_EQ(CaptureRecords(*loaded), CaptureRecords(*played));
         EXPECT_EQ(loaded->furnaces.get(0)->getProgressSeconds(), 2.5f);
+        ASSERT_EQ(loaded->saplings.list().size(), 1u);
+        EXPECT_EQ(loaded->saplings.list()[0].secondsLeft, 42.5f) << "the sapling's time to grow";
         EXPECT_EQ(loaded->ui.getSelectorIndex(), 6);
         EXPECT_EQ(loaded->player.body.bodySize.y, loaded->player.body.crouchEyeHeight);
     }
