@@ -58,6 +58,7 @@ TEST(Result, MovingKeepsWhetherItWorkedAndMovesTheContentsOut) {
     const std::unique_ptr<int> out = std::move(taken).value();
     EXPECT_EQ(*out, 5);
 
+    EXPECT_EQ(*Result<std::unique_ptr<int>>(std::make_unique<int>(7)).valueOr(nullptr), 7);
     Result<std::unique_ptr<int>> missing = Fail("no saved world here");
     EXPECT_EQ(std::move(missing).valueOr(nullptr), nullptr);
     EXPECT_EQ(missing.message(), "no saved world here") << "taking the value leaves the words";
