@@ -50,8 +50,8 @@ std::unique_ptr<GameSession> CreateGame(const std::string& worldsFolder) {
 }
 
 std::unique_ptr<GameSession> LoadGame(const std::string& folder) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     WorldInfo info;
     if (!store || !store->ReadInfo(info)) return nullptr;
     std::shared_ptr<SavedChunks> chunks;

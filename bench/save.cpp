@@ -75,8 +75,8 @@ void MeasurePauses(benchmark::State& state, Copy copy) {
     World world{16};
     Generate(world);
     const std::set<int> changed = EditChunks(world, 50);
-    StoreResult result;
-    SaveWriter writer(WorldStore::Create(scratch.path() + "/w", WorldInfo{}, result));
+    OpenedStore result = WorldStore::Create(scratch.path() + "/w", WorldInfo{});
+    SaveWriter writer(std::move(result).valueOr(nullptr));
     std::vector<double> pauses, busy;
     for (auto _ : state) {
         const double cpuStart = ThreadCpuMs();
@@ -135,8 +135,8 @@ void BM_FullSave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ScratchFolder scratch;
-        StoreResult result;
-        auto writer = std::make_unique<SaveWriter>(WorldStore::Create(scratch.path() + "/w", WorldInfo{}, result));
+        OpenedStore result = WorldStore::Create(scratch.path() + "/w", WorldInfo{});
+        auto writer = std::make_unique<SaveWriter>(std::move(result).valueOr(nullptr));
         SaveSnapshot snapshot;
         CaptureChangedChunks(world, all, *pool, snapshot);
         state.ResumeTiming();
@@ -171,8 +171,8 @@ void SaveEditedWorld(const std::string& folder) {
     World world{16};
     Generate(world);
     const std::set<int> changed = EditChunks(world, 50);
-    StoreResult result;
-    SaveWriter writer(WorldStore::Create(folder, WorldInfo{}, result));
+    OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+    SaveWriter writer(std::move(result).valueOr(nullptr));
     auto pool = ChunkCellsPool::Make();
     SaveSnapshot snapshot;
     CaptureChangedChunks(world, changed, *pool, snapshot);
@@ -182,8 +182,8 @@ void SaveEditedWorld(const std::string& folder) {
 
 // One load each way; false when not every saved chunk came back.
 bool LoadWorld(const std::string& folder, unsigned threads) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     World world{16};
     std::shared_ptr<SavedChunks> saved;
     Create(world, threads, [&] {
@@ -194,8 +194,8 @@ bool LoadWorld(const std::string& folder, unsigned threads) {
 }
 
 bool LoadOverFinishedWorld(const std::string& folder, unsigned threads) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     World world{16};
     Create(world, threads);
     std::vector<std::pair<int, std::vector<uint8_t>>> blobs;

@@ -94,11 +94,13 @@ bool GameSession::startHosting(const net::ServerConfig& config, std::string& err
         return false;
     }
     if (saved) server->worldName = saved->info().name;
-    hosting_ = ServerLink::open(*server, config, error);
-    if (!hosting_) {
+    Result<std::unique_ptr<ServerLink>> opened = ServerLink::open(*server, config);
+    if (!opened.ok()) {
+        error = opened.message();
         server->setLocalName(formerName);
         return false;
     }
+    hosting_ = std::move(opened).value();
     server->setLocalFeed(true);
     return true;
 }

@@ -22,7 +22,12 @@ std::optional<JoinArguments> JoinFlow::Parse(int argc, char** argv, std::string&
         }
         const std::string value = argv[++i];
         if (arg == "--join") {
-            if (!net::parseHostPort(value, request.server, error)) return std::nullopt;
+            const Result<net::HostPort> server = net::parseHostPort(value);
+            if (!server.ok()) {
+                error = server.message();
+                return std::nullopt;
+            }
+            request.server = server.value();
             join = true;
         } else if (arg == "--name") {
             request.name = value;

@@ -14,11 +14,11 @@ LeaveStep LeavingGame::request(LeaveTo to, LeaveAskedBy by, bool fromPlay, const
         return leave(LeaveStep::LeaveUnsaved);
     }
     to_ = to;
-    std::string problem;
-    if (save(problem)) return leave(LeaveStep::Leave);
+    const Status saved = save();
+    if (saved.ok()) return leave(LeaveStep::Leave);
     if (by == LeaveAskedBy::Signal) return leave(LeaveStep::LeaveUnsaved);
     asking_ = true;
-    problem_ = problem.empty() ? "unknown error" : problem;
+    problem_ = saved.message().empty() ? "unknown error" : saved.message();
     fromPlay_ = fromPlay;
     return LeaveStep::Stay;
 }
@@ -27,9 +27,9 @@ LeaveStep LeavingGame::answer(UnsavedChoice choice, const Save& save) {
     if (!asking_) return LeaveStep::Stay;
     switch (choice) {
     case UnsavedChoice::TryAgain: {
-        std::string problem;
-        if (save(problem)) return leave(LeaveStep::Leave);
-        problem_ = problem.empty() ? "unknown error" : problem;
+        const Status saved = save();
+        if (saved.ok()) return leave(LeaveStep::Leave);
+        problem_ = saved.message().empty() ? "unknown error" : saved.message();
         return LeaveStep::Stay;
     }
     case UnsavedChoice::QuitWithoutSaving: return leave(LeaveStep::LeaveUnsaved);

@@ -4,7 +4,7 @@
 // Contract:
 //  - request(to, by, fromPlay, save) is a wish to leave: Save and quit to title, Quit game, Alt+F4
 //    or the window's close button (by the player), or SIGTERM / SIGINT (by a signal). `save`
-//    saves and waits for the disk, answering false with the reason ("disk full").
+//    saves and waits for the disk, answering a Status: a failure says why ("disk full").
 //     - The save commits: Leave (the caller leaves as asked).
 //     - It fails, asked by the player: Stay, and asking() is true: the caller shows the window
 //       "World not saved: <problem>." with Try again, Quit without saving and Back to the game,
@@ -21,6 +21,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/result.h"
+
 enum class LeaveTo { Title, Quit };
 enum class LeaveAskedBy { Player, Signal };
 enum class LeaveStep { Stay, Leave, LeaveUnsaved };
@@ -28,7 +30,7 @@ enum class UnsavedChoice { TryAgain, QuitWithoutSaving, BackToGame };
 
 class LeavingGame {
 public:
-    using Save = std::function<bool(std::string& problem)>;
+    using Save = std::function<Status()>;
 
     LeaveStep request(LeaveTo to, LeaveAskedBy by, bool fromPlay, const Save& save);
     LeaveStep answer(UnsavedChoice choice, const Save& save);

@@ -84,13 +84,11 @@ double steadySeconds() {
 // finds its own host on the loopback.
 net::LanBrowser::Options discoveryOptions() {
     net::LanBrowser::Options options;
-    net::HostPort target;
-    std::string error;
     if (const char* test = getenv("VORREL_TEST_DISCOVERY"); test != nullptr && *test != '\0') {
-        if (net::parseHostPort(test, target, error))
-            options.targets.push_back({target.host, target.port});
+        if (const Result<net::HostPort> target = net::parseHostPort(test); target.ok())
+            options.targets.push_back({target.value().host, target.value().port});
         else
-            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + error);
+            FileLogger::logToFile(std::string("VORREL_TEST_DISCOVERY: ") + target.message());
     }
     return options;
 }
@@ -287,10 +285,10 @@ int main(int argc, char** argv) {
     // Every change is in effect and on disk at once; a failed write is told once per change.
     const auto settingsChanged = [&]() {
         ApplySettings(settings, window.get(), rules.session());
-        std::string error;
-        if (!keeper.saveIfChanged(error)) {
-            FileLogger::logToFile("Settings not saved: " + error);
-            notices.push("Settings not saved: " + error);
+        const Status saved = keeper.saveIfChanged();
+        if (!saved.ok()) {
+            FileLogger::logToFile("Settings not saved: " + saved.message());
+            notices.push("Settings not saved: " + saved.message());
         }
     };
     // One settings window at a time: the menu's, or the pause window's in a game.
@@ -344,14 +342,13 @@ int main(int argc, char** argv) {
     bool quitChordWasDown = false;
     bool signalTaken = false;
     KeyEdge escapeKey{{PhysicalInput::Kind::VirtualKey, FrameRules::KEY_ESCAPE}};
-    const auto saveOnTheWayOut = [&rules](std::string& problem) {
+    const auto saveOnTheWayOut = [&rules]() -> Status {
         GameSession* session = rules.session();
         // A guest's game has no save of its own: the server keeps what it played.
         if (session == nullptr || !session->saved ||
             session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
-            return true;
-        problem = session->saved->problem();
-        return false;
+            return {};
+        return Fail(session->saved->problem());
     };
     int frameCounter = 0;
     bool menuReleased = false;
@@ -569,15 +566,13 @@ int main(int argc, char** argv) {
         if (screenshotWanted) {
             // The frame as drawn, before the notice that tells of it.
             std::vector<unsigned char> png;
-            std::string error;
-            std::string path;
-            if (!encodePng(window->readFrame(), png))
-                error = "nothing drawn";
-            else
-                path = SaveScreenshot(kScreenshotFolder, currentLogTime(), png, error);
-            const std::string told = path.empty() ? "Screenshot not saved: " + error
-                                                  : "Screenshot saved: " + path.substr(path.find_last_of('/') + 1);
-            FileLogger::logToFile(path.empty() ? told : "Screenshot saved: " + path);
+            const Result<std::string> saved = encodePng(window->readFrame(), png)
+                                                  ? SaveScreenshot(kScreenshotFolder, currentLogTime(), png)
+                                                  : Fail("nothing drawn");
+            const std::string told = saved.ok() ? "Screenshot saved: " +
+                                                      saved.value().substr(saved.value().find_last_of('/') + 1)
+                                                : "Screenshot not saved: " + saved.message();
+            FileLogger::logToFile(saved.ok() ? "Screenshot saved: " + saved.value() : told);
             notices.push(told);
         }
         window->swapBuffers();

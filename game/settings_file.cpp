@@ -361,18 +361,17 @@ std::string SettingsPath(const char* xdgConfigHome, const char* home) {
     return "";
 }
 
-SettingsFileResult ReadSettingsFile(const std::string& path, ParsedSettings& parsed, const ScancodesOf& scancodesOf) {
-    parsed = ParsedSettings{};
+Result<ParsedSettings> ReadSettingsFile(const std::string& path, const ScancodesOf& scancodesOf) {
     // Non-blocking: a FIFO put in the file's place must not hang start-up.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return {};
-        return {false, "cannot read " + path + ": " + std::strerror(errno)};
+        if (errno == ENOENT) return ParsedSettings{};
+        return Fail("cannot read " + path + ": " + std::strerror(errno));
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return {false, path + " is not a plain file"};
+        return Fail(path + " is not a plain file");
     }
     std::string text;
     char buffer[8192];
@@ -381,9 +380,8 @@ SettingsFileResult ReadSettingsFile(const std::string& path, ParsedSettings& par
         text.append(buffer, static_cast<size_t>(got));
     const int readError = got < 0 ? errno : 0;
     close(fd);
-    if (readError != 0) return {false, "cannot read " + path + ": " + std::strerror(readError)};
-    parsed = ParseSettings(text, scancodesOf);
-    return {};
+    if (readError != 0) return Fail("cannot read " + path + ": " + std::strerror(readError));
+    return ParseSettings(text, scancodesOf);
 }
 
 namespace {
@@ -422,7 +420,7 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-SettingsFileResult WriteFileAtomically(const std::string& path, const std::string& text, WriteStep stopAfter) {
+Status WriteFileAtomically(const std::string& path, const std::string& text, WriteStep stopAfter) {
     // Through a link to where it leads: the link stays, its target gets the text.
     const std::string target = FollowLinks(path);
     const std::string folder = FolderOf(target);
@@ -430,29 +428,29 @@ SettingsFileResult WriteFileAtomically(const std::string& path, const std::strin
     for (size_t at = 1; at != std::string::npos && at <= folder.size(); at = folder.find('/', at + 1)) {
         const std::string step = folder.substr(0, at);
         if (mkdir(step.c_str(), 0755) != 0 && errno != EEXIST)
-            return {false, "cannot make " + step + ": " + std::strerror(errno)};
+            return Fail("cannot make " + step + ": " + std::strerror(errno));
     }
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-        return {false, "cannot make " + folder + ": " + std::strerror(errno)};
+        return Fail("cannot make " + folder + ": " + std::strerror(errno));
 
     // A name of its own: two games writing at once never share a temporary.
     const size_t slash = target.find_last_of('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary = folder + "/." + name + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
-    if (fd < 0) return {false, "cannot write beside " + target + ": " + std::strerror(errno)};
+    if (fd < 0) return Fail("cannot write beside " + target + ": " + std::strerror(errno));
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         close(fd);
         unlink(temporary.c_str());
-        return {false, "cannot replace " + target + ": not a plain file"};
+        return Fail("cannot replace " + target + ": not a plain file");
     }
     fchmod(fd, exists ? (existing.st_mode & 07777) : NewFileMode());
     const auto failWith = [&](const std::string& what, int error) {
         close(fd);
         unlink(temporary.c_str());
-        return SettingsFileResult{false, what + ": " + std::strerror(error)};
+        return Status(Fail(what + ": " + std::strerror(error)));
     };
     size_t written = 0;
     while (written < text.size()) {
@@ -463,16 +461,16 @@ SettingsFileResult WriteFileAtomically(const std::string& path, const std::strin
         }
         written += static_cast<size_t>(n);
     }
-    if (stopAfter == WriteStep::TemporaryWritten) return {close(fd) == 0, "stopped"};
+    if (stopAfter == WriteStep::TemporaryWritten) return close(fd) == 0 ? Status{} : Fail("stopped");
     if (fsync(fd) != 0) return failWith("cannot write " + temporary, errno);
     close(fd);
-    if (stopAfter == WriteStep::TemporarySynced) return {true, "stopped"};
+    if (stopAfter == WriteStep::TemporarySynced) return {};
     if (rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
-        return {false, "cannot replace " + target + ": " + std::strerror(error)};
+        return Fail("cannot replace " + target + ": " + std::strerror(error));
     }
-    if (stopAfter == WriteStep::Renamed) return {true, "stopped"};
+    if (stopAfter == WriteStep::Renamed) return {};
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "ui/key_bindings.h"
 #include "ui/settings.h"
 
@@ -56,17 +57,12 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // Empty when no folder can be named (no HOME either).
 std::string SettingsPath(const char* xdgConfigHome, const char* home);
 
-struct SettingsFileResult {
-    bool ok = true;
-    std::string message;  // why not, in words: "settings.conf is a folder", "permission denied"
-};
-
 // A missing file is no problem: the defaults are the settings. Anything else that cannot be read
-// (a folder, a FIFO, no permission) is reported and the defaults stand.
-SettingsFileResult ReadSettingsFile(const std::string& path, ParsedSettings& parsed,
-                                    const ScancodesOf& scancodesOf = {});
+// (a folder, a FIFO, no permission) is a failure in words ("cannot read ...: Permission denied",
+// "... is not a plain file"), and the caller keeps the defaults.
+Result<ParsedSettings> ReadSettingsFile(const std::string& path, const ScancodesOf& scancodesOf = {});
 
 // Steps of the atomic write, so that a test can stop it between any two as a crash would.
 enum class WriteStep { None, TemporaryWritten, TemporarySynced, Renamed, Done };
-SettingsFileResult WriteFileAtomically(const std::string& path, const std::string& text,
-                                       WriteStep stopAfter = WriteStep::Done);
+// Fails in words: "cannot make ...", "cannot write ...", "cannot replace ...: not a plain file".
+Status WriteFileAtomically(const std::string& path, const std::string& text, WriteStep stopAfter = WriteStep::Done);

@@ -9,9 +9,9 @@ std::vector<std::string> SettingsKeeper::load(std::string path) {
     path_ = std::move(path);
     std::vector<std::string> problems;
     if (path_.empty()) return {"no folder for settings.conf (neither XDG_CONFIG_HOME nor HOME is set); defaults used"};
-    ParsedSettings parsed;
-    const SettingsFileResult read = ReadSettingsFile(path_, parsed, scancodesOfVirtualKey);
-    if (!read.ok) problems.push_back(read.message + "; defaults used");
+    Result<ParsedSettings> read = ReadSettingsFile(path_, scancodesOfVirtualKey);
+    if (!read.ok()) problems.push_back(read.message() + "; defaults used");
+    ParsedSettings parsed = std::move(read).valueOr(ParsedSettings{});
     for (std::string& problem : parsed.problems) problems.push_back(path_ + ": " + std::move(problem));
     settings_ = parsed.settings;
     saved_ = settings_;
@@ -20,19 +20,13 @@ std::vector<std::string> SettingsKeeper::load(std::string path) {
     return problems;
 }
 
-bool SettingsKeeper::saveIfChanged(std::string& error) {
-    if (path_.empty() || settings_ == saved_) return true;
-    if (!whole_) {
-        error = path_ + " is too large to rewrite";
-        return false;
-    }
+Status SettingsKeeper::saveIfChanged() {
+    if (path_.empty() || settings_ == saved_) return {};
+    if (!whole_) return Fail(path_ + " is too large to rewrite");
     const std::string text = RewriteSettings(lines_, saved_, settings_);
-    const SettingsFileResult written = WriteFileAtomically(path_, text);
-    if (!written.ok) {
-        error = written.message;
-        return false;
-    }
+    Status written = WriteFileAtomically(path_, text);
+    if (!written.ok()) return written;
     saved_ = settings_;
     lines_ = ParseSettings(text).lines;
-    return true;
+    return {};
 }

@@ -10,17 +10,18 @@
 //  - saveIfChanged() writes the file atomically when the settings differ from what was last read
 //    or written, changing only the lines of the settings that changed and keeping every other line
 //    as it stood (game/settings_file.h); otherwise it touches nothing. A write that fails is
-//    answered false with the reason and tried again on the next change. A file too large to read
+//    answered with the reason in words and tried again on the next change. A file too large to read
 //    is never rewritten.
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "ui/settings.h"
 
 class SettingsKeeper {
 public:
     std::vector<std::string> load(std::string path);
-    bool saveIfChanged(std::string& error);
+    Status saveIfChanged();
 
     Settings& settings() { return settings_; }
     const std::string& path() const { return path_; }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
+
 namespace net {
 
 inline constexpr uint16_t kDefaultPort = 47320;
@@ -20,7 +22,7 @@ struct HostPort {
     bool operator==(const HostPort&) const = default;
 };
 
-bool parseHostPort(std::string_view text, HostPort& out, std::string& error);
+Result<HostPort> parseHostPort(std::string_view text);
 // "HOST:PORT", as a player reads it in "Could not reach HOST:PORT".
 std::string hostPortText(const HostPort& where);
 // An IPv4 address in network byte order (as ENet keeps it) and a port, "127.0.0.1:47320".

@@ -180,33 +180,21 @@ ClientLink::~ClientLink() {
     if (state_->host) enet_host_destroy(state_->host);
 }
 
-std::unique_ptr<ClientLink> ClientLink::connect(const ClientConfig& config, std::string& error) {
-    if (!isValidName(config.name)) {
-        error = "A name is 1 to 16 letters, digits or signs (no spaces at either end)";
-        return nullptr;
-    }
-    if (enet_initialize() != 0) {
-        error = "the network library could not start";
-        return nullptr;
-    }
+Result<std::unique_ptr<ClientLink>> ClientLink::connect(const ClientConfig& config) {
+    if (!isValidName(config.name)) return Fail("A name is 1 to 16 letters, digits or signs (no spaces at either end)");
+    if (enet_initialize() != 0) return Fail("the network library could not start");
     ENetAddress address{};
     address.port = config.server.port;
-    if (config.server.host.empty() || enet_address_set_host(&address, config.server.host.c_str()) != 0) {
-        error = "Could not find " + config.server.host;
-        return nullptr;
-    }
+    if (config.server.host.empty() || enet_address_set_host(&address, config.server.host.c_str()) != 0)
+        return Fail("Could not find " + config.server.host);
     ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    if (!host) {
-        error = "cannot open a UDP socket";
-        return nullptr;
-    }
+    if (!host) return Fail("cannot open a UDP socket");
     host->maximumPacketSize = maxServerMessageBytes();
     host->maximumWaitingData = kMaxWaitingBytesPerPeer * 4;  // a world's chunks arrive back to back
     ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
     if (!peer) {
         enet_host_destroy(host);
-        error = "cannot start a connection";
-        return nullptr;
+        return Fail("cannot start a connection");
     }
     applyTimeouts(peer, config.timeouts);
     auto state = std::make_unique<Impl>();

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result.h"
 #include "net/address.h"
 #include "net/link_settings.h"
 #include "net/messages.h"
@@ -72,9 +73,9 @@ class ClientLink {
 public:
     enum class State { Connecting, Handshaking, AwaitingPassword, Joined, Closed };
 
-    // Null with words in `error` when the name breaks the name rule (net/text_rules.h), the address
-    // cannot be resolved or no host can be made.
-    static std::unique_ptr<ClientLink> connect(const ClientConfig& config, std::string& error);
+    // The link, connecting; or why not, in words, when the name breaks the name rule
+    // (net/text_rules.h), the address cannot be resolved or no host can be made.
+    static Result<std::unique_ptr<ClientLink>> connect(const ClientConfig& config);
     ~ClientLink();
     ClientLink(const ClientLink&) = delete;
     ClientLink& operator=(const ClientLink&) = delete;

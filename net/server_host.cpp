@@ -370,28 +370,19 @@ ServerHost::~ServerHost() {
     enet_host_destroy(state_->host);
 }
 
-std::unique_ptr<ServerHost> ServerHost::open(const ServerConfig& config, std::string& error) {
-    if (config.maxPlayers < 1 || config.maxPlayers > kMaxPlayersLimit) {
-        error = "the most players must be from 1 to " + std::to_string(kMaxPlayersLimit);
-        return nullptr;
-    }
-    if (enet_initialize() != 0) {
-        error = "the network library could not start";
-        return nullptr;
-    }
+Result<std::unique_ptr<ServerHost>> ServerHost::open(const ServerConfig& config) {
+    if (config.maxPlayers < 1 || config.maxPlayers > kMaxPlayersLimit)
+        return Fail("the most players must be from 1 to " + std::to_string(kMaxPlayersLimit));
+    if (enet_initialize() != 0) return Fail("the network library could not start");
     ENetAddress address{};
     address.port = config.port;
-    if (enet_address_set_host(&address, config.bindAddress.c_str()) != 0) {
-        error = "cannot find the IPv4 address " + config.bindAddress;
-        return nullptr;
-    }
+    if (enet_address_set_host(&address, config.bindAddress.c_str()) != 0)
+        return Fail("cannot find the IPv4 address " + config.bindAddress);
     ENetHost* host =
         enet_host_create(&address, static_cast<size_t>(config.maxPlayers + kSpareConnections), kChannelCount, 0, 0);
-    if (!host) {
-        error = "cannot listen on UDP " + config.bindAddress + ":" + std::to_string(config.port) +
-                " (is another server using the port?)";
-        return nullptr;
-    }
+    if (!host)
+        return Fail("cannot listen on UDP " + config.bindAddress + ":" + std::to_string(config.port) +
+                    " (is another server using the port?)");
     host->maximumPacketSize = maxServerMessageBytes();
     host->maximumWaitingData = kMaxWaitingBytesPerPeer;
     auto state = std::make_unique<Impl>();

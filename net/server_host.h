@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result.h"
 #include "net/address.h"
 #include "net/join_key.h"
 #include "net/link_settings.h"
@@ -91,8 +92,8 @@ struct ServerEvent {
 
 class ServerHost {
 public:
-    // Binds the port; null with words in `error` when it cannot (in use, a bad address).
-    static std::unique_ptr<ServerHost> open(const ServerConfig& config, std::string& error);
+    // Binds the port, or says in words why it cannot (in use, a bad address).
+    static Result<std::unique_ptr<ServerHost>> open(const ServerConfig& config);
     ~ServerHost();
     ServerHost(const ServerHost&) = delete;
     ServerHost& operator=(const ServerHost&) = delete;

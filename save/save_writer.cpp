@@ -103,7 +103,7 @@ void SaveWriter::run() {
         lock.unlock();
         const StoreResult backup = store_->Backup();
         lock.lock();
-        if (!backup.ok()) backupProblem_ = backup.message.empty() ? "unknown error" : backup.message;
+        if (!backup.ok()) backupProblem_ = backup.message().empty() ? "unknown error" : backup.message();
         writing_ = false;
         idle_.notify_all();
     }

@@ -44,8 +44,8 @@ std::vector<WorldEntry> ListWorlds(const std::string& worldsFolder) {
         entry.id = it->path().filename().string();
         entry.folder = it->path().string();
         const StoreResult result = WorldStore::Inspect(entry.folder, entry.info);
-        entry.status = result.status;
-        if (!result.ok()) entry.problem = result.message;
+        entry.status = result.kind();
+        if (!result.ok()) entry.problem = result.message();
         if (entry.info.name.empty()) entry.info.name = entry.id;
         entry.bytesOnDisk = it->is_symlink(typeError) ? 0 : FolderBytes(it->path());
         worlds.push_back(std::move(entry));
@@ -112,15 +112,15 @@ std::string CleanWorldName(const std::string& name) {
 
 StoreResult RenameWorld(const std::string& folder, const std::string& name) {
     const std::string clean = CleanWorldName(name);
-    if (clean.empty()) return StoreResult{StoreStatus::Failed, kWorldNameRule};
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    if (!store) return result;
+    if (clean.empty()) return Fail(StoreStatus::Failed, kWorldNameRule);
+    OpenedStore opened = WorldStore::Open(folder);
+    if (!opened.ok()) return opened.failure();
+    const std::unique_ptr<WorldStore> store = std::move(opened).value();
     SaveBatch batch;
-    if (!store->ReadInfo(batch.info)) return StoreResult{StoreStatus::Damaged, "damaged: no description"};
+    if (!store->ReadInfo(batch.info)) return Fail(StoreStatus::Damaged, "damaged: no description");
     batch.info.name = clean;
     const CommitResult committed = store->Commit(batch);
-    if (!committed.ok()) return StoreResult{StoreStatus::Failed, "not renamed: " + committed.message};
+    if (!committed.ok()) return Fail(StoreStatus::Failed, "not renamed: " + committed.message());
     return StoreResult{};
 }
 
@@ -129,7 +129,7 @@ StoreResult DeleteWorld(const std::string& folder) {
     if (lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // A link goes, never the folder it names.
         if (unlink(folder.c_str()) != 0)
-            return StoreResult{StoreStatus::Failed, std::string("not deleted: ") + std::strerror(errno)};
+            return Fail(StoreStatus::Failed, std::string("not deleted: ") + std::strerror(errno));
         return StoreResult{};
     }
     // The same lock a game holds while it plays the world, on its file; kept until the folder is
@@ -143,13 +143,13 @@ StoreResult DeleteWorld(const std::string& folder) {
         lock.l_len = 1;
         if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
             close(fd);
-            return StoreResult{StoreStatus::InUse, StoreStatusText(StoreStatus::InUse)};
+            return Fail(StoreStatus::InUse, StoreStatusText(StoreStatus::InUse));
         }
     }
     std::error_code error;
     fs::remove_all(folder, error);
     if (fd >= 0) close(fd);
-    if (error) return StoreResult{StoreStatus::Failed, "not deleted: " + error.message()};
+    if (error) return Fail(StoreStatus::Failed, "not deleted: " + error.message());
     return StoreResult{};
 }
 

@@ -71,8 +71,6 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-StoreResult Fail(StoreStatus status, std::string message) { return StoreResult{status, std::move(message)}; }
-
 bool NotWritable(int error) { return error == EROFS || error == EACCES || error == EPERM; }
 bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
@@ -306,9 +304,7 @@ StoreResult CheckWorld(sqlite3* db, WorldInfo& info, bool thorough) {
         if (code == SQLITE_DONE) return Fail(StoreStatus::Damaged, "damaged: the world's description is missing");
         return ReadFailure(db, code);
     }
-    const std::string problem = WorldDescriptionProblem(info);
-    if (!problem.empty()) return Fail(StoreStatus::Damaged, problem);
-    return StoreResult{};
+    return CheckWorldDescription(info);
 }
 
 // The read-only checks of Inspect and Open, on a world no game has open.
@@ -457,19 +453,11 @@ StoreResult CreateInFolder(const std::string& folder, const WorldInfo& info) {
 CommitResult CommitFailed(sqlite3* db) {
     const int code = sqlite3_extended_errcode(db);
     const int err = sqlite3_system_errno(db);
-    CommitResult result;
-    if ((code & 0xff) == SQLITE_FULL || DiskFull(err)) {
-        result.failure = CommitFailure::DiskFull;
-        result.message = "disk full";
-    } else if ((code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_PERM || (code & 0xff) == SQLITE_CANTOPEN ||
-               NotWritable(err)) {
-        result.failure = CommitFailure::NotWritable;
-        result.message = "folder not writable";
-    } else {
-        result.failure = CommitFailure::Other;
-        result.message = sqlite3_errmsg(db);
-    }
-    return result;
+    if ((code & 0xff) == SQLITE_FULL || DiskFull(err)) return Fail(CommitFailure::DiskFull, "disk full");
+    if ((code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_PERM || (code & 0xff) == SQLITE_CANTOPEN ||
+        NotWritable(err))
+        return Fail(CommitFailure::NotWritable, "folder not writable");
+    return Fail(CommitFailure::Other, sqlite3_errmsg(db));
 }
 
 }  // namespace
@@ -488,15 +476,15 @@ const char* StoreStatusText(StoreStatus status) {
     return "unknown";
 }
 
-std::string WorldDescriptionProblem(const WorldInfo& info) {
+StoreResult CheckWorldDescription(const WorldInfo& info) {
     if (info.type < CHUNK_FLAT || info.type > CHUNK_ISLAND)
-        return "damaged: world type " + std::to_string(info.type) + " is unknown";
+        return Fail(StoreStatus::Damaged, "damaged: world type " + std::to_string(info.type) + " is unknown");
     if (info.seed < INT32_MIN || info.seed > INT32_MAX)
-        return "damaged: seed " + std::to_string(info.seed) + " does not fit in 32 bits";
+        return Fail(StoreStatus::Damaged, "damaged: seed " + std::to_string(info.seed) + " does not fit in 32 bits");
     if (info.size < 1 || info.size > kWorldSizeHardLimit)
-        return "damaged: world size " + std::to_string(info.size) + " is not 1 to " +
-               std::to_string(kWorldSizeHardLimit);
-    return "";
+        return Fail(StoreStatus::Damaged, "damaged: world size " + std::to_string(info.size) + " is not 1 to " +
+                                              std::to_string(kWorldSizeHardLimit));
+    return StoreResult{};
 }
 
 WorldStore::~WorldStore() {
@@ -504,74 +492,55 @@ WorldStore::~WorldStore() {
     if (lockFd_ >= 0) close(lockFd_);  // releases the lock, after SQLite let go of the file
 }
 
-std::unique_ptr<WorldStore> WorldStore::Create(const std::string& folder, const WorldInfo& info, StoreResult& result) {
-    result = StoreResult{};
+OpenedStore WorldStore::Create(const std::string& folder, const WorldInfo& info) {
+    StoreResult made;
     struct stat st {};
     if (lstat(folder.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            result = LinkResult(folder);
-            return nullptr;
-        }
-        if (!S_ISDIR(st.st_mode)) {
-            result = Fail(StoreStatus::Failed, "not a folder");
-            return nullptr;
-        }
-        if (lstat(Join(folder, kDatabaseName).c_str(), &st) == 0) {
-            result = Fail(StoreStatus::Failed, "a world already exists here");
-            return nullptr;
-        }
-        result = CreateInFolder(folder, info);
+        if (S_ISLNK(st.st_mode)) return LinkResult(folder).failure();
+        if (!S_ISDIR(st.st_mode)) return Fail(StoreStatus::Failed, "not a folder");
+        if (lstat(Join(folder, kDatabaseName).c_str(), &st) == 0)
+            return Fail(StoreStatus::Failed, "a world already exists here");
+        made = CreateInFolder(folder, info);
     } else if (errno == ENOENT) {
-        result = CreateFolder(folder, info);
+        made = CreateFolder(folder, info);
     } else {
-        result = SystemFailure(errno, "cannot make the world folder");
+        made = SystemFailure(errno, "cannot make the world folder");
     }
-    if (!result.ok()) return nullptr;
-    return Open(folder, result);
+    if (!made.ok()) return made.failure();
+    return Open(folder);
 }
 
-std::unique_ptr<WorldStore> WorldStore::Open(const std::string& folder, StoreResult& result) {
-    if (IsLink(folder)) {
-        result = LinkResult(folder);
-        return nullptr;
-    }
+OpenedStore WorldStore::Open(const std::string& folder) {
+    if (IsLink(folder)) return LinkResult(folder).failure();
     const std::string path = Join(folder, kDatabaseName);
     // No O_CREAT: a folder without a world gets none by being opened.
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        result = errno == ENOENT ? Fail(StoreStatus::Missing, "no saved world here")
-                 : errno == EISDIR ? Fail(StoreStatus::Foreign, "not a Vorrel world")
-                                   : SystemFailure(errno, "cannot open the world file");
-        return nullptr;
+        if (errno == ENOENT) return Fail(StoreStatus::Missing, "no saved world here");
+        if (errno == EISDIR) return Fail(StoreStatus::Foreign, "not a Vorrel world");
+        return SystemFailure(errno, "cannot open the world file").failure();
     }
     std::unique_ptr<WorldStore> store(new WorldStore(folder, fd, nullptr));
-    if (!TakeLock(fd, result)) return nullptr;
+    StoreResult result;
+    if (!TakeLock(fd, result)) return result.failure();
     result = CheckHeader(fd, path);
-    if (!result.ok()) return nullptr;
+    if (!result.ok()) return result.failure();
     WorldInfo info;
     result = CheckReadOnly(path, info);
-    if (!result.ok()) return nullptr;
+    if (!result.ok()) return result.failure();
     // Read-write only now that the file passed; the connection does not checkpoint on closing
     // until it has read the same world again, through the log's index it keeps on disk.
     store->db_ = OpenDatabase(path, SQLITE_OPEN_READWRITE);
-    if (!store->db_) {
-        result = Fail(StoreStatus::Failed, "cannot open the world file");
-        return nullptr;
-    }
+    if (!store->db_) return Fail(StoreStatus::Failed, "cannot open the world file");
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!store->StillAtItsPath()) {
-        result = Fail(StoreStatus::Failed, "the world file was replaced while it was opened");
-        return nullptr;
-    }
+    if (!store->StillAtItsPath()) return Fail(StoreStatus::Failed, "the world file was replaced while it was opened");
     result = CheckWorld(store->db_, info, false);
-    if (!result.ok()) return nullptr;
+    if (!result.ok()) return result.failure();
     if (!ApplyDurability(store->db_)) {
-        result = ReadFailure(store->db_, sqlite3_extended_errcode(store->db_));
-        result.message = "cannot open the world: " + result.message;
-        return nullptr;
+        const StoreResult failed = ReadFailure(store->db_, sqlite3_extended_errcode(store->db_));
+        return Fail(failed.kind(), "cannot open the world: " + failed.message());
     }
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    result = StoreResult{};
     return store;
 }
 
@@ -668,7 +637,7 @@ bool WorldStore::ReadPlayers(std::vector<std::pair<std::string, std::vector<uint
 
 CommitResult WorldStore::Commit(const SaveBatch& batch) {
     // Written into a file no longer at the world's path, a save would be lost with the process.
-    if (!StillAtItsPath()) return CommitResult{CommitFailure::Gone, "its file was deleted"};
+    if (!StillAtItsPath()) return Fail(CommitFailure::Gone, "its file was deleted");
     if (!Exec(db_, "BEGIN IMMEDIATE")) return CommitFailed(db_);
     bool written = FormatVersion(db_) >= 2 || Exec(db_, kFormat2FromFormat1);
     written = written && WriteInfo(db_, batch.info);

@@ -15,8 +15,8 @@
 //    process, however it dies): no path in the folder can be removed to get around it. Then it
 //    checks the file read-only, without SQLite writing or checkpointing a byte: the SQLite header,
 //    the application id, the format version, PRAGMA quick_check, the tables and the world's
-//    description (WorldDescriptionProblem). Only a file that passed is opened read-write. A file
-//    that fails is reported with words in StoreResult::message and left exactly as it was, its
+//    description (CheckWorldDescription). Only a file that passed is opened read-write. A file
+//    that fails is reported with words in its StoreResult's message() and left exactly as it was, its
 //    write-ahead log and index included.
 //  - Inspect is for the list: the same checks, read-only (through the file system of
 //    save/read_only_vfs.h, or SQLite's `immutable` open when there is no write-ahead log), taking
@@ -50,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/result.h"
 #include "world/world_rules.h"
 
 struct WorldInfo {
@@ -76,19 +77,13 @@ enum class StoreStatus {
     Link,      // the world's folder is a symbolic link: listed, never opened for writing
 };
 
-struct StoreResult {
-    StoreStatus status = StoreStatus::Ok;
-    std::string message;  // for the player: "made by a newer version of Vorrel", "damaged: ..."
-    bool ok() const { return status == StoreStatus::Ok; }
-};
+// Its message is for the player: "made by a newer version of Vorrel", "damaged: ...".
+using StoreResult = Result<void, StoreStatus>;
 
 enum class CommitFailure { None, DiskFull, NotWritable, Gone, Other };
 
-struct CommitResult {
-    CommitFailure failure = CommitFailure::None;
-    std::string message;  // "disk full", "folder not writable", "its file was deleted", or SQLite's words
-    bool ok() const { return failure == CommitFailure::None; }
-};
+// Its message: "disk full", "folder not writable", "its file was deleted", or SQLite's words.
+using CommitResult = Result<void, CommitFailure>;
 
 // Everything one save writes, in one transaction. Chunks not named keep their stored blob;
 // `removedChunks` go back to what generation makes.
@@ -100,6 +95,10 @@ struct SaveBatch {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;  // by name
 };
 
+class WorldStore;
+// A store open for playing, or why the world cannot be played (a StoreStatus and its words).
+using OpenedStore = Result<std::unique_ptr<WorldStore>, StoreStatus>;
+
 class WorldStore {
 public:
     static constexpr uint32_t kApplicationId = 0x566F726C;  // "Vorl"
@@ -109,8 +108,8 @@ public:
     // lock bytes at 1 GiB.
     static constexpr int64_t kLockByte = int64_t(1) << 62;
 
-    static std::unique_ptr<WorldStore> Create(const std::string& folder, const WorldInfo& info, StoreResult& result);
-    static std::unique_ptr<WorldStore> Open(const std::string& folder, StoreResult& result);
+    static OpenedStore Create(const std::string& folder, const WorldInfo& info);
+    static OpenedStore Open(const std::string& folder);
     // For a list of worlds: what Open would answer and the world's info, read-only, taking no
     // lock and writing nothing. A world in use is reported as such, with its info when it can be
     // read; a folder that is a link, with its info and StoreStatus::Link.
@@ -147,7 +146,8 @@ private:
 // Words for a status, as the world list shows them.
 const char* StoreStatusText(StoreStatus status);
 
-// Why a world's description cannot be a world this game makes ("damaged: world type 7 is unknown",
-// "damaged: seed 1234567890123 does not fit in 32 bits", "damaged: world size 0 is not 1 to
-// 46340"); empty when it can. One rule for the list, the loader and the world tool.
-std::string WorldDescriptionProblem(const WorldInfo& info);
+// Whether a world's description can be a world this game makes; when not, StoreStatus::Damaged
+// and why ("damaged: world type 7 is unknown", "damaged: seed 1234567890123 does not fit in 32
+// bits", "damaged: world size 0 is not 1 to 46340"). One rule for the list, the loader and the
+// world tool.
+StoreResult CheckWorldDescription(const WorldInfo& info);

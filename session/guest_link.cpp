@@ -6,9 +6,12 @@
 
 std::unique_ptr<GuestLink> GuestLink::connect(const net::ClientConfig& config, GuestGame::Options options,
                                               std::string& error) {
-    std::unique_ptr<net::ClientLink> link = net::ClientLink::connect(config, error);
-    if (!link) return nullptr;
-    return std::unique_ptr<GuestLink>(new GuestLink(std::move(link), options, config.name));
+    Result<std::unique_ptr<net::ClientLink>> link = net::ClientLink::connect(config);
+    if (!link.ok()) {
+        error = link.message();
+        return nullptr;
+    }
+    return std::unique_ptr<GuestLink>(new GuestLink(std::move(link).value(), options, config.name));
 }
 
 GuestLink::GuestLink(std::unique_ptr<net::ClientLink> link, GuestGame::Options options, std::string name)

@@ -66,10 +66,10 @@ bool OpenHostedWorld(const std::string& worldsFolder, const std::string& nameOrI
         error = "No world called \"" + nameOrId + "\" in " + worldsFolder;
         return false;
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(chosen->folder, result);
+    OpenedStore result = WorldStore::Open(chosen->folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     if (!store) {
-        error = "World \"" + nameOrId + "\" cannot be hosted: " + result.message;
+        error = "World \"" + nameOrId + "\" cannot be hosted: " + result.message();
         return false;
     }
     WorldInfo info;

@@ -63,12 +63,12 @@ bool SavedGame::ensureStore() {
     const std::string parent = folder_.substr(0, folder_.find_last_of('/'));
     std::error_code ignored;
     std::filesystem::create_directories(parent, ignored);
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Create(folder_, info_, result);
+    OpenedStore result = WorldStore::Create(folder_, info_);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     if (!store) {
-        if (!failing_ || lastProblem_ != result.message) notices_.push_back("World not saved: " + result.message);
+        if (!failing_ || lastProblem_ != result.message()) notices_.push_back("World not saved: " + result.message());
         failing_ = true;
-        lastProblem_ = result.message;
+        lastProblem_ = result.message();
         return false;
     }
     writer_ = std::make_unique<SaveWriter>(std::move(store));
@@ -80,17 +80,17 @@ void SavedGame::collectOutcomes() {
     const std::string backupProblem = writer_->TakeBackupProblem();
     if (!backupProblem.empty()) notices_.push_back("World backup failed: " + backupProblem);
     for (const SaveOutcome& outcome : writer_->TakeOutcomes()) {
-        if (outcome.result.failure == CommitFailure::Gone) {
+        if (outcome.result.kind() == CommitFailure::Gone) {
             if (!rewriteWhole_)
-                notices_.push_back("World not saved: " + outcome.result.message + "; the next save writes it anew");
+                notices_.push_back("World not saved: " + outcome.result.message() + "; the next save writes it anew");
             rewriteWhole_ = true;
             failing_ = true;
-            lastProblem_ = outcome.result.message;
+            lastProblem_ = outcome.result.message();
         } else if (!outcome.result.ok()) {
-            if (!failing_ || lastProblem_ != outcome.result.message)
-                notices_.push_back("World not saved: " + outcome.result.message);
+            if (!failing_ || lastProblem_ != outcome.result.message())
+                notices_.push_back("World not saved: " + outcome.result.message());
             failing_ = true;
-            lastProblem_ = outcome.result.message;
+            lastProblem_ = outcome.result.message();
         } else if (failing_) {
             notices_.push_back("World saved");
             failing_ = false;

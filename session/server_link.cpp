@@ -2,9 +2,10 @@
 
 #include <utility>
 
-std::unique_ptr<ServerLink> ServerLink::open(GameServer& server, const net::ServerConfig& config, std::string& error) {
-    std::unique_ptr<net::ServerHost> host = net::ServerHost::open(config, error);
-    if (!host) return nullptr;
+Result<std::unique_ptr<ServerLink>> ServerLink::open(GameServer& server, const net::ServerConfig& config) {
+    Result<std::unique_ptr<net::ServerHost>> opened = net::ServerHost::open(config);
+    if (!opened.ok()) return opened.failure();
+    std::unique_ptr<net::ServerHost> host = std::move(opened).value();
     std::vector<std::string> locals;
     for (net::ClientId id : server.players())
         if (id == GameServer::kLocalPlayer) locals.push_back(*server.nameOf(id));

@@ -25,7 +25,8 @@ class ServerLink {
 public:
     static constexpr double kPlayerListSeconds = 5.0;
 
-    static std::unique_ptr<ServerLink> open(GameServer& server, const net::ServerConfig& config, std::string& error);
+    // Listens for guests of `server`, or says in words why it cannot (net/server_host.h).
+    static Result<std::unique_ptr<ServerLink>> open(GameServer& server, const net::ServerConfig& config);
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;

@@ -199,9 +199,9 @@ int main(int argc, char** argv) {
         }
     }
     if (connect.empty() || !haveCount || !haveSeconds) usageError("--connect, --count and --seconds are needed");
-    net::HostPort where;
-    std::string error;
-    if (!net::parseHostPort(connect, where, error)) usageError(error);
+    const Result<net::HostPort> parsed = net::parseHostPort(connect);
+    if (!parsed.ok()) usageError(parsed.message());
+    const net::HostPort where = parsed.value();
     const bool still = std::getenv("VORREL_BOTS_STILL") != nullptr;
     long long first = 1;
     if (const char* from = std::getenv("VORREL_BOTS_FIRST"); from != nullptr && !parseLong(from, 1, 1000000, first))
@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
         options.meshes = false;
         options.threads = 1;
         options.itemsFall = false;  // nobody sees them
+        std::string error;
         bot.link = GuestLink::connect(config, options, error);
         if (!bot.link) {
             std::fprintf(stderr, "vorrel-bots: %s: %s\n", bot.name.c_str(), error.c_str());

@@ -279,12 +279,13 @@ int main(int argc, char** argv) {
         config.joinKey = key;
         log("A join password is set (the world's " + keyPath + ")");
     }
-    std::unique_ptr<ServerLink> link = ServerLink::open(server, config, error);
-    if (!link) {
-        log("Cannot listen on port " + std::to_string(options.port) + ": " + error);
+    Result<std::unique_ptr<ServerLink>> listening = ServerLink::open(server, config);
+    if (!listening.ok()) {
+        log("Cannot listen on port " + std::to_string(options.port) + ": " + listening.message());
         FileLogger::closeLogger();
         return 1;
     }
+    std::unique_ptr<ServerLink> link = std::move(listening).value();
     log("Hosting \"" + saved.info().name + "\" (" + saved.folder() + ") on UDP port " + std::to_string(link->port()) +
         " for up to " + std::to_string(options.maxPlayers) + " players");
     // Listed in the Join World windows of the local network (net/discovery.h); a discovery port

@@ -105,9 +105,9 @@ bool exists(const std::string& path) {
 std::unique_ptr<WorldStore> openSaved(const std::string& folder, WorldInfo& info) {
     if (!exists(folder)) fail("cannot load '" + folder + "': no such folder");
     // Open checks the world as the game's list and loader do, its description included.
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    if (!store) fail("cannot load '" + folder + "': " + result.message);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    if (!store) fail("cannot load '" + folder + "': " + result.message());
     if (!store->ReadInfo(info)) fail("cannot load '" + folder + "': damaged: the world's description is unreadable");
     return store;
 }
@@ -304,9 +304,9 @@ int main(int argc, char** argv) {
         info.size = static_cast<int>(size);
         info.createdAt = info.lastPlayed = static_cast<int64_t>(std::time(nullptr));
         info.rules = rules;
-        StoreResult created;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(saveFolder, info, created);
-        if (!store) fail("cannot save to '" + saveFolder + "': " + created.message);
+        OpenedStore created = WorldStore::Create(saveFolder, info);
+        std::unique_ptr<WorldStore> store = std::move(created).valueOr(nullptr);
+        if (!store) fail("cannot save to '" + saveFolder + "': " + created.message());
         SaveSnapshot snapshot;
         snapshot.info = info;
         CaptureChangedChunks(world, changed, *ChunkCellsPool::Make(), snapshot);
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
         const bool saved = writer.Flush();
         std::string why = "unknown failure";
         for (const SaveOutcome& outcome : writer.TakeOutcomes())
-            if (!outcome.result.ok()) why = outcome.result.message;
+            if (!outcome.result.ok()) why = outcome.result.message();
         if (!saved) fail("cannot save to '" + saveFolder + "': " + why);
         std::fprintf(stderr, "saved_chunks %zu\nsave_ms %.1f\n", changed.size(), msSince(saveStart));
     }

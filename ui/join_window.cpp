@@ -55,12 +55,12 @@ void JoinWindow::showMessage(std::string text, double nowSeconds) {
 }
 
 void JoinWindow::join(const std::string& address, const Settings& settings) {
-    net::HostPort server;
-    std::string error;
-    if (!net::parseHostPort(address, server, error)) {
-        message_ = "Cannot join: " + error;
+    const Result<net::HostPort> parsed = net::parseHostPort(address);
+    if (!parsed.ok()) {
+        message_ = "Cannot join: " + parsed.message();
         return;
     }
+    const net::HostPort& server = parsed.value();
     message_.clear();
     joinedTold_ = false;
     multiplayer_.join(JoinRequest{server, settings.playerName});

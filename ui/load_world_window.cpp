@@ -100,7 +100,7 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
             ImGui::SameLine();
             if (ImGui::Button("OK") || entered) {
                 const StoreResult r = RenameWorld(w.folder, nameText_);
-                message = r.ok() ? "" : r.message;
+                message = r.ok() ? "" : r.message();
                 refresh();
             }
             ImGui::SameLine();
@@ -110,7 +110,7 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
             ImGui::SameLine();
             if (ImGui::Button("Delete")) {
                 const StoreResult r = DeleteWorld(w.folder);
-                message = r.ok() ? "" : r.message;
+                message = r.ok() ? "" : r.message();
                 refresh();
             }
             ImGui::SameLine();

@@ -80,12 +80,13 @@ void integerField(const char* label, char (&text)[32], int32_t& value, int32_t s
 }
 }  // namespace
 
-std::unique_ptr<World> CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
-                                       std::string& refusal) {
+Result<std::unique_ptr<World>> CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes) {
     GameWorldCreation creation;
-    if (!creation.Start(seed, size, type, availableBytes, refusal)) return nullptr;
+    const Status started = creation.Start(seed, size, type, availableBytes);
+    if (!started.ok()) return started.failure();
     creation.Wait();
-    if (creation.Update(refusal) != GameWorldCreation::State::Created) return nullptr;
+    std::string refusal;
+    if (creation.Update(refusal) != GameWorldCreation::State::Created) return Fail(std::move(refusal));
     return creation.TakeCreated().world;
 }
 
@@ -103,11 +104,12 @@ bool readCreateFields(std::string_view seedText, std::string_view sizeText, uint
 }
 }  // namespace
 
-std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
-                                                 uint64_t availableBytes, std::string& refusal) {
+Result<std::unique_ptr<World>> CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText,
+                                                         int32_t type, uint64_t availableBytes) {
     int32_t seed = 0, size = 0;
-    if (!readCreateFields(seedText, sizeText, availableBytes, seed, size, refusal)) return nullptr;
-    return CreateGameWorld(seed, size, type, availableBytes, refusal);
+    std::string refusal;
+    if (!readCreateFields(seedText, sizeText, availableBytes, seed, size, refusal)) return Fail(std::move(refusal));
+    return CreateGameWorld(seed, size, type, availableBytes);
 }
 
 CMainMenu::CMainMenu(std::chrono::milliseconds shortestCreation) : CMainMenu(ownFields_, shortestCreation) {}
@@ -190,11 +192,11 @@ void CMainMenu::renderLoadWindow() {
         return;
     }
     if (chosen.empty() || creation.Running()) return;
-    StoreResult opened;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(chosen, opened);
+    OpenedStore opened = WorldStore::Open(chosen);
+    std::unique_ptr<WorldStore> store = std::move(opened).valueOr(nullptr);
     WorldInfo info;
     if (!store || !store->ReadInfo(info)) {
-        loadMessage = opened.ok() ? "damaged: the world's description is missing" : opened.message;
+        loadMessage = opened.ok() ? "damaged: the world's description is missing" : opened.message();
         return;
     }
     const uint64_t available = availableMemory().value_or(UINT64_MAX);
@@ -204,8 +206,9 @@ void CMainMenu::renderLoadWindow() {
         *chunks = ReadSavedChunks(*store, count, 1);  // beside generation, which has every core
         return SavedChunksOverlay(*chunks);
     };
-    if (creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, loadMessage, readChunks))
-        loadingStore = std::move(store);
+    const Status started = creation.Start(static_cast<int32_t>(info.seed), info.size, info.type, available, readChunks);
+    loadMessage = started.message();
+    if (started.ok()) loadingStore = std::move(store);
 }
 
 void CMainMenu::closeWindowOnEscape() {
@@ -319,7 +322,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
             createdRules = comfortRules ? WorldRules::Comfort(creativeRule) : WorldRules{};
             createdRules.creative = creativeRule;
             if (readCreateFields(fields_.seedText, fields_.sizeText, available, seed, size, fields_.refusal))
-                creation.Start(seed, size, current_world_type, available, fields_.refusal);
+                fields_.refusal = creation.Start(seed, size, current_world_type, available).message();
         }
         // The world's rules, beside Create under the fields: nothing of the dialog moves for them.
         ImGui::SameLine();

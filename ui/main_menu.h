@@ -61,6 +61,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/result.h"
 #include "engine/still_frame.h"
 #include "save/saved_chunks.h"
 #include "save/world_store.h"
@@ -92,14 +93,13 @@ struct CreateDialogFields {
 };
 
 // What the Create button does, waiting for the end: the seed, then the game world, unless the
-// size is refused or creation runs out of memory. Returns the new world; otherwise null, and
-// `refusal` says why and which sizes would be accepted.
-std::unique_ptr<World> CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
-                                       std::string& refusal);
+// size is refused or creation runs out of memory. Answers the new world, or the refusal in words,
+// saying which sizes would be accepted.
+Result<std::unique_ptr<World>> CreateGameWorld(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes);
 // The same from the fields' texts: a seed or a size that is not a whole number in range is
 // refused with the reason, the size with the size rule's own message.
-std::unique_ptr<World> CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText, int32_t type,
-                                                 uint64_t availableBytes, std::string& refusal);
+Result<std::unique_ptr<World>> CreateGameWorldFromFields(std::string_view seedText, std::string_view sizeText,
+                                                         int32_t type, uint64_t availableBytes);
 
 class CMainMenu {
 public:

@@ -13,11 +13,11 @@ GameWorldCreation::GameWorldCreation(unsigned threads, std::chrono::milliseconds
 
 GameWorldCreation::~GameWorldCreation() { Cancel(); }
 
-bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
-                              std::string& refusal, std::function<ChunkOverlay()> overlay) {
-    if (job_ != nullptr) return false;
-    refusal = worldSizeRefusal(size, availableBytes);
-    if (!refusal.empty()) return false;
+Status GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
+                                std::function<ChunkOverlay()> overlay) {
+    if (job_ != nullptr) return Fail("a world is being created already");
+    std::string refusal = worldSizeRefusal(size, availableBytes);
+    if (!refusal.empty()) return Fail(std::move(refusal));
     previousSeed_ = GLOBAL_WORLD_SEED;
     size_ = size;
     type_ = static_cast<ChunkType>(type);
@@ -27,7 +27,7 @@ bool GameWorldCreation::Start(int32_t seed, int32_t size, int32_t type, uint64_t
     job_ = std::make_unique<WorldCreationJob>(size, static_cast<ChunkType>(type),
                                               static_cast<unsigned>(static_cast<uint64_t>(GLOBAL_WORLD_SEED)),
                                               GLOBAL_WORLD_SEED, threads_, std::move(overlay));
-    return true;
+    return {};
 }
 
 GameWorldCreation::State GameWorldCreation::Update(std::string& refusal) {

@@ -2,9 +2,9 @@
 // What the creation dialog's Create button starts: the game world built on background threads
 // while the dialog stays responsive, then handed over whole, for a new game session.
 // Contract:
-//  - Start refuses (false, `refusal` says why) a size the world-size rule refuses, and does
-//    nothing while a creation is running: only one runs at a time. Otherwise it sets the global
-//    seed (sign-extended) and starts creating.
+//  - Start refuses a size the world-size rule refuses (the rule's words), and does nothing while
+//    a creation is running: only one runs at a time. Otherwise it sets the global seed
+//    (sign-extended) and starts creating.
 //  - Update, called once per frame on the thread that owns the GL context: Created when the
 //    world just became complete (TakeCreated hands it over), Failed when creation ran out of
 //    memory (seed restored, `refusal` set, no world), else Running or Idle.
@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/result.h"
 #include "world/chunk.h"
 #include "world/parallel_chunks.h"
 #include "world/world_creation.h"
@@ -48,8 +49,8 @@ public:
 
     // `overlay`, when given, runs on a creating thread while the world generates; what it returns
     // is laid over the world before meshing (a saved world's chunks, world/world_creation.h).
-    bool Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes, std::string& refusal,
-               std::function<ChunkOverlay()> overlay = {});
+    Status Start(int32_t seed, int32_t size, int32_t type, uint64_t availableBytes,
+                 std::function<ChunkOverlay()> overlay = {});
     State Update(std::string& refusal);
     CreatedWorld TakeCreated();
     void Cancel();

@@ -317,25 +317,26 @@ TEST(ServerHost, APortInUseOrABadAddressIsToldInWords) {
     ServerConfig config;
     config.bindAddress = "127.0.0.1";
     config.port = first.port();
-    std::string error;
-    EXPECT_EQ(ServerHost::open(config, error), nullptr);
-    EXPECT_NE(error.find(std::to_string(first.port())), std::string::npos) << error;
+    const Result<std::unique_ptr<ServerHost>> inUse = ServerHost::open(config);
+    EXPECT_FALSE(inUse.ok());
+    EXPECT_NE(inUse.message().find(std::to_string(first.port())), std::string::npos) << inUse.message();
     config.port = 0;
     config.maxPlayers = 0;
-    EXPECT_EQ(ServerHost::open(config, error), nullptr);
+    EXPECT_FALSE(ServerHost::open(config).ok());
     config.maxPlayers = kMaxPlayersLimit + 1;
-    EXPECT_EQ(ServerHost::open(config, error), nullptr);
-    EXPECT_FALSE(error.empty());
+    const Result<std::unique_ptr<ServerHost>> tooMany = ServerHost::open(config);
+    EXPECT_FALSE(tooMany.ok());
+    EXPECT_FALSE(tooMany.message().empty());
 }
 
 TEST(ClientLink, RefusesNamesTheServerWouldRefuse) {
     ClientConfig config;
     config.server = {"127.0.0.1", 1};
-    std::string error;
     for (const char* name : {"", " lead", "seventeen chars!!", "tab\t"}) {
         config.name = name;
-        EXPECT_EQ(ClientLink::connect(config, error), nullptr) << name;
-        EXPECT_FALSE(error.empty());
+        const Result<std::unique_ptr<ClientLink>> link = ClientLink::connect(config);
+        EXPECT_FALSE(link.ok()) << name;
+        EXPECT_FALSE(link.message().empty());
     }
 }
 

@@ -121,9 +121,9 @@ public:
         config.bindAddress = "127.0.0.1";
         config.port = 0;
         if (config.timeouts.peerTimeoutMs == Timeouts{}.peerTimeoutMs) config.timeouts = shortTimeouts();
-        std::string error;
-        server = ServerHost::open(config, error);
-        if (!server) throw std::runtime_error(error);
+        Result<std::unique_ptr<ServerHost>> opened = ServerHost::open(config);
+        if (!opened.ok()) throw std::runtime_error(opened.message());
+        server = std::move(opened).value();
     }
 
     uint16_t port() const { return server->port(); }
@@ -138,10 +138,10 @@ public:
         config.version = version;
         config.timeouts = timeouts;
         config.connectTimeoutMs = 3000;
-        std::string error;
         auto guest = std::make_unique<Guest>();
-        guest->link = ClientLink::connect(config, error);
-        if (!guest->link) throw std::runtime_error(error);
+        Result<std::unique_ptr<ClientLink>> link = ClientLink::connect(config);
+        if (!link.ok()) throw std::runtime_error(link.message());
+        guest->link = std::move(link).value();
         guests.push_back(std::move(guest));
         return *guests.back();
     }

@@ -12,7 +12,9 @@ namespace {
 TEST(LossyLink, ReliableMessagesAllArriveInOrderAndMovementNeverGoesBack) {
     ServerConfig config;
     config.timeouts = shortTimeouts();
-    config.timeouts.peerTimeoutMs = 5000;  // 10 % loss must not look like a lost guest
+    // As long as a dropped guest may take to go: 10 % loss in a test process starved of CPU by its
+    // neighbours (ENet resends later as the round trip it measures swells) must not look like one.
+    config.timeouts.peerTimeoutMs = 10000;
     JoinKey key;
     std::string error;
     ASSERT_TRUE(makeJoinKey("over the air", KeyLimits::smallest(), key, error)) << error;

@@ -70,19 +70,16 @@ TEST(ServerAddress, HostAndPortAreReadStrictlyAndIpv6IsRefusedInWords) {
         {"fe80::1", false, {}},
     };
     for (const Case& c : cases) {
-        HostPort got;
-        std::string error;
-        EXPECT_EQ(parseHostPort(c.text, got, error), c.ok) << c.text << ": " << error;
+        const Result<HostPort> got = parseHostPort(c.text);
+        EXPECT_EQ(got.ok(), c.ok) << c.text << ": " << got.message();
         if (c.ok) {
-            EXPECT_EQ(got, c.expected) << c.text;
+            EXPECT_EQ(got.value(), c.expected) << c.text;
         } else {
-            EXPECT_FALSE(error.empty()) << c.text;
+            EXPECT_FALSE(got.message().empty()) << c.text;
         }
     }
-    std::string error;
-    HostPort got;
-    parseHostPort("[::1]", got, error);
-    EXPECT_NE(error.find("IPv6"), std::string::npos) << error;
+    const std::string ipv6 = parseHostPort("[::1]").message();
+    EXPECT_NE(ipv6.find("IPv6"), std::string::npos) << ipv6;
     EXPECT_EQ(hostPortText({"a.b", 7}), "a.b:7");
     EXPECT_EQ(ipv4Text(0x0100007Fu, 47320), "127.0.0.1:47320");
 }

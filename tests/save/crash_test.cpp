@@ -45,8 +45,8 @@ SaveBatch CountedSave(uint32_t counter, std::mt19937& random) {
 
 // Saves 1, 2, 3, ... until killed, reporting each finished save's counter on `report`.
 [[noreturn]] void SaveUntilKilled(const std::string& folder, uint32_t first, uint32_t seed, int report) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     if (!store) _exit(3);
     std::mt19937 random(seed);
     for (uint32_t counter = first;; ++counter) {
@@ -61,9 +61,9 @@ TEST(WorldStoreCrashTest, KilledMidSaveTheWorldHoldsTheLastSaveOrTheNext) {
     ScratchFolder scratch;
     const std::string folder = scratch / "w";
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
     }
     std::mt19937 random(20261214);
     uint32_t committed = 0;
@@ -96,9 +96,9 @@ TEST(WorldStoreCrashTest, KilledMidSaveTheWorldHoldsTheLastSaveOrTheNext) {
         while (read(pipeFds[0], &counter, sizeof counter) == sizeof counter) committed = counter;
         close(pipeFds[0]);
 
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << "round " << round << ": " << result.message;
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << "round " << round << ": " << result.message();
         ++reopened;
         std::vector<uint8_t> record;
         uint32_t stored = 0;
@@ -152,8 +152,7 @@ TEST(WorldStoreCrashTest, KilledMidCreationTheListHoldsTheWholeWorldOrNothing) {
         if (child == 0) {
             WorldInfo info;
             info.name = "World " + std::to_string(round);
-            StoreResult result;
-            WorldStore::Create(folder, info, result);
+            (void)WorldStore::Create(folder, info);  // made or not: the kill comes either way
             pause();  // made: wait for the kill
             _exit(0);
         }

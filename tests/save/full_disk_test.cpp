@@ -35,10 +35,10 @@ SaveBatch Small(const std::string& name) {
 }
 
 std::string NameIn(const std::string& folder) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
     WorldInfo info;
-    if (!store || !store->ReadInfo(info)) return "(cannot open: " + result.message + ")";
+    if (!store || !store->ReadInfo(info)) return "(cannot open: " + result.message() + ")";
     return info.name;
 }
 
@@ -58,16 +58,16 @@ TEST(WorldStoreDiskTest, AFullDiskOrAReadOnlyFolderKeepsThePreviousSave) {
     } unmount{disk};
     const std::string folder = disk + "/w";
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Small("before")).ok());
 
         SaveBatch huge = Small("too big");
         for (int c = 1; c < 80; ++c) huge.chunks.emplace_back(c, EncodeChunkCells(NoisyCells(c)));
         const CommitResult full = store->Commit(huge);
-        EXPECT_EQ(full.failure, CommitFailure::DiskFull) << full.message;
-        EXPECT_EQ(full.message, "disk full");
+        EXPECT_EQ(full.kind(), CommitFailure::DiskFull) << full.message();
+        EXPECT_EQ(full.message(), "disk full");
         // The store goes on: a save that fits after the failure still commits.
         EXPECT_TRUE(store->Commit(Small("after")).ok());
     }
@@ -76,11 +76,12 @@ TEST(WorldStoreDiskTest, AFullDiskOrAReadOnlyFolderKeepsThePreviousSave) {
     // A folder that cannot be written: no world is made or opened for play there, and the
     // world in it is left as it was.
     ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Open(folder, result));
-    EXPECT_EQ(result.message, "folder not writable");
-    EXPECT_FALSE(WorldStore::Create(disk + "/w2", WorldInfo{}, result));
-    EXPECT_EQ(result.message, "folder not writable");
+    OpenedStore result = WorldStore::Open(folder);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.message(), "folder not writable");
+    result = WorldStore::Create(disk + "/w2", WorldInfo{});
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.message(), "folder not writable");
     ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     EXPECT_EQ(NameIn(folder), "after");
 }
@@ -119,9 +120,9 @@ TEST(WorldStoreDiskTest, AFullDiskIsNeverTakenForDamage) {
     const std::string worlds = disk + "/worlds";
     std::filesystem::create_directory(worlds);
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(worlds + "/closed", WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Create(worlds + "/closed", WorldInfo{});
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Small("closed")).ok());
     }
     FillDisk(disk + "/filler");
@@ -130,11 +131,11 @@ TEST(WorldStoreDiskTest, AFullDiskIsNeverTakenForDamage) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].problem, "");
     EXPECT_EQ(listed[0].info.name, "closed");
-    StoreResult opened;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(worlds + "/closed", opened);
+    OpenedStore opened = WorldStore::Open(worlds + "/closed");
+    std::unique_ptr<WorldStore> store = std::move(opened).valueOr(nullptr);
     if (!store) {
-        EXPECT_EQ(opened.status, StoreStatus::Failed) << opened.message;
-        EXPECT_EQ(opened.message, "disk full");
+        EXPECT_EQ(opened.kind(), StoreStatus::Failed) << opened.message();
+        EXPECT_EQ(opened.message(), "disk full");
     }
     store.reset();
 

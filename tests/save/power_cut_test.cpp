@@ -42,9 +42,9 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
     ScratchFolder scratch;
     const std::string original = scratch / "original";
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(original, WorldInfo{}, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Create(original, WorldInfo{});
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         ASSERT_TRUE(store->Commit(Save(1)).ok());
     }
     const std::string folder = scratch / "world";
@@ -58,9 +58,9 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
     freshCopy();
     int64_t calls = 0;
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         power_cut::Arm(0);
         ASSERT_TRUE(store->Commit(Save(2)).ok());
         store.reset();
@@ -75,9 +75,9 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
         freshCopy();
         bool committed = false;
         {
-            StoreResult result;
-            std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-            ASSERT_TRUE(store) << result.message;
+            OpenedStore result = WorldStore::Open(folder);
+            std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+            ASSERT_TRUE(store) << result.message();
             power_cut::Arm(cut);
             committed = store->Commit(Save(2)).ok();
             store.reset();
@@ -85,9 +85,9 @@ TEST(WorldStorePowerCutTest, EveryCutInASaveLeavesTheOldSaveOrTheNew) {
         ASSERT_TRUE(power_cut::Cut());
         power_cut::Restore();
 
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         const int generation = GenerationOf(*store);
         ASSERT_NE(generation, 0) << "a mix of two saves";
         // A save that said it committed must survive the cut.

@@ -6,9 +6,9 @@
 namespace {
 
 std::unique_ptr<WorldStore> NewStore(const std::string& folder) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Create(folder, WorldInfo{}, result);
-    EXPECT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    EXPECT_TRUE(store) << result.message();
     return store;
 }
 
@@ -102,9 +102,8 @@ TEST(SaveWriterTest, TheBackupAskedForPrecedesEverySaveAndItsFailureIsTold) {
         first.Submit(Snapshot(1, {0}));
         ASSERT_TRUE(first.Flush());
     }
-    StoreResult result;
     {
-        SaveWriter writer(WorldStore::Open(scratch / "w", result), true);
+        SaveWriter writer(WorldStore::Open(scratch / "w").valueOr(nullptr), true);
         writer.Submit(Snapshot(2, {0, 1}));
         ASSERT_TRUE(writer.Flush());
         EXPECT_EQ(writer.TakeBackupProblem(), "");
@@ -113,13 +112,14 @@ TEST(SaveWriterTest, TheBackupAskedForPrecedesEverySaveAndItsFailureIsTold) {
         // The backup holds the world as opened: chunk 0 of the first save, no chunk 1.
         std::filesystem::create_directories(scratch / "copy");
         std::filesystem::copy_file(scratch / "w/backups/backup-1.db", scratch / "copy/world.db");
-        std::unique_ptr<WorldStore> copy = WorldStore::Open(scratch / "copy", result);
-        ASSERT_TRUE(copy) << result.message;
+        OpenedStore result = WorldStore::Open(scratch / "copy");
+        std::unique_ptr<WorldStore> copy = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(copy) << result.message();
         EXPECT_EQ(StoredSeeds(*copy, {1, 2}), (std::map<int, uint32_t>{{0, 1}}));
     }
     std::filesystem::remove_all(scratch / "w/backups");
     { std::ofstream(scratch / "w/backups") << "a file where the backups go"; }
-    SaveWriter writer(WorldStore::Open(scratch / "w", result), true);
+    SaveWriter writer(WorldStore::Open(scratch / "w").valueOr(nullptr), true);
     writer.Submit(Snapshot(3, {2}));
     EXPECT_TRUE(writer.Flush());
     EXPECT_NE(writer.TakeBackupProblem(), "");

@@ -12,8 +12,8 @@ void MakeWorld(const std::string& folder, const std::string& name, int64_t lastP
     WorldInfo info;
     info.name = name;
     info.lastPlayed = lastPlayed;
-    StoreResult result;
-    ASSERT_TRUE(WorldStore::Create(folder, info, result)) << result.message;
+    OpenedStore result = WorldStore::Create(folder, info);
+    ASSERT_TRUE(result) << result.message();
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ TEST(WorldFolderTest, ListsEveryFolderNewestFirstWithTheReasonAWorldCannotBeLoad
     std::filesystem::create_directory(worlds / "zero");
     WriteBytes(worlds / "zero/world.db", {});
     WriteBytes(worlds / "stray-file", {1, 2, 3});
-    StoreResult held;
-    std::unique_ptr<WorldStore> open = WorldStore::Open(worlds / "a", held);
+    OpenedStore held = WorldStore::Open(worlds / "a");
+    std::unique_ptr<WorldStore> open = std::move(held).valueOr(nullptr);
     ASSERT_TRUE(open);
 
     const std::vector<WorldEntry> list = ListWorlds(worlds.path());
@@ -72,11 +72,11 @@ TEST(WorldFolderTest, RenameAndDeleteRefuseAWorldInUseAndBadNames) {
     EXPECT_EQ(info.lastPlayed, 5);
 
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> playing = WorldStore::Open(folder, result);
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> playing = std::move(result).valueOr(nullptr);
         ASSERT_TRUE(playing);
-        EXPECT_EQ(RenameWorld(folder, "Other").status, StoreStatus::InUse);
-        EXPECT_EQ(DeleteWorld(folder).status, StoreStatus::InUse);
+        EXPECT_EQ(RenameWorld(folder, "Other").kind(), StoreStatus::InUse);
+        EXPECT_EQ(DeleteWorld(folder).kind(), StoreStatus::InUse);
         EXPECT_TRUE(std::filesystem::exists(folder + "/world.db"));
     }
     EXPECT_TRUE(DeleteWorld(folder).ok());
@@ -119,9 +119,9 @@ TEST(WorldFolderTest, ListingWritesNothingAndFollowsNoLinkForWriting) {
     MakeWorld(elsewhere, "Far away", 30);
     std::filesystem::create_directory(worlds + "/lost+found");
     std::filesystem::create_directory_symlink(elsewhere, worlds + "/linked");
-    StoreResult held;
-    std::unique_ptr<WorldStore> playing = WorldStore::Open(worlds + "/held", held);
-    ASSERT_TRUE(playing) << held.message;
+    OpenedStore held = WorldStore::Open(worlds + "/held");
+    std::unique_ptr<WorldStore> playing = std::move(held).valueOr(nullptr);
+    ASSERT_TRUE(playing) << held.message();
     const auto before = Tree(scratch.path());
 
     const std::vector<WorldEntry> list = ListWorlds(worlds);
@@ -137,9 +137,9 @@ TEST(WorldFolderTest, ListingWritesNothingAndFollowsNoLinkForWriting) {
     EXPECT_EQ(byId["linked"].info.name, "Far away");
 
     // Nothing is opened for writing through the link.
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Open(worlds + "/linked", result));
-    EXPECT_EQ(result.status, StoreStatus::Link);
+    OpenedStore result = WorldStore::Open(worlds + "/linked");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.kind(), StoreStatus::Link);
     EXPECT_FALSE(RenameWorld(worlds + "/linked", "Renamed").ok());
     EXPECT_EQ(Tree(scratch.path()), before);
     EXPECT_TRUE(DeleteWorld(worlds + "/linked").ok());
@@ -171,7 +171,7 @@ TEST(WorldFolderTest, TheNameRuleCountsCharacters) {
     MakeWorld(worlds / "w", "World 1", 5);
     ASSERT_TRUE(RenameWorld(worlds / "w", cjk30).ok());
     const StoreResult refused = RenameWorld(worlds / "w", repeat("\xe4\xb8\x96", 65));
-    EXPECT_EQ(refused.message, "a name needs 1 to 64 characters");
+    EXPECT_EQ(refused.message(), "a name needs 1 to 64 characters");
     WorldInfo info;
     ASSERT_TRUE(WorldStore::Inspect(worlds / "w", info).ok());
     EXPECT_EQ(info.name, cjk30);

@@ -100,8 +100,8 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
         if (!SameCells(played, pristine, i)) changed.insert(i);
     ASSERT_TRUE(changed.count(0) && changed.count(8));
     {
-        StoreResult result;
-        SaveWriter writer(WorldStore::Create(folder, WorldInfo{}, result));
+        OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+        SaveWriter writer(std::move(result).valueOr(nullptr));
         SaveSnapshot snapshot;
         CaptureChangedChunks(played, changed, *ChunkCellsPool::Make(), snapshot);
         writer.Submit(std::move(snapshot));
@@ -116,9 +116,9 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
     }
     const std::vector<uint8_t> fileBefore = ReadBytes(folder + "/world.db");
 
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     World loaded{kSize};
     std::shared_ptr<SavedChunks> saved;
     CreationOptions options;

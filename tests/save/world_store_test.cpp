@@ -32,9 +32,9 @@ SaveBatch SampleBatch(uint32_t seed) {
 }
 
 std::unique_ptr<WorldStore> MakeWorld(const std::string& folder) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Create(folder, SampleInfo(), result);
-    EXPECT_TRUE(result.ok()) << result.message;
+    OpenedStore result = WorldStore::Create(folder, SampleInfo());
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    EXPECT_TRUE(result.ok()) << result.message();
     return store;
 }
 
@@ -70,9 +70,9 @@ TEST(WorldStoreTest, ASaveReadsBackWholeInANewStore) {
         second.records = {{"player", {9}}};
         ASSERT_TRUE(store->Commit(second).ok());
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(result.ok()) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(result.ok()) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, SampleBatch(2).info);
@@ -98,17 +98,18 @@ TEST(WorldStoreTest, AWorldOpenInOneStoreIsRefusedToAnother) {
     std::unique_ptr<WorldStore> first = MakeWorld(folder);
     ASSERT_TRUE(first);
 
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Open(folder, result));
-    EXPECT_EQ(result.status, StoreStatus::InUse);
-    EXPECT_EQ(result.message, "in use by another Vorrel");
+    OpenedStore result = WorldStore::Open(folder);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.kind(), StoreStatus::InUse);
+    EXPECT_EQ(result.message(), "in use by another Vorrel");
     WorldInfo info;
-    EXPECT_EQ(WorldStore::Inspect(folder, info).status, StoreStatus::InUse);
+    EXPECT_EQ(WorldStore::Inspect(folder, info).kind(), StoreStatus::InUse);
     EXPECT_EQ(info.name, "World 1");
     EXPECT_TRUE(first->Commit(SampleBatch(3)).ok()) << "the first store is unaffected";
 
     first.reset();
-    EXPECT_TRUE(WorldStore::Open(folder, result)) << result.message;
+    result = WorldStore::Open(folder);
+    EXPECT_TRUE(result) << result.message();
 }
 
 TEST(WorldStoreTest, CreateRefusesAFolderThatHoldsAWorld) {
@@ -116,9 +117,9 @@ TEST(WorldStoreTest, CreateRefusesAFolderThatHoldsAWorld) {
     const std::string folder = scratch / "w1";
     MakeWorld(folder).reset();
     const std::vector<uint8_t> before = ReadBytes(folder + "/world.db");
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Create(folder, WorldInfo{}, result));
-    EXPECT_EQ(result.status, StoreStatus::Failed);
+    OpenedStore result = WorldStore::Create(folder, WorldInfo{});
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.kind(), StoreStatus::Failed);
     EXPECT_EQ(ReadBytes(folder + "/world.db"), before);
 }
 
@@ -187,15 +188,15 @@ TEST(WorldStoreTest, DamagedForeignAndNewerFilesAreReportedAndLeftAlone) {
         if (c.sqlAfterwards) ExecSql(path, c.sqlAfterwards);
         const std::vector<uint8_t> before = ReadBytes(path);
 
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         EXPECT_FALSE(store);
-        EXPECT_EQ(result.status, c.expected) << result.message;
-        EXPECT_EQ(result.message.rfind(c.message, 0), 0u) << result.message;
+        EXPECT_EQ(result.kind(), c.expected) << result.message();
+        EXPECT_EQ(result.message().rfind(c.message, 0), 0u) << result.message();
         WorldInfo info;
         const StoreResult inspected = WorldStore::Inspect(folder, info);
-        EXPECT_EQ(inspected.status, c.expected);
-        EXPECT_EQ(inspected.message, result.message) << "the list and the loader disagree";
+        EXPECT_EQ(inspected.kind(), c.expected);
+        EXPECT_EQ(inspected.message(), result.message()) << "the list and the loader disagree";
         EXPECT_EQ(ReadBytes(path), before) << "the file was changed";
     }
 }
@@ -210,19 +211,19 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     batch.info.rules = WorldRules::Comfort(true);
     batch.info.daySeconds = 412.25;
     {
-        StoreResult result;
         WorldInfo created = SampleInfo();
         created.rules = batch.info.rules;
-        std::unique_ptr<WorldStore> store = WorldStore::Create(folder, created, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Create(folder, created);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         EXPECT_EQ(info.rules, WorldRules::Comfort(true)) << "the rules are kept from the moment the world exists";
         ASSERT_TRUE(store->Commit(batch).ok());
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, batch.info);
@@ -234,8 +235,9 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     WriteBytes(older + "/world.db", SavedWorldBytes(scratch));
     ExecSql(older + "/world.db",
             "ALTER TABLE world DROP COLUMN rules; ALTER TABLE world DROP COLUMN day_seconds; PRAGMA user_version = 1");
-    store = WorldStore::Open(older, result);
-    ASSERT_TRUE(store) << result.message;
+    result = WorldStore::Open(older);
+    store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, SampleBatch(1).info) << "Classic rules, the day at its start";
     EXPECT_EQ(info.rules, WorldRules{});
@@ -243,8 +245,9 @@ TEST(WorldStoreTest, RulesAndTimeOfDayAreKeptAndAnOlderWorldOpensClassicAndIsUpg
     next.info.daySeconds = 30.0;
     ASSERT_TRUE(store->Commit(next).ok());
     store.reset();
-    store = WorldStore::Open(older, result);
-    ASSERT_TRUE(store) << result.message;
+    result = WorldStore::Open(older);
+    store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info, next.info);
     EXPECT_EQ(sqlite3_exec(store->database(), "SELECT rules, day_seconds FROM world", nullptr, nullptr, nullptr),
@@ -268,9 +271,9 @@ TEST(WorldStoreTest, BackupsKeepTheLastThreeCopies) {
         const std::string copy = scratch / ("copy" + std::to_string(n));
         std::filesystem::create_directory(copy);
         std::filesystem::copy_file(folder + "/backups/backup-" + std::to_string(n) + ".db", copy + "/world.db");
-        StoreResult result;
-        std::unique_ptr<WorldStore> opened = WorldStore::Open(copy, result);
-        ASSERT_TRUE(opened) << result.message;
+        OpenedStore result = WorldStore::Open(copy);
+        std::unique_ptr<WorldStore> opened = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(opened) << result.message();
         WorldInfo info;
         ASSERT_TRUE(opened->ReadInfo(info));
         EXPECT_EQ(info, SampleBatch(static_cast<uint32_t>(5 - n)).info);
@@ -350,12 +353,12 @@ TEST(WorldStoreTest, TheListAndTheChecksBeforeLoadingWriteNothing) {
         ASSERT_TRUE(before.count("world.db-wal"));
 
         WorldInfo info;
-        EXPECT_EQ(WorldStore::Inspect(folder, info).status, c.expected);
+        EXPECT_EQ(WorldStore::Inspect(folder, info).kind(), c.expected);
         EXPECT_EQ(FolderFiles(folder), before) << "listing changed the folder";
         if (c.expected == StoreStatus::Ok) continue;  // a good world may be played, and its log used
-        StoreResult result;
-        EXPECT_FALSE(WorldStore::Open(folder, result));
-        EXPECT_EQ(result.status, c.expected) << result.message;
+        OpenedStore result = WorldStore::Open(folder);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.kind(), c.expected) << result.message();
         EXPECT_EQ(FolderFiles(folder), before) << "a refused Load changed the folder";
     }
 }
@@ -372,16 +375,17 @@ TEST(WorldStoreTest, NoPathRemovedGetsAroundTheLock) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("world.db", 0) != 0) std::filesystem::remove_all(entry.path());
     }
-    StoreResult result;
-    EXPECT_FALSE(WorldStore::Open(folder, result));
-    EXPECT_EQ(result.status, StoreStatus::InUse) << result.message;
-    EXPECT_EQ(DeleteWorld(folder).status, StoreStatus::InUse);
+    OpenedStore result = WorldStore::Open(folder);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.kind(), StoreStatus::InUse) << result.message();
+    EXPECT_EQ(DeleteWorld(folder).kind(), StoreStatus::InUse);
     EXPECT_TRUE(std::filesystem::exists(folder + "/world.db"));
 
     const std::string moved = scratch / "moved";
     std::filesystem::rename(folder, moved);
-    EXPECT_FALSE(WorldStore::Open(moved, result));
-    EXPECT_EQ(result.status, StoreStatus::InUse) << result.message;
+    result = WorldStore::Open(moved);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.kind(), StoreStatus::InUse) << result.message();
 }
 
 // A save into a file that is no longer at the world's path would be lost with the process: each
@@ -410,8 +414,8 @@ TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
         removal.remove();
         EXPECT_FALSE(store->StillAtItsPath());
         const CommitResult gone = store->Commit(SampleBatch(2));
-        EXPECT_EQ(gone.failure, CommitFailure::Gone);
-        EXPECT_EQ(gone.message, "its file was deleted");
+        EXPECT_EQ(gone.kind(), CommitFailure::Gone);
+        EXPECT_EQ(gone.message(), "its file was deleted");
     }
     // A folder whose world.db is gone gets a new one in place, its other files kept.
     std::filesystem::remove_all(folder);
@@ -419,9 +423,9 @@ TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
     ASSERT_TRUE(store->Backup().ok());
     store.reset();
     std::filesystem::remove(folder + "/world.db");
-    StoreResult result;
-    store = WorldStore::Create(folder, SampleInfo(), result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Create(folder, SampleInfo());
+    store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     EXPECT_TRUE(store->Commit(SampleBatch(3)).ok());
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db"));
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -83,13 +83,16 @@ bool EditTogether(Session& s, int editsEach, uint32_t seed, bool host, std::vect
     return answered;
 }
 
-bool SameAsServer(Session& s) {
-    // The last edits' cells may still be on their way after their answers: a few rounds more.
-    s.until([] { return false; }, 0.3);
+// Whether every guest's copy comes to equal the server's world. The last edits' cells may still be
+// on their way after their answers (another guest's, over a slow link), so it is awaited, within
+// a deadline a busy machine keeps to.
+bool SameAsServer(Session& s, double seconds = 10.0) {
     const uint64_t server = WorldCellsDigest(s.server().world);
-    for (auto& g : s.guests)
-        if (WorldCellsDigest(g->game().world()) != server) return false;
-    return true;
+    return s.until([&] {
+        for (auto& g : s.guests)
+            if (WorldCellsDigest(g->game().world()) != server) return false;
+        return true;
+    }, seconds);
 }
 
 TEST(ServerSession, InterleavedEditsOfSeveralPlayersLeaveEveryWorldEqualToTheServers) {
@@ -249,9 +252,9 @@ TEST(ServerSession, AGuestKilledWithoutAGoodbyeIsRemovedAndKeptAndComesBackWhere
     ASSERT_TRUE(saved->SaveAndWait(s.server().world, s.server().saveContents(), 1765700100));
     const std::string folder = saved->folder();
     saved.reset();
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> players;
     ASSERT_TRUE(store->ReadPlayers(players));
     ASSERT_EQ(players.size(), 1u);
@@ -295,9 +298,9 @@ TEST(ServerSession, AStoppedServersSavedWorldLoadsWithEveryAppliedEdit) {
         folder = saved->folder();
         played = WorldCellsDigest(s.server().world);
     }
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     std::shared_ptr<SavedChunks> chunks = ReadSavedChunks(*store, info.size * info.size, 1);
@@ -318,7 +321,9 @@ TEST(ServerSession, AStoppedServersSavedWorldLoadsWithEveryAppliedEdit) {
 TEST(ServerSession, OverALossyLinkEveryEditArrivesInOrderAndTheWorldsEndEqual) {
     net::ServerConfig config;
     config.timeouts = ShortTimeouts();
-    config.timeouts.peerTimeoutMs = 5000;  // 10 % loss must not look like a lost guest
+    // As long as a dropped guest may take to go: 10 % loss in a test process starved of CPU by its
+    // neighbours (ENet resends later as the round trip it measures swells) must not look like one.
+    config.timeouts.peerTimeoutMs = 10000;
     Session s(config);
     net::test::LossyRelay relay(s.port(), 0.10, 100, 20, 424242u);
     s.hooks.push_back([&] { relay.pump(); });
@@ -331,7 +336,7 @@ TEST(ServerSession, OverALossyLinkEveryEditArrivesInOrderAndTheWorldsEndEqual) {
     ASSERT_TRUE(s.until([&] { return s.guests[1]->game().items().inventory.slots[0].id == STONE; }, 10.0));
     std::vector<int> sent;
     ASSERT_TRUE(EditTogether(s, 15, 31, false, &sent));
-    s.until([] { return false; }, 0.5);
+    EXPECT_TRUE(SameAsServer(s));
     for (size_t k = 0; k < s.guests.size(); ++k) {
         Guest* g = s.guests[k].get();
         // Every one answered, in the order they were sent.

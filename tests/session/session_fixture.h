@@ -81,9 +81,9 @@ public:
         config.bindAddress = "127.0.0.1";
         config.port = 0;
         if (config.timeouts.peerTimeoutMs == net::Timeouts{}.peerTimeoutMs) config.timeouts = ShortTimeouts();
-        std::string error;
-        link_ = ServerLink::open(server_, config, error);
-        if (!link_) throw std::runtime_error(error);
+        Result<std::unique_ptr<ServerLink>> opened = ServerLink::open(server_, config);
+        if (!opened.ok()) throw std::runtime_error(opened.message());
+        link_ = std::move(opened).value();
     }
 
     GameServer& server() { return server_; }

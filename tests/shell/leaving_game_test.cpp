@@ -14,10 +14,10 @@ struct Disk {
     bool full = true;
     int tries = 0;
     LeavingGame::Save save() {
-        return [this](std::string& problem) {
+        return [this]() -> Status {
             ++tries;
-            if (full) problem = "disk full";
-            return !full;
+            if (full) return Fail("disk full");
+            return {};
         };
     }
 };

@@ -63,9 +63,9 @@ TEST(SavedGameRetryTest, AFailedAutosaveIsWrittenByTheNextWithNothingChangedSinc
     }
     power_cut::Uninstall();
 
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
     ASSERT_TRUE(store->ReadChunks(chunks));
     ASSERT_EQ(chunks.size(), 1u);

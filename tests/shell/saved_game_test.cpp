@@ -115,9 +115,9 @@ TEST(SavedGameTest, AGameSavedAndLoadedIntoANewSessionComesBackWhole) {
             folder = saved->folder();
         }
 
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         EXPECT_EQ(info.type, c.type);
@@ -177,10 +177,10 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     const std::string folder = saved->folder();
     auto savedChunks = [&] {
         saved.reset();  // waits for the writer
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
         std::vector<std::pair<int, std::vector<uint8_t>>> chunks;
-        EXPECT_TRUE(store && store->ReadChunks(chunks)) << result.message;
+        EXPECT_TRUE(store && store->ReadChunks(chunks)) << result.message();
         std::set<int> indices;
         for (const auto& chunk : chunks) indices.insert(chunk.first);
         return indices;
@@ -189,8 +189,8 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
     saved->Tick(session->world, [&] { return session->saveContents(); }, 100.0, kNow + 10);
     saved->Tick(session->world, [&] { return session->saveContents(); }, 129.0, kNow + 39);
     EXPECT_TRUE(savedChunks().empty()) << "saved before 30 s had passed";
-    saved = std::make_unique<SavedGame>(WorldStore::Open(folder, *std::make_unique<StoreResult>()), session->world,
-                                        WorldInfo{}, session->saveContents());
+    saved = std::make_unique<SavedGame>(WorldStore::Open(folder).valueOr(nullptr), session->world, WorldInfo{},
+                                        session->saveContents());
     // In the middle of chunk 3 (x and z 0 to 32): its shadow stays in that chunk.
     ASSERT_TRUE(session->world.AddBlockAt(vec3(17, 103, 17), STONE));
     saved->Tick(session->world, [&] { return session->saveContents(); }, 200.0, kNow + 100);
@@ -223,12 +223,12 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
 // What a second process sees of a world a game has open, one line each: what opening, the world
 // list, renaming and deleting it answered.
 std::string SecondProcessLook(const std::string& worldsFolder, const std::string& folder) {
-    StoreResult opened;
-    const bool open = WorldStore::Open(folder, opened) != nullptr;
-    std::string look = "open " + std::string(open ? "yes" : "no") + ": " + opened.message + "\n";
+    OpenedStore opened = WorldStore::Open(folder);
+    const bool open = std::move(opened).valueOr(nullptr) != nullptr;
+    std::string look = "open " + std::string(open ? "yes" : "no") + ": " + opened.message() + "\n";
     for (const WorldEntry& w : ListWorlds(worldsFolder)) look += "listed " + w.info.name + ": " + w.problem + "\n";
-    look += "rename: " + RenameWorld(folder, "Taken").message + "\n";
-    look += "delete: " + DeleteWorld(folder).message + "\n";
+    look += "rename: " + RenameWorld(folder, "Taken").message() + "\n";
+    look += "delete: " + DeleteWorld(folder).message() + "\n";
     return look;
 }
 
@@ -284,9 +284,9 @@ TEST(SavedGameTest, ASecondProcessIsRefusedAWorldInUseAndTheFirstPlaysOn) {
     ASSERT_TRUE(saved->SaveAndWait(played->world, played->saveContents(), kNow + 2));
     EXPECT_TRUE(saved->TakeNotices().empty());
     saved.reset();
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    ASSERT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    ASSERT_TRUE(store) << result.message();
     WorldInfo info;
     ASSERT_TRUE(store->ReadInfo(info));
     EXPECT_EQ(info.name, "World 1");
@@ -313,9 +313,9 @@ std::vector<std::string> NoticesOnceWritten(SavedGame& saved, const std::string&
 }
 
 std::unique_ptr<GameSession> Reloaded(const std::string& folder) {
-    StoreResult result;
-    std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-    EXPECT_TRUE(store) << result.message;
+    OpenedStore result = WorldStore::Open(folder);
+    std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+    EXPECT_TRUE(store) << result.message();
     if (!store) return nullptr;
     WorldInfo info;
     EXPECT_TRUE(store->ReadInfo(info));
@@ -358,9 +358,9 @@ TEST(SavedGameTest, AWorldDeletedWhileItIsPlayedIsWrittenAnewWhole) {
 
     // Loaded, and its file deleted before any change: the quit's save writes it all again.
     {
-        StoreResult result;
-        std::unique_ptr<WorldStore> store = WorldStore::Open(folder, result);
-        ASSERT_TRUE(store) << result.message;
+        OpenedStore result = WorldStore::Open(folder);
+        std::unique_ptr<WorldStore> store = std::move(result).valueOr(nullptr);
+        ASSERT_TRUE(store) << result.message();
         WorldInfo info;
         ASSERT_TRUE(store->ReadInfo(info));
         std::shared_ptr<SavedChunks> chunks;

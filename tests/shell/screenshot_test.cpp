@@ -23,9 +23,9 @@ TEST(SaveScreenshot, MakesTheFolderAndNeverOverwritesAFileOfTheSameSecond) {
     const std::vector<std::vector<unsigned char>> shots = {{1, 2, 3}, {4, 5}, {6}};
     std::vector<std::string> paths;
     for (const auto& png : shots) {
-        std::string error;
-        paths.push_back(SaveScreenshot(folder, time, png, error));
-        ASSERT_FALSE(paths.back().empty()) << error;
+        const Result<std::string> saved = SaveScreenshot(folder, time, png);
+        ASSERT_TRUE(saved.ok()) << saved.message();
+        paths.push_back(saved.value());
     }
     EXPECT_EQ(paths[0], folder + "/2026-12-14_08-30-05.png");
     EXPECT_EQ(paths[1], folder + "/2026-12-14_08-30-05_2.png");
@@ -38,8 +38,8 @@ TEST(SaveScreenshot, MakesTheFolderAndNeverOverwritesAFileOfTheSameSecond) {
 
     // A file where the folder should be: reported, nothing written.
     std::ofstream(dir + "/blocked") << "x";
-    std::string error;
-    EXPECT_TRUE(SaveScreenshot(dir + "/blocked/screenshots", time, shots[0], error).empty());
-    EXPECT_FALSE(error.empty());
+    const Result<std::string> blocked = SaveScreenshot(dir + "/blocked/screenshots", time, shots[0]);
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_FALSE(blocked.message().empty());
     std::filesystem::remove_all(dir);
 }

@@ -174,9 +174,13 @@ TEST_F(SessionMultiplayerTest, AHostedGameIsFoundJoinedAndSharedBothWays) {
         });
     }));
     for (const MultiplayerEvent& e : guestEvents)
-        if (e.kind == MultiplayerEvent::Kind::Moved) EXPECT_NE(e.id, guest->selfId());
+        if (e.kind == MultiplayerEvent::Kind::Moved) {
+            EXPECT_NE(e.id, guest->selfId());
+        }
     for (const MultiplayerEvent& e : hostEvents)
-        if (e.kind == MultiplayerEvent::Kind::Moved) EXPECT_NE(e.id, GameServer::kLocalPlayer) << "the host's own";
+        if (e.kind == MultiplayerEvent::Kind::Moved) {
+            EXPECT_NE(e.id, GameServer::kLocalPlayer) << "the host's own";
+        }
 
     // The guest leaves: the host hears it, without a reason (a goodbye), and is alone again.
     guestSide.leave();
@@ -184,7 +188,9 @@ TEST_F(SessionMultiplayerTest, AHostedGameIsFoundJoinedAndSharedBothWays) {
     EXPECT_TRUE(guestSide.players().empty());
     ASSERT_TRUE(passUntil([&] { return has(hostEvents, MultiplayerEvent::Kind::Left, "bob"); }));
     for (const MultiplayerEvent& e : hostEvents)
-        if (e.kind == MultiplayerEvent::Kind::Left) EXPECT_EQ(e.text, "");
+        if (e.kind == MultiplayerEvent::Kind::Left) {
+            EXPECT_EQ(e.text, "");
+        }
     EXPECT_FALSE(hostSide.othersConnected());
     EXPECT_FALSE(has(guestEvents, MultiplayerEvent::Kind::Closed)) << "a guest that left is told nothing";
     hostSide.stopHosting();
@@ -235,7 +241,9 @@ TEST_F(SessionMultiplayerTest, AKickAndTheHostsEndAreToldToTheGuestOnce) {
     });
     EXPECT_EQ(closed, 1);
     for (const MultiplayerEvent& e : guestEvents)
-        if (e.kind == MultiplayerEvent::Kind::Closed) EXPECT_NE(e.text.find("Too noisy"), std::string::npos) << e.text;
+        if (e.kind == MultiplayerEvent::Kind::Closed) {
+            EXPECT_NE(e.text.find("Too noisy"), std::string::npos) << e.text;
+        }
     EXPECT_EQ(guestSide.role(), Multiplayer::Role::Alone);
     ASSERT_TRUE(passUntil([&] { return has(hostEvents, MultiplayerEvent::Kind::Left, "bob"); }));
 

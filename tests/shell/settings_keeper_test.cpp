@@ -33,12 +33,12 @@ TEST_F(SettingsKeeperTest, NoFileMeansDefaultsAndNothingWrittenUntilAChange) {
     SettingsKeeper keeper;
     EXPECT_TRUE(keeper.load(path).empty());
     EXPECT_EQ(keeper.settings(), Settings{});
-    std::string error;
-    EXPECT_TRUE(keeper.saveIfChanged(error));
+    EXPECT_TRUE(keeper.saveIfChanged().ok());
     EXPECT_FALSE(std::filesystem::exists(path)) << "an unchanged run leaves no file behind";
 
     keeper.settings().mouseSensitivity = 2.0f;
-    ASSERT_TRUE(keeper.saveIfChanged(error)) << error;
+    const Status written = keeper.saveIfChanged();
+    ASSERT_TRUE(written.ok()) << written.message();
     SettingsKeeper again;
     EXPECT_TRUE(again.load(path).empty());
     EXPECT_EQ(again.settings().mouseSensitivity, 2.0f) << "the change survives a restart";
@@ -53,12 +53,12 @@ TEST_F(SettingsKeeperTest, ADamagedFileGivesOneProblemPerBadLineKeepsTheGoodOnes
     EXPECT_EQ(problems.size(), 2u);
     EXPECT_EQ(keeper.settings().fieldOfView, Settings{}.fieldOfView);
     EXPECT_EQ(keeper.settings().masterVolume, 50);
-    std::string error;
-    EXPECT_TRUE(keeper.saveIfChanged(error));
+    EXPECT_TRUE(keeper.saveIfChanged().ok());
     EXPECT_EQ(ReadAll(path), text) << "reading alone never rewrites the player's file";
 
     keeper.settings().invertMouse = true;
-    ASSERT_TRUE(keeper.saveIfChanged(error)) << error;
+    const Status written = keeper.saveIfChanged();
+    ASSERT_TRUE(written.ok()) << written.message();
     const std::string saved = ReadAll(path);
     EXPECT_NE(saved.find("future_thing = 3"), std::string::npos) << saved;
     EXPECT_NE(saved.find("volume_master = 50"), std::string::npos) << saved;
@@ -72,16 +72,16 @@ TEST_F(SettingsKeeperTest, AFolderInTheFilesPlaceIsReportedAndTheRunGoesOnWithDe
     EXPECT_EQ(keeper.load(path).size(), 1u);
     EXPECT_EQ(keeper.settings(), Settings{});
     keeper.settings().fullscreen = true;
-    std::string error;
-    EXPECT_FALSE(keeper.saveIfChanged(error));
-    EXPECT_FALSE(error.empty());
+    const Status refused = keeper.saveIfChanged();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.message().empty());
     EXPECT_TRUE(keeper.settings().fullscreen) << "the run goes on with the change";
 
     // Once the file can be written, the next save writes what the failed one missed, with nothing
     // changed since.
     std::filesystem::remove(path);
-    error.clear();
-    EXPECT_TRUE(keeper.saveIfChanged(error)) << error;
+    const Status written = keeper.saveIfChanged();
+    EXPECT_TRUE(written.ok()) << written.message();
     EXPECT_NE(ReadAll(path).find("fullscreen = true"), std::string::npos) << ReadAll(path);
 }
 
@@ -89,6 +89,5 @@ TEST(SettingsKeeperNoPath, NoFolderIsOneProblemAndNeverAWrite) {
     SettingsKeeper keeper;
     EXPECT_EQ(keeper.load("").size(), 1u);
     keeper.settings().fullscreen = true;
-    std::string error;
-    EXPECT_TRUE(keeper.saveIfChanged(error));
+    EXPECT_TRUE(keeper.saveIfChanged().ok());
 }

@@ -278,19 +278,18 @@ TEST(SettingsFileTest, ThePathFollowsTheXdgRules) {
 
 TEST(SettingsFileTest, AFileThatCannotBeReadLeavesTheDefaults) {
     ScratchFolder dir;
-    ParsedSettings parsed;
-    EXPECT_TRUE(ReadSettingsFile(dir.path() + "/missing.conf", parsed).ok);
-    EXPECT_EQ(parsed.settings, Settings{});
+    const Result<ParsedSettings> missing = ReadSettingsFile(dir.path() + "/missing.conf");
+    ASSERT_TRUE(missing.ok());
+    EXPECT_EQ(missing.value().settings, Settings{});
 
     std::filesystem::create_directory(dir.path() + "/folder.conf");
-    EXPECT_FALSE(ReadSettingsFile(dir.path() + "/folder.conf", parsed).ok);
+    EXPECT_FALSE(ReadSettingsFile(dir.path() + "/folder.conf").ok());
     ASSERT_EQ(mkfifo((dir.path() + "/fifo.conf").c_str(), 0644), 0);
-    const SettingsFileResult fifo = ReadSettingsFile(dir.path() + "/fifo.conf", parsed);  // must not block
-    EXPECT_FALSE(fifo.ok);
-    EXPECT_EQ(fifo.message, dir.path() + "/fifo.conf is not a plain file");
-    EXPECT_EQ(parsed.settings, Settings{});
+    const Result<ParsedSettings> fifo = ReadSettingsFile(dir.path() + "/fifo.conf");  // must not block
+    EXPECT_FALSE(fifo.ok());
+    EXPECT_EQ(fifo.message(), dir.path() + "/fifo.conf is not a plain file");
 
-    EXPECT_FALSE(WriteFileAtomically(dir.path() + "/folder.conf", "x").ok) << "a folder in the file's place";
+    EXPECT_FALSE(WriteFileAtomically(dir.path() + "/folder.conf", "x").ok()) << "a folder in the file's place";
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/folder.conf"));
 }
 
@@ -298,17 +297,17 @@ TEST(SettingsFileTest, AFileThatCannotBeReadLeavesTheDefaults) {
 TEST(SettingsFileTest, AnInterruptedWriteLeavesTheOldFileOrTheNew) {
     ScratchFolder dir;
     const std::string path = dir.path() + "/deep/er/settings.conf";
-    ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok) << "folders on the way are made";
+    ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok()) << "folders on the way are made";
     for (WriteStep step : {WriteStep::TemporaryWritten, WriteStep::TemporarySynced, WriteStep::Renamed, WriteStep::Done}) {
         SCOPED_TRACE(static_cast<int>(step));
-        ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok);
-        WriteFileAtomically(path, "new\n", step);
+        ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok());
+        EXPECT_TRUE(WriteFileAtomically(path, "new\n", step).ok());
         const std::string now = ReadAll(path);
         EXPECT_TRUE(now == (step >= WriteStep::Renamed ? "new\n" : "old\n")) << now;
     }
     // What an interrupted write left behind does not stop the next one.
-    WriteFileAtomically(path, "half", WriteStep::TemporaryWritten);
-    ASSERT_TRUE(WriteFileAtomically(path, "final\n").ok);
+    EXPECT_TRUE(WriteFileAtomically(path, "half", WriteStep::TemporaryWritten).ok());
+    ASSERT_TRUE(WriteFileAtomically(path, "final\n").ok());
     EXPECT_EQ(ReadAll(path), "final\n");
 }
 
@@ -326,7 +325,7 @@ TEST(SettingsFileTest, ALinkedFileIsWrittenThroughTheLink) {
     std::filesystem::create_symlink("../../dotfiles/vorrel.conf", config + "/middle.conf");
     std::filesystem::create_symlink("middle.conf", config + "/settings.conf");
 
-    ASSERT_TRUE(WriteFileAtomically(config + "/settings.conf", "new\n").ok);
+    ASSERT_TRUE(WriteFileAtomically(config + "/settings.conf", "new\n").ok());
     EXPECT_TRUE(std::filesystem::is_symlink(config + "/settings.conf"));
     EXPECT_TRUE(std::filesystem::is_symlink(config + "/middle.conf"));
     EXPECT_EQ(ReadAll(real), "new\n");
@@ -339,7 +338,7 @@ TEST(SettingsFileTest, ALinkedFileIsWrittenThroughTheLink) {
 
     // A link to a file not there yet: the file is made where the link points.
     std::filesystem::create_symlink(dir.path() + "/dotfiles/later.conf", config + "/later.conf");
-    ASSERT_TRUE(WriteFileAtomically(config + "/later.conf", "made\n").ok);
+    ASSERT_TRUE(WriteFileAtomically(config + "/later.conf", "made\n").ok());
     EXPECT_TRUE(std::filesystem::is_symlink(config + "/later.conf"));
     EXPECT_EQ(ReadAll(dir.path() + "/dotfiles/later.conf"), "made\n");
 }
@@ -348,7 +347,7 @@ TEST(SettingsFileTest, ALinkedFileIsWrittenThroughTheLink) {
 TEST(SettingsFileTest, TwoGamesWritingAtOnceBothSucceed) {
     ScratchFolder dir;
     const std::string path = dir.path() + "/settings.conf";
-    ASSERT_TRUE(WriteFileAtomically(path, "start\n").ok);
+    ASSERT_TRUE(WriteFileAtomically(path, "start\n").ok());
     constexpr int kWrites = 150;
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
@@ -357,8 +356,8 @@ TEST(SettingsFileTest, TwoGamesWritingAtOnceBothSucceed) {
         if (children[c] == 0) {
             int failed = 0;
             for (int i = 0; i < kWrites; ++i)
-                failed += !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n")
-                               .ok;
+                failed +=
+                    !WriteFileAtomically(path, "game " + std::to_string(c) + " write " + std::to_string(i) + "\n").ok();
             _exit(failed > 255 ? 255 : failed);
         }
     }

@@ -22,10 +22,10 @@ protected:
 };
 
 TEST_F(CreateGameWorldTest, AcceptedSizeMakesTheGameWorldWithTheSeedSignExtended) {
-    std::string refusal = "stale";
-    const std::unique_ptr<World> world = CreateGameWorld(-5, 2, 0, kRoomFor16, refusal);
+    Result<std::unique_ptr<World>> created = CreateGameWorld(-5, 2, 0, kRoomFor16);
+    ASSERT_TRUE(created.ok()) << created.message();
+    const std::unique_ptr<World> world = std::move(created).value();
     ASSERT_NE(world, nullptr);
-    EXPECT_TRUE(refusal.empty());
     EXPECT_EQ(GLOBAL_WORLD_SEED, int64_t{-5});
     EXPECT_EQ(world->size, 2);
     EXPECT_EQ(world->chunkCount, 4);
@@ -46,9 +46,9 @@ TEST_F(CreateGameWorldTest, RefusedSizesMakeNoWorldAndLeaveTheSeedAlone) {
          "World size must be from 1 to 16 chunks: larger worlds do not fit in the memory available"},
     };
     for (const Case& c : cases) {
-        std::string refusal;
-        EXPECT_EQ(CreateGameWorld(77, c.size, 1, kRoomFor16, refusal), nullptr) << c.size;
-        EXPECT_EQ(refusal, c.reason);
+        const Result<std::unique_ptr<World>> created = CreateGameWorld(77, c.size, 1, kRoomFor16);
+        EXPECT_FALSE(created.ok()) << c.size;
+        EXPECT_EQ(created.message(), c.reason);
         EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
     }
 }
@@ -76,20 +76,22 @@ TEST_F(CreateGameWorldTest, FieldTextsAreCreatedAsTypedOrRefusedWithoutWrapping)
     };
     for (const Case& c : cases) {
         CurrentGlobalWorld::SetGlobalWorldSeed(0);
-        std::string refusal = "stale";
-        const std::unique_ptr<World> world = CreateGameWorldFromFields(c.seed, c.size, 0, kRoomFor16, refusal);
-        EXPECT_EQ(world != nullptr, c.refusal.empty()) << c.size;
-        EXPECT_EQ(refusal, c.refusal) << c.seed << " " << c.size;
+        Result<std::unique_ptr<World>> created = CreateGameWorldFromFields(c.seed, c.size, 0, kRoomFor16);
+        EXPECT_EQ(created.ok(), c.refusal.empty()) << c.size;
+        EXPECT_EQ(created.message(), c.refusal) << c.seed << " " << c.size;
+        const std::unique_ptr<World> world = std::move(created).valueOr(nullptr);
         EXPECT_EQ(GLOBAL_WORLD_SEED, c.seedMade) << c.seed;
         EXPECT_EQ(world ? world->size : 0, c.sizeMade) << c.size;
     }
 }
 
 TEST_F(CreateGameWorldTest, RunningOutOfMemoryIsReportedAndMakesNoWorld) {
-    std::string refusal;
     // Pretend the machine has unlimited memory, so the size is accepted and the allocation fails.
-    EXPECT_EQ(CreateGameWorld(9, kWorldSizeHardLimit, 1, std::numeric_limits<uint64_t>::max(), refusal), nullptr);
-    EXPECT_EQ(refusal.rfind("A world of size 46340 ran out of memory while it was created", 0), 0u) << refusal;
+    const Result<std::unique_ptr<World>> created = CreateGameWorld(9, kWorldSizeHardLimit, 1,
+                                                                   std::numeric_limits<uint64_t>::max());
+    EXPECT_FALSE(created.ok());
+    EXPECT_EQ(created.message().rfind("A world of size 46340 ran out of memory while it was created", 0), 0u)
+        << created.message();
     EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
 }
 

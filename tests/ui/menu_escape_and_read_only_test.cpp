@@ -52,8 +52,8 @@ protected:
 void MakeWorld(const std::string& folder, const char* name) {
     WorldInfo info;
     info.name = name;
-    StoreResult result;
-    ASSERT_NE(WorldStore::Create(folder, info, result), nullptr) << result.message;
+    const OpenedStore result = WorldStore::Create(folder, info);
+    ASSERT_TRUE(result) << result.message();
 }
 }  // namespace
 

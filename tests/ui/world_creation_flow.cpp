@@ -37,13 +37,12 @@ protected:
 
 TEST_F(GameWorldCreationTest, HandsOverTheWorldOneThreadMakesAndRefusesASecondStart) {
     GameWorldCreation creation(2);
+    const Status started = creation.Start(-7, 6, CHUNK_ISLAND, kRoom);
+    ASSERT_TRUE(started.ok()) << started.message();
     std::string refusal = "stale";
-    ASSERT_TRUE(creation.Start(-7, 6, CHUNK_ISLAND, kRoom, refusal));
-    EXPECT_TRUE(refusal.empty());
     EXPECT_TRUE(creation.Running());
     // Only one at a time, and nothing is handed over until the new world is complete.
-    std::string second;
-    EXPECT_FALSE(creation.Start(3, 2, CHUNK_FLAT, kRoom, second));
+    EXPECT_FALSE(creation.Start(3, 2, CHUNK_FLAT, kRoom).ok());
     EXPECT_EQ(creation.TakeCreated().world, nullptr);
     creation.Wait();
     EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Created);
@@ -73,7 +72,7 @@ TEST_F(GameWorldCreationTest, CancelHandsOverNothingAndKeepsTheSeed) {
         {
             GameWorldCreation creation(2);
             std::string refusal;
-            ASSERT_TRUE(creation.Start(1234, 24, CHUNK_DEFAULT, kRoom, refusal));
+            ASSERT_TRUE(creation.Start(1234, 24, CHUNK_DEFAULT, kRoom).ok());
             EXPECT_EQ(GLOBAL_WORLD_SEED, 1234);
             if (!viaDestructor) {
                 creation.Cancel();
@@ -91,7 +90,7 @@ TEST_F(GameWorldCreationTest, CancelHandsOverNothingAndKeepsTheSeed) {
 TEST_F(GameWorldCreationTest, AShortestTimeHoldsTheCompleteWorldBackAndCancelStillHandsOverNothing) {
     std::string refusal;
     GameWorldCreation held(2, std::chrono::hours(1));
-    ASSERT_TRUE(held.Start(99, 2, CHUNK_FLAT, kRoom, refusal));
+    ASSERT_TRUE(held.Start(99, 2, CHUNK_FLAT, kRoom).ok());
     held.Wait();
     EXPECT_EQ(held.Update(refusal), GameWorldCreation::State::Running);
     EXPECT_EQ(held.TakeCreated().world, nullptr);
@@ -101,7 +100,7 @@ TEST_F(GameWorldCreationTest, AShortestTimeHoldsTheCompleteWorldBackAndCancelSti
     EXPECT_EQ(GLOBAL_WORLD_SEED, 0);
 
     GameWorldCreation brief(2, std::chrono::milliseconds(50));
-    ASSERT_TRUE(brief.Start(99, 2, CHUNK_FLAT, kRoom, refusal));
+    ASSERT_TRUE(brief.Start(99, 2, CHUNK_FLAT, kRoom).ok());
     const auto started = std::chrono::steady_clock::now();
     GameWorldCreation::State state = GameWorldCreation::State::Running;
     while (state == GameWorldCreation::State::Running &&
@@ -117,11 +116,12 @@ TEST_F(GameWorldCreationTest, AShortestTimeHoldsTheCompleteWorldBackAndCancelSti
 TEST_F(GameWorldCreationTest, RefusedAndOutOfMemoryCreationsChangeNothing) {
     GameWorldCreation creation(2);
     std::string refusal;
-    EXPECT_FALSE(creation.Start(5, 0, CHUNK_DEFAULT, kRoom, refusal));
-    EXPECT_FALSE(refusal.empty());
+    const Status refused = creation.Start(5, 0, CHUNK_DEFAULT, kRoom);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.message().empty());
     EXPECT_FALSE(creation.Running());
     // Accepted because the memory is said to be unlimited; the allocation then fails.
-    ASSERT_TRUE(creation.Start(5, kWorldSizeHardLimit, CHUNK_DEFAULT, std::numeric_limits<uint64_t>::max(), refusal));
+    ASSERT_TRUE(creation.Start(5, kWorldSizeHardLimit, CHUNK_DEFAULT, std::numeric_limits<uint64_t>::max()).ok());
     creation.Wait();
     EXPECT_EQ(creation.Update(refusal), GameWorldCreation::State::Failed);
     EXPECT_EQ(refusal.rfind("A world of size 46340 ran out of memory", 0), 0u) << refusal;
