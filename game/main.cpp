@@ -98,12 +98,12 @@ net::LanBrowser::Options discoveryOptions() {
 // that a test's host answers only its own test's Join window, on the loopback.
 SessionMultiplayer::Options sharingOptions() {
     SessionMultiplayer::Options options;
-    net::HostPort target;
-    std::string error;
-    if (const char* test = getenv("VORREL_TEST_DISCOVERY");
-        test != nullptr && *test != '\0' && net::parseHostPort(test, target, error)) {
-        options.bindAddress = target.host;
-        options.discoveryPort = target.port;
+    if (const char* test = getenv("VORREL_TEST_DISCOVERY"); test != nullptr && *test != '\0') {
+        // A value that does not parse is told once, by the Join window's reading of it.
+        if (const Result<net::HostPort> target = net::parseHostPort(test); target.ok()) {
+            options.bindAddress = target.value().host;
+            options.discoveryPort = target.value().port;
+        }
     }
     return options;
 }
