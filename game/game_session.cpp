@@ -107,7 +107,7 @@ bool GameSession::startHosting(const net::ServerConfig& config, std::string& err
 
 void GameSession::stopHosting() {
     if (!hosting_) return;
-    hosting_->close(net::DisconnectReason::ServerStopping, "The host closed the world");
+    hosting_->close(net::DisconnectReason::ServerStopping, "Connection lost: the host closed the world");
     hosting_.reset();
     server->setLocalFeed(false);
 }

@@ -1,10 +1,10 @@
 """Two games play one world over the loopback, each on a display of its own with its own run and
 settings folders: A opens its world to friends from the pause window with a password, B finds it
 in the Join window's list, is refused a wrong password and asked again, and joins with the right
-one; B's break shows on A's screenshot (F2); A breaks the ground under B and B falls; B's chat
+one; B's break and then its building show on A's screenshots (F2); A breaks the ground under B and B falls; B's chat
 line is on A's screen and in A's log; Tab lists both players; A kicks B, who
 is told why, and B joins again where it left with what it held; A quits with B in, and B is back
-in the menu told that the host closed the world, running on."""
+in the menu told "Connection lost: the host closed the world", running on."""
 import math
 import os
 import re
@@ -189,6 +189,14 @@ class PlayTogetherTest(GameTestCase):
         self.break_and_pick_up(b, 0, "b-holds")
         wait_for("B's edit on A's screenshot",
                  lambda: differing(region(self.f2(a, "a-after"), *A_VIEW), region(before, *A_VIEW)) > 400)
+        # B builds the block back into its hole, A's screenshot shows the hole filled, and B takes
+        # the block out again.
+        hole = self.f2(a, "a-hole")
+        b.press_in_game(3)
+        wait_for("B's block on A's screenshot",
+                 lambda: differing(region(self.f2(a, "a-filled"), *A_VIEW), region(hole, *A_VIEW)) > 400)
+        self.assertFalse(slot_holds(b.screenshot("b-built"), 0), "B still holds the block it built")
+        self.break_and_pick_up(b, 0, "b-holds-once-more")
 
         # A breaks the last block B stands on, aiming from where it stands at that cell's top
         # (x 0 to 1, z -1 to 0, at y 25), and B falls a block.
@@ -240,9 +248,9 @@ class PlayTogetherTest(GameTestCase):
         b.shot_until("b-held-again", "B's blocks back in its hotbar",
                      lambda s: slot_holds(s, 0) and slot_holds(s, 1))
 
-        # A quits with B in: B is in the menu, told the host closed the world, and runs on.
+        # A quits with B in: B is in the menu, told "Connection lost" (the host closed the world), and runs on.
         self.assertEqual(a.quit_with_alt_f4(), 0)
-        wait_for("B told the host is gone", lambda: self.log_has(b, "Left the server: The host closed the world"))
+        wait_for("B told the host is gone", lambda: self.log_has(b, "Left the server: Connection lost: the host closed the world"))
         b.shot_until("b-lost", "the words on B's screen", red_text)
         wait_for("B's title without the players", lambda: "Players:" not in b.title())
         self.assertIsNone(b.process.poll())

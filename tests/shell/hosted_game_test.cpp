@@ -136,7 +136,7 @@ TEST_F(HostedGameTest, TheHostAndAGuestSeeEachOthersEditsAndEndWithOneWorld) {
     // Closing the world to guests tells them; the host plays on alone.
     host.stopHosting();
     ASSERT_TRUE(passUntil([&] { return guest->closed(); }));
-    EXPECT_EQ(guest->closeText(), "The host closed the world");
+    EXPECT_EQ(guest->closeText(), "Connection lost: the host closed the world");
     EXPECT_FALSE(host.hosting());
     pass();
 }

@@ -254,7 +254,7 @@ TEST_F(SessionMultiplayerTest, AKickAndTheHostsEndAreToldToTheGuestOnce) {
     ASSERT_TRUE(passUntil([&] { return hostSide.othersConnected(); }));
     hostSide.stopHosting();
     ASSERT_TRUE(passUntil([&] { return has(guestEvents, MultiplayerEvent::Kind::Closed); }));
-    EXPECT_EQ(guestEvents.back().text, "The host closed the world");
+    EXPECT_EQ(guestEvents.back().text, "Connection lost: the host closed the world");
     EXPECT_FALSE(hostSide.othersConnected());
 }
 
