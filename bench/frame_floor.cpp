@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Frame frame;
-    } kFrames[] = {{"Floor/ClearSwap", Frame::ClearSwap},   {"Floor/OneLayer", Frame::OneLayer},
-                   {"Floor/TwoLayers", Frame::TwoLayers},   {"Spawn/Frame", Frame::Spawn},
-                   {"Spawn/NoHud", Frame::SpawnNoHud},      {"Spawn/NoSwap", Frame::SpawnNoSwap}};
+    } kFrames[] = {{"Floor/ClearSwap", Frame::ClearSwap}, {"Floor/OneLayer", Frame::OneLayer},
+                   {"Floor/TwoLayers", Frame::TwoLayers}, {"Spawn/Frame", Frame::Spawn},
+                   {"Spawn/NoHud", Frame::SpawnNoHud},    {"Spawn/NoSwap", Frame::SpawnNoSwap}};
     for (const auto& frame : kFrames)
         benchmark::RegisterBenchmark(frame.name, runFrames, frame.frame)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();

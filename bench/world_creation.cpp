@@ -129,8 +129,8 @@ void BM_MeshAllChunks(benchmark::State& state) {
     for (auto _ : state)
         for (WorldChunk& chunk : world.chunks) chunk.GenerateBatch();
     // Seconds per chunk (printed with an SI prefix, e.g. 60u = 60 microseconds).
-    state.counters["per_chunk"] =
-        benchmark::Counter(256.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_chunk"] = benchmark::Counter(256.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MeshAllChunks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 }  // namespace

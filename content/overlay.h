@@ -22,11 +22,11 @@
 struct OverlayRecord {
     enum class Kind { Quad, Label };
     Kind kind = Kind::Quad;
-    vec3 position{0.0f, 0.0f, 0.0f};    // model translation (labels: after centring and offset)
-    vec2 size{0.0f, 0.0f};              // quads only
-    int uiTexture = -1;                 // VorrelContent::textures_items index, quads only
-    int iconId = -1;                    // VorrelContent::sideTextures index, quads only
-    std::string text;                   // labels only
+    vec3 position{0.0f, 0.0f, 0.0f};  // model translation (labels: after centring and offset)
+    vec2 size{0.0f, 0.0f};            // quads only
+    int uiTexture = -1;               // VorrelContent::textures_items index, quads only
+    int iconId = -1;                  // VorrelContent::sideTextures index, quads only
+    std::string text;                 // labels only
     vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 

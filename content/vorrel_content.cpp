@@ -52,14 +52,14 @@ const TextureEntry kInterfaceTextures[] = {
 };
 
 const TextureEntry kIcons[] = {
-    {0, "vorrel/textures/ui/sides/grass_side.png"},      {1, "vorrel/textures/ui/sides/dirt_side.png"},
-    {2, "vorrel/textures/ui/sides/stone_side.png"},      {3, "vorrel/textures/ui/sides/log_side.png"},
-    {4, "vorrel/textures/ui/sides/planks_side.png"},     {5, "vorrel/textures/ui/sides/leaves_side.png"},
-    {6, "vorrel/textures/ui/sides/glass_side.png"},      {7, "vorrel/textures/ui/sides/furnace_side.png"},
-    {8, "vorrel/textures/ui/sides/gold_ore_side.png"},   {9, "vorrel/textures/ui/sides/iron_ore_side.png"},
-    {10, "vorrel/textures/ui/sides/tin_ore_side.png"},   {11, "vorrel/textures/ui/sides/yellow_lamp_side.png"},
-    {18, "vorrel/textures/ui/items/gold_ingot.png"},     {19, "vorrel/textures/ui/items/iron_ingot.png"},
-    {20, "vorrel/textures/ui/items/tin_ingot.png"},      {21, "vorrel/textures/ui/items/bronze_ingot.png"},
+    {0, "vorrel/textures/ui/sides/grass_side.png"},    {1, "vorrel/textures/ui/sides/dirt_side.png"},
+    {2, "vorrel/textures/ui/sides/stone_side.png"},    {3, "vorrel/textures/ui/sides/log_side.png"},
+    {4, "vorrel/textures/ui/sides/planks_side.png"},   {5, "vorrel/textures/ui/sides/leaves_side.png"},
+    {6, "vorrel/textures/ui/sides/glass_side.png"},    {7, "vorrel/textures/ui/sides/furnace_side.png"},
+    {8, "vorrel/textures/ui/sides/gold_ore_side.png"}, {9, "vorrel/textures/ui/sides/iron_ore_side.png"},
+    {10, "vorrel/textures/ui/sides/tin_ore_side.png"}, {11, "vorrel/textures/ui/sides/yellow_lamp_side.png"},
+    {18, "vorrel/textures/ui/items/gold_ingot.png"},   {19, "vorrel/textures/ui/items/iron_ingot.png"},
+    {20, "vorrel/textures/ui/items/tin_ingot.png"},    {21, "vorrel/textures/ui/items/bronze_ingot.png"},
     {22, "vorrel/textures/ui/items/tree_sapling.png"},
 };
 
@@ -154,9 +154,11 @@ bool VorrelContent::loadAll() {
         if (code == 1)
             ++builtShaders;
         else if (code == -1)
-            failure = "!!! SHADER BUILD FAILED !!!\nBasic vertex shader have errors or game cant open file!\nVorrel closed!";
+            failure =
+                "!!! SHADER BUILD FAILED !!!\nBasic vertex shader have errors or game cant open file!\nVorrel closed!";
         else if (code == -2)
-            failure = "!!! SHADER BUILD FAILED !!!\nBasic fragment shader have errors or game cant open file!\nVorrel closed!";
+            failure =
+                "!!! SHADER BUILD FAILED !!!\nBasic fragment shader have errors or game cant open file!\nVorrel closed!";
         else if (code == -3)
             failure = "!!! SHADER BUILD FAILED !!!\nBasic shader cant link program!\nVorrel closed!";
         if (failure != nullptr) {
@@ -172,15 +174,22 @@ bool VorrelContent::loadAll() {
     const OpenGLShader& ui = shaders[1];
     const OpenGLShader& tui = shaders[2];
     *shaderUniforms = ShaderUniforms{
-        basic.getUnfiformLocation("uModel"),        basic.getUnfiformLocation("uProjection"),
-        basic.getUnfiformLocation("uView"),         basic.getUnfiformLocation("uColor"),
-        basic.getUnfiformLocation("uLightOverride"), basic.getUnfiformLocation("uSkyFactor"),
-        basic.getUnfiformLocation("t"),             basic.getUnfiformLocation("t2"),
-        basic.getUnfiformLocation("usingSecondTexture"), basic.getUnfiformLocation("uFade"),
+        basic.getUnfiformLocation("uModel"),
+        basic.getUnfiformLocation("uProjection"),
+        basic.getUnfiformLocation("uView"),
+        basic.getUnfiformLocation("uColor"),
+        basic.getUnfiformLocation("uLightOverride"),
+        basic.getUnfiformLocation("uSkyFactor"),
+        basic.getUnfiformLocation("t"),
+        basic.getUnfiformLocation("t2"),
+        basic.getUnfiformLocation("usingSecondTexture"),
+        basic.getUnfiformLocation("uFade"),
         basic.getUnfiformLocation("uFadeColour"),
-        ui.getUnfiformLocation("uModel"),           ui.getUnfiformLocation("uProjection"),
+        ui.getUnfiformLocation("uModel"),
+        ui.getUnfiformLocation("uProjection"),
         ui.getUnfiformLocation("uColor"),
-        tui.getUnfiformLocation("uModel"),          tui.getUnfiformLocation("uProjection"),
+        tui.getUnfiformLocation("uModel"),
+        tui.getUnfiformLocation("uProjection"),
         tui.getUnfiformLocation("uColor"),
     };
 

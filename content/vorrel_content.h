@@ -13,8 +13,8 @@
 #include "engine/texture.h"
 
 struct ShaderUniforms {
-    int32_t basicModel, basicProjection, basicView, basicColor, basicLightOverride, basicSkyFactor,
-        basicTexture, basicSecondTexture, basicUsingSecondTexture, basicFade, basicFadeColour;
+    int32_t basicModel, basicProjection, basicView, basicColor, basicLightOverride, basicSkyFactor, basicTexture,
+        basicSecondTexture, basicUsingSecondTexture, basicFade, basicFadeColour;
     int32_t uiModel, uiProjection, uiColor;
     int32_t tuiModel, tuiProjection, tuiColor;
 };
@@ -34,7 +34,7 @@ public:
     static Model* models;              // 1
     static OpenGLShader* shaders;      // 3: basic, ui, tui
     static ShaderUniforms* shaderUniforms;
-    static PreparedSound* sounds;      // 8: 0 place, 1 dig, 2 pickup, 3 step; 4 and 5 the music
+    static PreparedSound* sounds;  // 8: 0 place, 1 dig, 2 pickup, 3 step; 4 and 5 the music
     static constexpr int kPlaceSound = 0, kDigSound = 1, kStepSound = 3;
     static constexpr int kMusicTracks[2] = {4, 5};
 };

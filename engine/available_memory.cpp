@@ -181,8 +181,8 @@ std::optional<uint64_t> availableMemory(const std::string& root) {
         const long pageSize = sysconf(_SC_PAGESIZE);
         if (pages > 0 && pageSize > 0) available = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
     }
-    const std::vector<std::string> folders =
-        memoryCgroupFolders(readFile(root + "/proc/self/cgroup"), readFile(root + "/proc/self/mountinfo"));
+    const std::vector<std::string> folders = memoryCgroupFolders(readFile(root + "/proc/self/cgroup"),
+                                                                 readFile(root + "/proc/self/mountinfo"));
     for (const std::string& folder : folders) {
         const std::string at = root + folder + "/";
         CgroupMemoryFiles files;

@@ -13,7 +13,8 @@ std::vector<Index> quadPattern(uint32_t faces) {
     static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     std::vector<Index> out(static_cast<size_t>(faces) * 6);
     for (uint32_t f = 0; f < faces; ++f)
-        for (int i = 0; i < 6; ++i) out[static_cast<size_t>(f) * 6 + static_cast<size_t>(i)] = static_cast<Index>(f * 4 + kQuad[i]);
+        for (int i = 0; i < 6; ++i)
+            out[static_cast<size_t>(f) * 6 + static_cast<size_t>(i)] = static_cast<Index>(f * 4 + kQuad[i]);
     return out;
 }
 }  // namespace
@@ -49,7 +50,9 @@ void GLQuadIndices::bindFor(uint32_t faces) {
 }
 
 GLCompactQuads::GLCompactQuads(GLCompactQuads&& other) noexcept
-    : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)), shortIndices_(other.shortIndices_),
+    : vao_(std::exchange(other.vao_, 0)),
+      vbo_(std::exchange(other.vbo_, 0)),
+      shortIndices_(other.shortIndices_),
       bytes_(std::exchange(other.bytes_, 0)) {}
 
 GLCompactQuads& GLCompactQuads::operator=(GLCompactQuads&& other) noexcept {

@@ -30,7 +30,7 @@
 
 class GuiFont {
 public:
-    static constexpr float kPixels = 16.0f;   // the merged font's size: its glyphs sit in ImGui's 13-pixel lines
+    static constexpr float kPixels = 16.0f;  // the merged font's size: its glyphs sit in ImGui's 13-pixel lines
     static constexpr size_t kMaxWanted = 4096;
 
     bool load(void* data, size_t bytes, ImFontAtlas& atlas);
@@ -46,9 +46,9 @@ private:
 
     bool loaded_ = false;
     bool stale_ = false;
-    std::vector<bool> fontHas_;      // by code point, U+0000 to U+FFFF
-    std::vector<bool> seen_;         // code points want() has already looked at
-    std::vector<ImWchar> wanted_;    // beyond the base ranges, in the order wanted
+    std::vector<bool> fontHas_;    // by code point, U+0000 to U+FFFF
+    std::vector<bool> seen_;       // code points want() has already looked at
+    std::vector<ImWchar> wanted_;  // beyond the base ranges, in the order wanted
     // The ranges the atlas reads at every build: Dear ImGui keeps the pointer, so this array is
     // allocated once, at its largest, and rewritten in place.
     std::vector<ImWchar> ranges_;

@@ -12,49 +12,53 @@ int virtualKeyFromGlfw(int key) {
     if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F24) return kF1 + (key - GLFW_KEY_F1);
     if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return kNumpad0 + (key - GLFW_KEY_KP_0);
     switch (key) {
-        case GLFW_KEY_SPACE: return kSpace;
-        case GLFW_KEY_ESCAPE: return kEscape;
-        case GLFW_KEY_ENTER: case GLFW_KEY_KP_ENTER: return kEnter;
-        case GLFW_KEY_TAB: return kTab;
-        case GLFW_KEY_BACKSPACE: return kBackspace;
-        case GLFW_KEY_INSERT: return kInsert;
-        case GLFW_KEY_DELETE: return kDelete;
-        case GLFW_KEY_RIGHT: return kRight;
-        case GLFW_KEY_LEFT: return kLeft;
-        case GLFW_KEY_DOWN: return kDown;
-        case GLFW_KEY_UP: return kUp;
-        case GLFW_KEY_PAGE_UP: return kPageUp;
-        case GLFW_KEY_PAGE_DOWN: return kPageDown;
-        case GLFW_KEY_HOME: return kHome;
-        case GLFW_KEY_END: return kEnd;
-        case GLFW_KEY_CAPS_LOCK: return kCapsLock;
-        case GLFW_KEY_SCROLL_LOCK: return kScrollLock;
-        case GLFW_KEY_NUM_LOCK: return kNumLock;
-        case GLFW_KEY_PRINT_SCREEN: return kPrintScreen;
-        case GLFW_KEY_PAUSE: return kPause;
-        case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return kShift;
-        case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return kControl;
-        case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return kAlt;
-        case GLFW_KEY_LEFT_SUPER: return kLeftSuper;
-        case GLFW_KEY_RIGHT_SUPER: return kRightSuper;
-        case GLFW_KEY_MENU: return kMenu;
-        case GLFW_KEY_KP_DECIMAL: return kNumpadDecimal;
-        case GLFW_KEY_KP_DIVIDE: return kNumpadDivide;
-        case GLFW_KEY_KP_MULTIPLY: return kNumpadMultiply;
-        case GLFW_KEY_KP_SUBTRACT: return kNumpadSubtract;
-        case GLFW_KEY_KP_ADD: return kNumpadAdd;
-        case GLFW_KEY_SEMICOLON: return kSemicolon;
-        case GLFW_KEY_EQUAL: return kEqual;
-        case GLFW_KEY_COMMA: return kComma;
-        case GLFW_KEY_MINUS: return kMinus;
-        case GLFW_KEY_PERIOD: return kPeriod;
-        case GLFW_KEY_SLASH: return kSlash;
-        case GLFW_KEY_GRAVE_ACCENT: return kGrave;
-        case GLFW_KEY_LEFT_BRACKET: return kLeftBracket;
-        case GLFW_KEY_BACKSLASH: return kBackslash;
-        case GLFW_KEY_RIGHT_BRACKET: return kRightBracket;
-        case GLFW_KEY_APOSTROPHE: return kApostrophe;
-        default: return -1;
+    case GLFW_KEY_SPACE: return kSpace;
+    case GLFW_KEY_ESCAPE: return kEscape;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: return kEnter;
+    case GLFW_KEY_TAB: return kTab;
+    case GLFW_KEY_BACKSPACE: return kBackspace;
+    case GLFW_KEY_INSERT: return kInsert;
+    case GLFW_KEY_DELETE: return kDelete;
+    case GLFW_KEY_RIGHT: return kRight;
+    case GLFW_KEY_LEFT: return kLeft;
+    case GLFW_KEY_DOWN: return kDown;
+    case GLFW_KEY_UP: return kUp;
+    case GLFW_KEY_PAGE_UP: return kPageUp;
+    case GLFW_KEY_PAGE_DOWN: return kPageDown;
+    case GLFW_KEY_HOME: return kHome;
+    case GLFW_KEY_END: return kEnd;
+    case GLFW_KEY_CAPS_LOCK: return kCapsLock;
+    case GLFW_KEY_SCROLL_LOCK: return kScrollLock;
+    case GLFW_KEY_NUM_LOCK: return kNumLock;
+    case GLFW_KEY_PRINT_SCREEN: return kPrintScreen;
+    case GLFW_KEY_PAUSE: return kPause;
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: return kShift;
+    case GLFW_KEY_LEFT_CONTROL:
+    case GLFW_KEY_RIGHT_CONTROL: return kControl;
+    case GLFW_KEY_LEFT_ALT:
+    case GLFW_KEY_RIGHT_ALT: return kAlt;
+    case GLFW_KEY_LEFT_SUPER: return kLeftSuper;
+    case GLFW_KEY_RIGHT_SUPER: return kRightSuper;
+    case GLFW_KEY_MENU: return kMenu;
+    case GLFW_KEY_KP_DECIMAL: return kNumpadDecimal;
+    case GLFW_KEY_KP_DIVIDE: return kNumpadDivide;
+    case GLFW_KEY_KP_MULTIPLY: return kNumpadMultiply;
+    case GLFW_KEY_KP_SUBTRACT: return kNumpadSubtract;
+    case GLFW_KEY_KP_ADD: return kNumpadAdd;
+    case GLFW_KEY_SEMICOLON: return kSemicolon;
+    case GLFW_KEY_EQUAL: return kEqual;
+    case GLFW_KEY_COMMA: return kComma;
+    case GLFW_KEY_MINUS: return kMinus;
+    case GLFW_KEY_PERIOD: return kPeriod;
+    case GLFW_KEY_SLASH: return kSlash;
+    case GLFW_KEY_GRAVE_ACCENT: return kGrave;
+    case GLFW_KEY_LEFT_BRACKET: return kLeftBracket;
+    case GLFW_KEY_BACKSLASH: return kBackslash;
+    case GLFW_KEY_RIGHT_BRACKET: return kRightBracket;
+    case GLFW_KEY_APOSTROPHE: return kApostrophe;
+    default: return -1;
     }
 }
 

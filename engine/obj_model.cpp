@@ -86,7 +86,8 @@ bool ObjModel::LoadFromText(const std::string& objText, const MaterialSource& re
             v.position = vec3(attrib.vertices[idx.vertex_index * 3], attrib.vertices[idx.vertex_index * 3 + 1],
                               attrib.vertices[idx.vertex_index * 3 + 2]);
             if (idx.texcoord_index >= 0 && static_cast<size_t>(idx.texcoord_index) * 2 + 1 < attrib.texcoords.size())
-                v.texture = vec2(attrib.texcoords[idx.texcoord_index * 2], attrib.texcoords[idx.texcoord_index * 2 + 1]);
+                v.texture = vec2(attrib.texcoords[idx.texcoord_index * 2],
+                                 attrib.texcoords[idx.texcoord_index * 2 + 1]);
             if (idx.normal_index >= 0 && static_cast<size_t>(idx.normal_index) * 3 + 2 < attrib.normals.size())
                 v.normal = vec3(attrib.normals[idx.normal_index * 3], attrib.normals[idx.normal_index * 3 + 1],
                                 attrib.normals[idx.normal_index * 3 + 2]);

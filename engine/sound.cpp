@@ -18,7 +18,7 @@ ALCcontext* context = nullptr;
 // Every source and buffer made, so that stopping sound releases them before the context goes.
 std::vector<ALuint> preparedSources, preparedBuffers;
 std::vector<ALuint> musicSources;  // of preparedSources, those that play at the music gain
-float effectsGain = 1.0f;  // OpenAL's own default: every effect plays at full volume
+float effectsGain = 1.0f;          // OpenAL's own default: every effect plays at full volume
 float musicGain = 1.0f;
 
 bool isMusic(ALuint source) {

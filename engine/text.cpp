@@ -316,7 +316,7 @@ void GLText::draw(float x, float y, float scale) {
                 const float v0 = g.atlasY / static_cast<float>(atlasHeight_);
                 const float u1 = (g.atlasX + static_cast<float>(g.width)) / atlasWidth_;
                 const float v1 = (g.atlasY + static_cast<float>(g.rows)) / atlasHeight_;
-                const float quad[20] = {left, top,    0, u0, v0, right, top,    0, u1, v0,
+                const float quad[20] = {left,  top,    0, u0, v0, right, top,    0, u1, v0,
                                         right, bottom, 0, u1, v1, left,  bottom, 0, u0, v1};
                 vertices.insert(vertices.end(), quad, quad + 20);
                 const uint32_t quadIndices[6] = {base, base + 1, base + 2, base, base + 2, base + 3};

@@ -19,9 +19,12 @@ inline char32_t NextCodePoint(std::string_view text, size_t& at) {
     }
     size_t length = 0;
     char32_t value = 0, least = 0;
-    if ((lead & 0xE0) == 0xC0) length = 2, value = lead & 0x1F, least = 0x80;
-    else if ((lead & 0xF0) == 0xE0) length = 3, value = lead & 0x0F, least = 0x800;
-    else if ((lead & 0xF8) == 0xF0) length = 4, value = lead & 0x07, least = 0x10000;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, value = lead & 0x1F, least = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, value = lead & 0x0F, least = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, value = lead & 0x07, least = 0x10000;
     if (length == 0 || at + length > text.size()) {
         ++at;
         return kReplacementCharacter;

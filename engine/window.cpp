@@ -88,14 +88,16 @@ void onMouseButton(GLFWwindow*, int button, int action, int) {
 }
 
 void onCursor(GLFWwindow* window, double x, double y) {
-    if (haveLastCursor) Win32_Mouse::addMouseDelta(vec2(static_cast<float>(x - lastCursorX), static_cast<float>(y - lastCursorY)));
+    if (haveLastCursor)
+        Win32_Mouse::addMouseDelta(vec2(static_cast<float>(x - lastCursorX), static_cast<float>(y - lastCursorY)));
     lastCursorX = x;
     lastCursorY = y;
     haveLastCursor = true;
     int w = 0, h = 0;
     glfwGetWindowSize(window, &w, &h);
     if (w > 0 && h > 0)
-        Win32_Mouse::setMousePosition(vec2(static_cast<float>(x) * kDrawingWidth / w, static_cast<float>(y) * kDrawingHeight / h));
+        Win32_Mouse::setMousePosition(
+            vec2(static_cast<float>(x) * kDrawingWidth / w, static_cast<float>(y) * kDrawingHeight / h));
 }
 
 // A change of cursor mode moves the reported position without any motion of the mouse:
@@ -221,15 +223,15 @@ void Win32_Window::setFullscreen(bool enabled) {
         // The monitor's current mode: the window covers it without a mode switch (borderless).
         glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     } else {
-        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_,
-                             GLFW_DONT_CARE);
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_, GLFW_DONT_CARE);
     }
 }
 
 bool Win32_Window::isFullscreen() const { return window_ != nullptr && glfwGetWindowMonitor(window_) != nullptr; }
 
 void Win32_Window::registerRawInput() {
-    if (window_ != nullptr && glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
+    if (window_ != nullptr && glfwRawMouseMotionSupported())
+        glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
 }
 
 bool Win32_Window::isOpen() {
@@ -301,7 +303,8 @@ Image Win32_Window::readFrame() const {
     image.pixels.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row],
+                    row);
     // The frame's alpha is whatever blending left there; the screen shows it opaque.
     for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;

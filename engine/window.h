@@ -70,4 +70,3 @@ void PostQuitMessage(int exitCode);
 
 // True once a window has brought the window system up (key names need it).
 bool windowSystemReady();
-

@@ -44,7 +44,7 @@ private:
     bool calendar_ = true;
     CalendarSource calendarNow_;
     SecondsSource secondsNow_;
-    mutable double offset_ = 0.0;       // calendar: the tests' head start; world: its seconds so far
+    mutable double offset_ = 0.0;        // calendar: the tests' head start; world: its seconds so far
     mutable std::time_t startTime_ = 0;  // calendar: taken at the first read
     mutable bool started_ = false;
     mutable double lastReading_ = 0.0;  // world: the source when last counted

@@ -128,7 +128,7 @@ public:
 
     std::unique_ptr<GameServer> server;  // the world's authority; null for a guest
 private:
-    std::unique_ptr<GuestLink> guest_;   // a guest's link and copy of the game; null otherwise
+    std::unique_ptr<GuestLink> guest_;  // a guest's link and copy of the game; null otherwise
     std::unique_ptr<ServerLink> hosting_;
     bool leftServer_ = false;
     bool screenNoted_ = false;
@@ -152,13 +152,13 @@ public:
     UserInterface ui;
     DroppedItemsDrawing itemsDrawing;
     SaplingsDrawing saplingsDrawing;
-    vec3 start;                 // where the player started; a saved position refused goes back here
+    vec3 start;        // where the player started; a saved position refused goes back here
     WorldRules rules;  // the world's, as it was created (setRules)
     // The world's own day: from the world's start (or the time it was saved at) while the game
     // runs; the frame shows it in place of the window's day when the player's settings say so.
     DayClock worldDay = DayClock::OfWorld();
-    Settings settings;  // the player's settings in effect (ApplySettings)
-    GameSounds sounds;  // digging, building, steps and the music, as the settings have them
+    Settings settings;          // the player's settings in effect (ApplySettings)
+    GameSounds sounds;          // digging, building, steps and the music, as the settings have them
     float drawDistance = 0.0f;  // world units across the ground; 0 draws the whole world
     // The frame loop's own keys as the player has bound them (the player's are in its controls).
     PhysicalInput respawnKey{PhysicalInput::Kind::VirtualKey, VirtualKey::kR};

@@ -60,7 +60,8 @@ void applyCursor(Win32_Window& window, CursorMode mode) {
 }
 
 int64_t wallSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // True on the frame a key goes down.
@@ -419,8 +420,7 @@ int main(int argc, char** argv) {
             carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Signal, !rules.paused(), saveOnTheWayOut),
                      "Quit on a signal");
         } else if (quitChordPressed || closeAsked) {
-            carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, !rules.paused(), saveOnTheWayOut),
-                     "Quit");
+            carryOut(leaving.request(LeaveTo::Quit, LeaveAskedBy::Player, !rules.paused(), saveOnTheWayOut), "Quit");
         }
         // Escape answers the question as Back to the game does (and does nothing else this pass).
         const bool escapePressed = escapeKey.pressed();
@@ -453,7 +453,8 @@ int main(int argc, char** argv) {
         ++frameCounter;
         const auto now = std::chrono::system_clock::now();
         const float sinceTitle =
-            static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) / 1e9f;
+            static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTitleUpdate).count()) /
+            1e9f;
         if (sinceTitle >= 1.0f) {
             const GameSession* session = rules.session();
             window->setTitle(buildTitle(splashPart, frameCounter, session ? session->eye.position : vec3(0.0f),
@@ -511,12 +512,13 @@ int main(int argc, char** argv) {
         }
         if (GameSession* session = rules.session()) {
             shared.drawHud(steadySeconds());
-            const std::optional<InventoryHelp> help =
-                rules.paused() ? std::nullopt
-                               : InventoryHelpOf(session->ui, session->inventory, session->furnaces, session->settings);
-            const GameLayerAnswer answer =
-                DrawGameLayer(rules.paused(), notices, settings, settingsWindow, help ? &*help : nullptr,
-                              pauseSharing.get(), nullptr, leaving.asking() ? &leaving.problem() : nullptr);
+            const std::optional<InventoryHelp> help = rules.paused()
+                                                          ? std::nullopt
+                                                          : InventoryHelpOf(session->ui, session->inventory,
+                                                                            session->furnaces, session->settings);
+            const GameLayerAnswer answer = DrawGameLayer(rules.paused(), notices, settings, settingsWindow,
+                                                         help ? &*help : nullptr, pauseSharing.get(), nullptr,
+                                                         leaving.asking() ? &leaving.problem() : nullptr);
             if (answer.settingsChanged) settingsChanged();
             const char* how = leaving.destination() == LeaveTo::Title ? "Back to the title" : "Quit";
             switch (answer.choice) {
@@ -584,9 +586,9 @@ int main(int argc, char** argv) {
     // loop left otherwise is saved now.
     if (GameSession* session = rules.session(); session != nullptr && session->saved && !leaveSettled) {
         if (!session->saved->SaveAndWait(session->world, session->saveContents(), wallSeconds()))
-            FileLogger::logToFile("The world could not be saved on the way out (" + session->saved->problem() +
-                                  "); lost since its last save: " +
-                                  session->saved->Unsaved(session->world, session->saveContents()));
+            FileLogger::logToFile(
+                "The world could not be saved on the way out (" + session->saved->problem() +
+                "); lost since its last save: " + session->saved->Unsaved(session->world, session->saveContents()));
     }
     FileLogger::closeLogger();
     alTerminate();

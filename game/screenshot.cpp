@@ -21,7 +21,7 @@ std::string ScreenshotName(const LogTime& time, int counter) {
 
 Result<std::string> SaveScreenshot(const std::string& folder, const LogTime& time,
                                    const std::vector<unsigned char>& png) {
-    for (size_t at = folder.find('/', 1); ; at = folder.find('/', at + 1)) {
+    for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
         const std::string step = at == std::string::npos ? folder : folder.substr(0, at);
         if (mkdir(step.c_str(), 0755) != 0 && errno != EEXIST)
             return Fail("cannot make " + step + ": " + std::strerror(errno));

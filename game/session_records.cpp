@@ -10,7 +10,8 @@ std::map<std::string, std::vector<uint8_t>> CaptureRecords(const GameSession& co
     GameSession& session = const_cast<GameSession&>(constSession);
     std::map<std::string, std::vector<uint8_t>> records;
     records["player"] = EncodePlayer(PlayerRecordOf(session.body, session.player.getCamera().getYaw(),
-                                                    session.player.getCamera().getPitch(), session.ui.getSelectorIndex()));
+                                                    session.player.getCamera().getPitch(),
+                                                    session.ui.getSelectorIndex()));
     records["inventory"] = EncodeInventory(InventoryRecordOf(session.inventory, session.craft, session.grab));
     records["furnaces"] = FurnacesRecordOf(session.furnaces);
     records["items"] = DroppedItemsRecordOf(session.droppedItems);

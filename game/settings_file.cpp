@@ -57,7 +57,8 @@ std::optional<InputBinding> ParseBinding(const std::string& value) {
     std::string device, rest;
     long long code = -1;
     if (!(in >> device >> code) || (in >> rest)) return std::nullopt;
-    if (device == "key" && code > 0 && code < 65536) return InputBinding{InputBinding::Device::Key, static_cast<int>(code)};
+    if (device == "key" && code > 0 && code < 65536)
+        return InputBinding{InputBinding::Device::Key, static_cast<int>(code)};
     if (device == "mouse" && code >= 0 && code <= Settings::kMaxMouseButton)
         return InputBinding{InputBinding::Device::Mouse, static_cast<int>(code)};
     return std::nullopt;
@@ -108,9 +109,9 @@ struct Reading {
         T v{};
         if constexpr (std::is_floating_point_v<T>) {
             v = static_cast<T>(*n);
-            below = v < low, above = v > high;
+            below = v<low, above = v> high;
         } else {
-            below = *n < static_cast<double>(low), above = *n > static_cast<double>(high);
+            below = *n<static_cast<double>(low), above = *n> static_cast<double>(high);
             if (!below && !above) v = static_cast<T>(*n);
         }
         if (below || above) {
@@ -138,7 +139,7 @@ struct SettingKey {
     std::string key;
     std::function<void(Reading&, const std::string& key, const std::string& value, Settings&)> read;
     std::function<std::string(const Settings&)> write;
-    int action = -1;  // a key binding's GameAction, else -1
+    int action = -1;                                            // a key binding's GameAction, else -1
     std::function<std::string(const Settings&)> fallback = {};  // empty: what write gives Settings{}
     std::string withoutLine(const Settings& s) const { return fallback ? fallback(s) : write(Settings{}); }
 };
@@ -172,8 +173,8 @@ const std::vector<SettingKey>& SettingKeys() {
         k.push_back(NumberKey("mouse_sensitivity", &Settings::mouseSensitivity, Settings::kMinSensitivity,
                               Settings::kMaxSensitivity));
         k.push_back(FlagKey("invert_mouse", &Settings::invertMouse));
-        k.push_back(NumberKey("field_of_view", &Settings::fieldOfView, Settings::kMinFieldOfView,
-                              Settings::kMaxFieldOfView));
+        k.push_back(
+            NumberKey("field_of_view", &Settings::fieldOfView, Settings::kMinFieldOfView, Settings::kMaxFieldOfView));
         k.push_back({"play_style",
                      [](Reading& r, const std::string& key, const std::string& value, Settings& s) {
                          if (value == PlayStyleName(PlayStyle::Classic))
@@ -319,7 +320,8 @@ std::string RewriteSettings(const std::vector<std::string>& lines, const Setting
     // A setting needs its line looked at when its value changed, or when what it is without a line
     // did (the play style changed): a value the style no longer gives by itself needs a line.
     const auto touched = [&](const SettingKey& setting) {
-        return setting.write(before) != setting.write(after) || setting.withoutLine(before) != setting.withoutLine(after);
+        return setting.write(before) != setting.write(after) ||
+               setting.withoutLine(before) != setting.withoutLine(after);
     };
     bool any = false;
     for (const SettingKey& setting : SettingKeys()) any |= touched(setting);
@@ -336,8 +338,8 @@ std::string RewriteSettings(const std::vector<std::string>& lines, const Setting
         for (size_t i = 0; i < out.size(); ++i)
             if (out[i] && KeyOfLine(*out[i]) == setting.key) at.push_back(i);
         const bool needsLine = now != setting.withoutLine(after);
-        const std::optional<std::string> line =
-            needsLine ? std::optional<std::string>(setting.key + " = " + now) : std::nullopt;
+        const std::optional<std::string> line = needsLine ? std::optional<std::string>(setting.key + " = " + now)
+                                                          : std::nullopt;
         if (setting.write(before) == now) {
             // The value stands; only a missing line it now needs is added.
             if (at.empty() && line) out.push_back(line);
@@ -356,7 +358,8 @@ std::string RewriteSettings(const std::vector<std::string>& lines, const Setting
 }
 
 std::string SettingsPath(const char* xdgConfigHome, const char* home) {
-    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/vorrel/settings.conf";
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+        return std::string(xdgConfigHome) + "/vorrel/settings.conf";
     if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/vorrel/settings.conf";
     return "";
 }

@@ -29,7 +29,7 @@ public:
 private:
     std::string path_;
     Settings settings_;
-    Settings saved_;  // what the file holds as far as this run knows
+    Settings saved_;                  // what the file holds as far as this run knows
     std::vector<std::string> lines_;  // the file's lines, as last read or written
     bool whole_ = true;
 };

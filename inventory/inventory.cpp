@@ -107,7 +107,8 @@ void UserInventoryHandler::clearInventory(UserInventory& inventory) {
 
 void UserInventoryHandler::basicHotbarSlotLogic(UserInventory& inventory, vec2 mouse, int index,
                                                 UserInventoryGrabItem* grab) {
-    if (pressedInside(SlotHit::insideHotbarSlot(mouse, index))) applyBasicRules(inventory.slots[index], *grab, grabHeld());
+    if (pressedInside(SlotHit::insideHotbarSlot(mouse, index)))
+        applyBasicRules(inventory.slots[index], *grab, grabHeld());
 }
 
 void UserInventoryHandler::basicInventorySlotLogic(UserInventory& inventory, vec2 mouse, int index,

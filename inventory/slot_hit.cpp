@@ -28,7 +28,9 @@ bool insideRowCell(vec2 point, int index, const Row& row) {
 }
 }  // namespace
 
-bool insideHotbarSlot(vec2 point, int index) { return insideRowCell(point, index, Row{ROW_LEFT, HOTBAR_TOP, ROW_CELLS}); }
+bool insideHotbarSlot(vec2 point, int index) {
+    return insideRowCell(point, index, Row{ROW_LEFT, HOTBAR_TOP, ROW_CELLS});
+}
 
 bool insideStorageSlot(vec2 point, int index) {
     return insideRowCell(point, index, Row{ROW_LEFT, STORAGE_TOP, ROW_CELLS});

@@ -129,7 +129,8 @@ struct ClientLink::Impl {
     void strikeInvalid(std::vector<ClientEvent>& events) {
         ++invalidCount;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!invalid.take(seconds)) close(CloseCause::ProtocolError, "The server sent data this game cannot read", events);
+        if (!invalid.take(seconds))
+            close(CloseCause::ProtocolError, "The server sent data this game cannot read", events);
     }
 
     void pump(std::vector<ClientEvent>& events, uint32_t waitMs) {

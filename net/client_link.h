@@ -40,17 +40,17 @@ struct ClientConfig {
     std::optional<std::string> password;  // answered at once when the server asks
     uint32_t connectTimeoutMs = 5000;
     Timeouts timeouts;
-    MessageLimits serverLimits;  // how much nonsense from the server is borne (its invalid strikes)
+    MessageLimits serverLimits;                 // how much nonsense from the server is borne (its invalid strikes)
     BuildVersion version = thisBuildVersion();  // tests pose as other builds
 };
 
 enum class CloseCause {
-    CouldNotReach,  // no answer to the connection
-    Refused,        // the server turned the join down: `refusal`, `serverVersion`
-    Disconnected,   // the server ended the connection: `disconnect`
-    ConnectionLost, // the server went silent or closed without a word
-    ProtocolError,  // the server broke the protocol
-    Left,           // the owner called leave()
+    CouldNotReach,   // no answer to the connection
+    Refused,         // the server turned the join down: `refusal`, `serverVersion`
+    Disconnected,    // the server ended the connection: `disconnect`
+    ConnectionLost,  // the server went silent or closed without a word
+    ProtocolError,   // the server broke the protocol
+    Left,            // the owner called leave()
 };
 
 struct ClientEvent {

@@ -67,8 +67,8 @@ size_t maxClientMessageBytes();
 size_t maxServerMessageBytes();
 
 enum class Channel : uint8_t {
-    Reliable = 0,     // reliable, ordered: joins, edits, inventory, chat, chunks
-    Unreliable = 1,   // unreliable, sequenced: movement, player states, corrections
+    Reliable = 0,    // reliable, ordered: joins, edits, inventory, chat, chunks
+    Unreliable = 1,  // unreliable, sequenced: movement, player states, corrections
 };
 inline constexpr int kChannelCount = 2;
 

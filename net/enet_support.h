@@ -20,8 +20,8 @@ inline constexpr uint32_t kGoodbyeData = 0x56524C01u;
 inline constexpr size_t kMaxWaitingBytesPerPeer = 512 * 1024;
 
 inline ENetPacket* makePacket(const std::vector<uint8_t>& bytes, Channel channel) {
-    const enet_uint32 flags =
-        channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE
+                                                           : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
     return enet_packet_create(bytes.data(), bytes.size(), flags);
 }
 

@@ -46,8 +46,8 @@ bool readSmallFile(const std::string& path, size_t maxBytes, int extraFlags, std
         error = path + " is not a regular file";
         good = false;
     } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
-        error = path + " is too long (" + std::to_string(info.st_size) + " bytes, at most " +
-                std::to_string(maxBytes) + ")";
+        error = path + " is too long (" + std::to_string(info.st_size) + " bytes, at most " + std::to_string(maxBytes) +
+                ")";
         good = false;
     }
     if (good) {
@@ -186,8 +186,9 @@ bool makeJoinKey(std::string_view password, const KeyLimits& limits, JoinKey& ke
 }
 
 bool saveJoinKey(const std::string& path, const JoinKey& key, std::string& error) {
-    std::string text = std::string("# Vorrel join key: the salt and the key derived from the join password\n"
-                                   "# (the password itself is not kept). Keep this file private.\n") +
+    std::string text = std::string(
+                           "# Vorrel join key: the salt and the key derived from the join password\n"
+                           "# (the password itself is not kept). Keep this file private.\n") +
                        kFormatLine + "\nopslimit " + std::to_string(key.limits.opsLimit) + "\nmemlimit " +
                        std::to_string(key.limits.memLimit) + "\nsalt " + hex(key.salt.data(), key.salt.size()) +
                        "\nkey " + hex(key.key.data(), key.key.size()) + "\n";

@@ -44,9 +44,9 @@ using ClientId = uint32_t;  // 0 is nobody
 // --- Limits -------------------------------------------------------------------------------
 
 inline constexpr int kDefaultMaxPlayers = 16;
-inline constexpr int kMaxPlayersLimit = 256;  // the most a server can be set to hold
-inline constexpr int kWorldLayers = WorldChunk::kSizeY;          // cell y 0..63
-inline constexpr int kChunkCellsAcross = WorldChunk::kSizeX;     // cells along a chunk's side
+inline constexpr int kMaxPlayersLimit = 256;                  // the most a server can be set to hold
+inline constexpr int kWorldLayers = WorldChunk::kSizeY;       // cell y 0..63
+inline constexpr int kChunkCellsAcross = WorldChunk::kSizeX;  // cells along a chunk's side
 static_assert(WorldChunk::kSizeX == WorldChunk::kSizeZ, "chunks are square");
 // The largest world's chunks lie at chunk coordinates -h..h-1 for h = kWorldSizeHardLimit / 2.
 inline constexpr int32_t kMaxChunkCoordinate = kWorldSizeHardLimit / 2;
@@ -55,7 +55,7 @@ inline constexpr float kMaxCoordinate = 1.0e7f;      // any position, world unit
 inline constexpr size_t kMaxChunkBytes = 64 * 1024;  // one compressed chunk (save/chunk_codec.h)
 inline constexpr int kMaxMoveCommandsPerMessage = 16;
 inline constexpr float kMaxCommandFrameSeconds = 1.0f;  // a longer frame goes as several commands
-inline constexpr float kMaxTapClock = 10.0f;  // a body's clock of the jump key's last press stops here
+inline constexpr float kMaxTapClock = 10.0f;            // a body's clock of the jump key's last press stops here
 inline constexpr int kMaxStatesPerMessage = 64;
 inline constexpr int kMaxDigestsPerMessage = 256;
 inline constexpr size_t kMaxWorldNameBytes = 255;
@@ -85,24 +85,24 @@ struct ItemStack {
 
 // A player's body as the movement rule keeps it.
 struct PlayerSnapshot {
-    vec3 position{0.0f};  // the feet
-    float yawDegrees = 0.0f;    // -360..360
-    float pitchDegrees = 0.0f;  // -90..90
+    vec3 position{0.0f};         // the feet
+    float yawDegrees = 0.0f;     // -360..360
+    float pitchDegrees = 0.0f;   // -90..90
     float verticalSpeed = 0.0f;  // positive downwards
     float eyeHeight = 3.6f;      // 0..16
     float speed = 7.5f;          // the horizontal speed chosen last, 0..100
     bool crouching = false, onGround = false, jumping = false;
     bool flying = false, jumpHeld = false;  // flying (the Creative rule); the jump key in the last command
-    float sinceJumpTap = 10.0f;  // seconds since the jump key's last press, 0..kMaxTapClock
+    float sinceJumpTap = 10.0f;             // seconds since the jump key's last press, 0..kMaxTapClock
     bool operator==(const PlayerSnapshot&) const = default;
 };
 
 // A player's slots as the server holds them.
 struct InventoryContents {
-    std::array<ItemStack, kInventorySlots> slots{};  // 0-8 hotbar, 9-17 storage
+    std::array<ItemStack, kInventorySlots> slots{};      // 0-8 hotbar, 9-17 storage
     std::array<ItemStack, kCraftGridCells> craftGrid{};  // the grid's flat order
     ItemStack craftResult;
-    ItemStack pointer;  // the stack riding on the mouse pointer
+    ItemStack pointer;         // the stack riding on the mouse pointer
     uint8_t selectedSlot = 0;  // hotbar slot 0..8
     bool operator==(const InventoryContents&) const = default;
 };
@@ -122,10 +122,10 @@ inline constexpr uint8_t kLastRefusalReason = 9;
 
 // Why a joined player's connection ended.
 enum class DisconnectReason : uint8_t {
-    Left = 1,            // the player said goodbye
-    Kicked = 2,          // the host's words say why
+    Left = 1,    // the player said goodbye
+    Kicked = 2,  // the host's words say why
     ServerStopping = 3,
-    TimedOut = 4,        // nothing heard for the peer timeout: the connection was lost
+    TimedOut = 4,  // nothing heard for the peer timeout: the connection was lost
     InvalidMessages = 5,
     Flooding = 6,
     ProtocolError = 7,
@@ -167,7 +167,7 @@ inline constexpr uint16_t kMoveKeysMask = 0x03FF;
 
 // One frame of a player's input.
 struct MoveCommand {
-    uint16_t keys = 0;  // MoveKey bits held this frame
+    uint16_t keys = 0;          // MoveKey bits held this frame
     float yawDegrees = 0.0f;    // -360..360
     float pitchDegrees = 0.0f;  // -90..90
     float frameSeconds = 0.0f;  // 0..kMaxCommandFrameSeconds
@@ -194,9 +194,9 @@ struct BreakBlock {
 struct PlaceBlock {
     static constexpr uint8_t kType = 0x05;
     uint32_t sequence = 0;
-    CellPos cell;      // the empty cell to fill
-    uint8_t slot = 0;  // the hotbar slot built from, 0..8
-    int32_t item = 0;  // what the guest sees in that slot, an item id
+    CellPos cell;        // the empty cell to fill
+    uint8_t slot = 0;    // the hotbar slot built from, 0..8
+    int32_t item = 0;    // what the guest sees in that slot, an item id
     bool plant = false;  // the guest plants: the slot's sapling goes into the ground instead
     bool operator==(const PlaceBlock&) const = default;
 };
@@ -294,11 +294,11 @@ struct JoinAccepted {
     int32_t worldSize = 16;  // chunks along a side, 1..kWorldSizeHardLimit
     std::string worldName;   // valid text, at most kMaxWorldNameBytes
     uint16_t maxPlayers = kDefaultMaxPlayers;
-    PlayerSnapshot player;   // where this player stands, as saved
+    PlayerSnapshot player;  // where this player stands, as saved
     InventoryContents inventory;
-    double dayClockSeconds = 0.0;  // the server's day clock, finite and >= 0
-    uint32_t changedChunks = 0;    // ChunkData messages that follow before WorldReady
-    uint8_t rules = 0;             // the world's rules, WorldRules::Bits() (world/world_rules.h)
+    double dayClockSeconds = 0.0;        // the server's day clock, finite and >= 0
+    uint32_t changedChunks = 0;          // ChunkData messages that follow before WorldReady
+    uint8_t rules = 0;                   // the world's rules, WorldRules::Bits() (world/world_rules.h)
     float startX = 0.0f, startZ = 0.0f;  // the world's start column, where the respawn key may put a player
     bool operator==(const JoinAccepted&) const = default;
 };
@@ -321,8 +321,8 @@ struct WorldReady {
 struct BlockChanged {
     static constexpr uint8_t kType = 0x86;
     CellPos cell;
-    int32_t block = 0;        // what the cell holds now: AIR, a block or an item
-    ClientId byPlayer = 0;    // who did it; 0 for the server itself
+    int32_t block = 0;      // what the cell holds now: AIR, a block or an item
+    ClientId byPlayer = 0;  // who did it; 0 for the server itself
     bool operator==(const BlockChanged&) const = default;
 };
 
@@ -335,7 +335,7 @@ enum class EditRefusal : uint8_t {
     NothingThere = 5,  // no block to break
     TooFast = 6,
     Other = 7,
-    WorldRule = 8,     // the world's rules forbid it (its bottom layer cannot be broken)
+    WorldRule = 8,  // the world's rules forbid it (its bottom layer cannot be broken)
 };
 inline constexpr uint8_t kLastEditRefusal = 8;
 
@@ -437,9 +437,9 @@ struct FurnaceState {
 
 struct DroppedItemAdded {
     static constexpr uint8_t kType = 0x90;
-    uint32_t serial = 0;   // the server's, never reused in a session
+    uint32_t serial = 0;  // the server's, never reused in a session
     vec3 position{0.0f};
-    int32_t item = 0;      // an item id
+    int32_t item = 0;        // an item id
     float fallSpeed = 0.0f;  // -1000..1000
     bool operator==(const DroppedItemAdded&) const = default;
 };

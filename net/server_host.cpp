@@ -26,7 +26,7 @@ enum class Phase {
     AwaitAnswer,  // challenge sent
     AwaitGame,    // JoinRequested emitted; the game has not answered
     Joined,
-    Closing,      // refused, kicked or left: waiting for the transport to finish
+    Closing,  // refused, kicked or left: waiting for the transport to finish
 };
 
 struct Guest {
@@ -378,8 +378,8 @@ Result<std::unique_ptr<ServerHost>> ServerHost::open(const ServerConfig& config)
     address.port = config.port;
     if (enet_address_set_host(&address, config.bindAddress.c_str()) != 0)
         return Fail("cannot find the IPv4 address " + config.bindAddress);
-    ENetHost* host =
-        enet_host_create(&address, static_cast<size_t>(config.maxPlayers + kSpareConnections), kChannelCount, 0, 0);
+    ENetHost* host = enet_host_create(&address, static_cast<size_t>(config.maxPlayers + kSpareConnections),
+                                      kChannelCount, 0, 0);
     if (!host)
         return Fail("cannot listen on UDP " + config.bindAddress + ":" + std::to_string(config.port) +
                     " (is another server using the port?)");
@@ -442,7 +442,8 @@ int ServerHost::broadcast(const ServerMessage& message, ClientId except) {
 bool ServerHost::kick(ClientId client, std::string_view reason) {
     Guest* g = state_->find(client);
     if (!g || g->phase != Phase::Joined) return false;
-    const std::string text = reason.empty() ? std::string(disconnectText(DisconnectReason::Kicked)) : std::string(reason);
+    const std::string text = reason.empty() ? std::string(disconnectText(DisconnectReason::Kicked))
+                                            : std::string(reason);
     state_->leave(*g, DisconnectReason::Kicked, text, true, state_->pending);
     return true;
 }
@@ -505,7 +506,8 @@ PlayerList ServerHost::playerList() const {
     PlayerList list;
     for (const auto& g : state_->guests)
         if (g->phase == Phase::Joined && list.players.size() < static_cast<size_t>(kMaxPlayersLimit))
-            list.players.push_back({g->id, g->name, static_cast<uint16_t>(std::min<uint32_t>(g->peer->roundTripTime, 65535))});
+            list.players.push_back(
+                {g->id, g->name, static_cast<uint16_t>(std::min<uint32_t>(g->peer->roundTripTime, 65535))});
     return list;
 }
 

@@ -97,9 +97,8 @@ DroppedItem* DroppedItemHander::find(uint32_t serial) {
 
 std::vector<ItemPickup> DroppedItemHander::globalUpdate(const World& world, float seconds,
                                                         const std::vector<ItemPicker>& pickers) {
-    std::erase_if(droppedItems, [](const DroppedItem& item) {
-        return item.getId() == -1 || item.getPosition().y < LOST_BELOW_Y;
-    });
+    std::erase_if(droppedItems,
+                  [](const DroppedItem& item) { return item.getId() == -1 || item.getPosition().y < LOST_BELOW_Y; });
     std::vector<ItemPickup> pickups;
     for (DroppedItem& item : droppedItems) {
         item.fall(world, seconds);

@@ -13,7 +13,7 @@ namespace PlayerMovement {
 inline constexpr float kWalkSpeed = 7.5f;
 inline constexpr float kSprintSpeed = 10.0f;
 inline constexpr float kCrouchSpeed = 4.0f;
-inline constexpr float kGravity = 58.0f;           // units per second squared
+inline constexpr float kGravity = 58.0f;                                   // units per second squared
 inline constexpr float kTerminalFallSpeed = Gameplay::kTerminalFallSpeed;  // verticalSpeed is positive downwards
 // Degrees to radians as the strafing keys have always used it (a hair below pi / 180).
 inline constexpr float kStrafeDegreesToRadians = 0.017452778f;
@@ -24,11 +24,11 @@ inline constexpr float kMinForwardLength = 0.0001f;
 // on or off; the clock of the last press stops at kTapClockLimit.
 inline constexpr float kDoubleTapSeconds = 0.3f;
 inline constexpr float kTapClockLimit = 10.0f;
-inline constexpr float kFlySpeed = 10.0f;        // across, and twice that with the sprint key
+inline constexpr float kFlySpeed = 10.0f;  // across, and twice that with the sprint key
 inline constexpr float kFlySprintSpeed = 20.0f;
-inline constexpr float kFlyClimbSpeed = 8.0f;    // up with the jump key, down with the crouch key
-inline constexpr float kNormalFov = 75.0f;  // degrees
-inline constexpr float kZoomFov = 12.0f;    // degrees
+inline constexpr float kFlyClimbSpeed = 8.0f;  // up with the jump key, down with the crouch key
+inline constexpr float kNormalFov = 75.0f;     // degrees
+inline constexpr float kZoomFov = 12.0f;       // degrees
 
 // Virtual-key codes of the player's keys.
 inline constexpr int kKeyForward = VirtualKey::kW;

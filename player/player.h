@@ -42,12 +42,12 @@ struct UserInventory;
 
 // What the player's controller reads and drives: the parts of one game, owned by its session.
 struct PlayerParts {
-    const World& world;         // the rays
-    UserInventory& inventory;   // the item of the selected hotbar slot
-    FurnaceHandler& furnaces;   // furnace screens opened from the world
-    EyeView& eye;               // published at the end of every frame, read by the rays
-    PlayerState& body;          // the body the actions move
-    PlayerActions& actions;     // where the commands go
+    const World& world;        // the rays
+    UserInventory& inventory;  // the item of the selected hotbar slot
+    FurnaceHandler& furnaces;  // furnace screens opened from the world
+    EyeView& eye;              // published at the end of every frame, read by the rays
+    PlayerState& body;         // the body the actions move
+    PlayerActions& actions;    // where the commands go
 };
 
 // The keys (or buttons) the player's actions answer to.

@@ -26,7 +26,7 @@ struct PlayerState {
     bool isJumping = false;
     // Flying (a world with the Creative rule): a double tap of the jump key turns it on and off.
     bool flying = false;
-    bool jumpHeld = false;  // the jump key in the last command that read the keys
+    bool jumpHeld = false;                                // the jump key in the last command that read the keys
     float sinceJumpTap = PlayerMovement::kTapClockLimit;  // seconds since the jump key's last press
 
     vec3 eye() const { return vec3(position.x, position.y + eyeHeight, position.z); }

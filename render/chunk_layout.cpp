@@ -40,7 +40,8 @@ void grow(vec3& lo, vec3& hi, bool first, const PackedVertex* face, const vec3& 
 }
 
 void extend(ChunkLayout& out, int section, const PackedVertex* face) {
-    grow(out.sectionMin[section], out.sectionMax[section], !(out.sectionsWithFaces & (1u << section)), face, out.origin);
+    grow(out.sectionMin[section], out.sectionMax[section], !(out.sectionsWithFaces & (1u << section)), face,
+         out.origin);
     out.sectionsWithFaces = static_cast<SectionMask>(out.sectionsWithFaces | (1u << section));
     const int quarter = quarterOf(face, out.origin);
     grow(out.quarterMin[section][quarter], out.quarterMax[section][quarter],

@@ -28,8 +28,8 @@ static_assert(sizeof(SectionMask) * 8 >= kSections, "a bit for every section");
 
 struct ChunkLayout {
     uint32_t sectionStart[kMeshBatches][kSections + 1] = {};  // batches in draw order, glass last
-    vec3 sectionMin[kSections], sectionMax[kSections];         // bounds of each section's faces
-    SectionMask sectionsWithFaces = 0;                          // bit i: section i has faces
+    vec3 sectionMin[kSections], sectionMax[kSections];        // bounds of each section's faces
+    SectionMask sectionsWithFaces = 0;                        // bit i: section i has faces
     // Each section's faces split by the quarter of the chunk their cell lies in, with their bounds:
     // tighter boxes for the occlusion test, which hides a section when all its quarters are hidden.
     vec3 quarterMin[kSections][4], quarterMax[kSections][4];

@@ -31,8 +31,9 @@ void DepthHierarchy::buildCoarse() {
         for (int fx = 0; fx < fineColumns_; ++fx) {
             uint32_t& coarse = coarse_[static_cast<size_t>(fy / kRatio) * static_cast<size_t>(coarseColumns_) +
                                        static_cast<size_t>(fx / kRatio)];
-            coarse = std::max(coarse, fine_[static_cast<size_t>(fy) * static_cast<size_t>(fineColumns_) +
-                                            static_cast<size_t>(fx)]);
+            coarse =
+                std::max(coarse,
+                         fine_[static_cast<size_t>(fy) * static_cast<size_t>(fineColumns_) + static_cast<size_t>(fx)]);
         }
 }
 
@@ -136,8 +137,8 @@ bool DepthHierarchy::hides(const vec3& boxMin, const vec3& boxMax, const mat4& v
     const int coarseX0 = x0 / kCoarse, coarseX1 = x1 / kCoarse, coarseY0 = y0 / kCoarse, coarseY1 = y1 / kCoarse;
     for (int cy = coarseY0; cy <= coarseY1; ++cy)
         for (int cx = coarseX0; cx <= coarseX1; ++cx) {
-            const uint32_t farthest = coarse_[static_cast<size_t>(cy) * static_cast<size_t>(coarseColumns_) +
-                                              static_cast<size_t>(cx)];
+            const uint32_t farthest =
+                coarse_[static_cast<size_t>(cy) * static_cast<size_t>(coarseColumns_) + static_cast<size_t>(cx)];
             if (farthest < threshold) continue;
             // Look closer: only the fine blocks of this coarse block inside the rectangle.
             const int fx0 = std::max(x0, cx * kCoarse), fx1 = std::min(x1, cx * kCoarse + kCoarse - 1);

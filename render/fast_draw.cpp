@@ -89,8 +89,7 @@ void FastPath::drawSections(const Visible& v, SectionMask sections, bool blendSo
     }
 }
 
-void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats,
-                    bool& uploaded) {
+void FastPath::draw(World& world, const ViewCamera& camera, ChunkUploads& uploads, FrameStats& stats, bool& uploaded) {
     const GLPass pass;
     const bool glassInView = CollectVisible(world, camera, uploads, uploaded, visible_);
     if (!begin(camera)) return;
@@ -120,8 +119,8 @@ void FastPath::drawChunk(WorldChunk& chunk, const ViewCamera& camera, ChunkUploa
     if (gpu == nullptr || gpu->quads.empty() || !begin(camera)) return;
     const bool blendSolid = !program_.binaryAlpha();
     GLNative::setBlending(blendSolid);
-    drawSections(Visible{gpu, 0, 0.0f, static_cast<SectionMask>(~SectionMask(0))}, static_cast<SectionMask>(~SectionMask(0)),
-                 blendSolid, stats);
+    drawSections(Visible{gpu, 0, 0.0f, static_cast<SectionMask>(~SectionMask(0))},
+                 static_cast<SectionMask>(~SectionMask(0)), blendSolid, stats);
     ++stats.chunksDrawn;
 }
 }  // namespace WorldRenderer

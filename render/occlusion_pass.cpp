@@ -13,7 +13,7 @@ void DrawWithOcclusionTests(OcclusionTester& tester, const std::vector<Visible>&
                             const mat4& viewProjection, const DrawSections& drawSections, FrameStats& stats) {
     struct Pending {
         const Visible* chunk;
-        SectionMask sections;  // to test
+        SectionMask sections;    // to test
         SectionMask drawnFirst;  // drawn untested before the test
     };
     std::vector<Pending> pending;

@@ -23,7 +23,8 @@ struct Frustum {
     // Conservative: a box is only rejected when it lies a whole unit outside one plane.
     bool mayContain(const vec3& lo, const vec3& hi) const {
         for (const auto& plane : planes) {
-            const double x = plane[0] >= 0 ? hi.x : lo.x, y = plane[1] >= 0 ? hi.y : lo.y, z = plane[2] >= 0 ? hi.z : lo.z;
+            const double x = plane[0] >= 0 ? hi.x : lo.x, y = plane[1] >= 0 ? hi.y : lo.y,
+                         z = plane[2] >= 0 ? hi.z : lo.z;
             const double reach = plane[0] * x + plane[1] * y + plane[2] * z + plane[3];
             if (reach < -(std::fabs(plane[0]) + std::fabs(plane[1]) + std::fabs(plane[2]))) return false;
         }
@@ -59,7 +60,8 @@ bool CollectVisible(World& world, const ViewCamera& camera, ChunkUploads& upload
             continue;
         SectionMask sections = 0;
         for (int k = 0; k < kSections; ++k)
-            if ((layout.sectionsWithFaces & (1u << k)) && frustum.mayContain(layout.sectionMin[k], layout.sectionMax[k]))
+            if ((layout.sectionsWithFaces & (1u << k)) &&
+                frustum.mayContain(layout.sectionMin[k], layout.sectionMax[k]))
                 sections = static_cast<SectionMask>(sections | (1u << k));
         if (sections == 0 && layout.glassCount == 0) continue;
         anyGlass = anyGlass || layout.glassCount != 0;
@@ -81,8 +83,8 @@ bool ChunkWithinDrawDistance(const WorldChunk& chunk, const ViewCamera& camera) 
     // A chunk is 16 x 64 x 16 cells of 2 units, its corner at 32 units per chunk position.
     using WorldUnits::kBlockSize;
     const vec3 lo(chunk.position.x * WorldUnits::kChunkSize, 0.0f, chunk.position.z * WorldUnits::kChunkSize);
-    const vec3 hi =
-        lo + vec3(WorldChunk::kSizeX * kBlockSize, WorldChunk::kSizeY * kBlockSize, WorldChunk::kSizeZ * kBlockSize);
+    const vec3 hi = lo + vec3(WorldChunk::kSizeX * kBlockSize, WorldChunk::kSizeY * kBlockSize,
+                              WorldChunk::kSizeZ * kBlockSize);
     return WithinDrawDistance(lo, hi, camera.eye, camera.drawDistance);
 }
 

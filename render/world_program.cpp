@@ -158,15 +158,16 @@ WorldProgram::Uniforms WorldProgram::setConstants(const OpenGLShader& shader) {
     shader.setFloats(shader.getUnfiformLocation("uLevels"), levels, 16);
     shader.setInt(shader.getUnfiformLocation("t"), 0);
     shader.setMat4(shader.getUnfiformLocation("uModel"), Math::identity());
-    return Uniforms{shader.getUnfiformLocation("uView"), shader.getUnfiformLocation("uProjection"),
-                    shader.getUnfiformLocation("uSkyFactor"), shader.getUnfiformLocation("uFade"),
+    return Uniforms{shader.getUnfiformLocation("uView"),       shader.getUnfiformLocation("uProjection"),
+                    shader.getUnfiformLocation("uSkyFactor"),  shader.getUnfiformLocation("uFade"),
                     shader.getUnfiformLocation("uFadeColour"), shader.getUnfiformLocation("uOrigin")};
 }
 
 bool WorldProgram::prepare() {
     if (tried_) return ready_;
     tried_ = true;
-    if (!GLNative::hasContext() || VorrelContent::textures == nullptr || VorrelContent::shaders == nullptr) return false;
+    if (!GLNative::hasContext() || VorrelContent::textures == nullptr || VorrelContent::shaders == nullptr)
+        return false;
     const int width = VorrelContent::textures[0].width(), height = VorrelContent::textures[0].height();
     for (int i = 0; i < kLayers; ++i) {
         const GLTexture& texture = VorrelContent::textures[i];

@@ -36,11 +36,10 @@ int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f))
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 
 // Version 1: no shared memory, so SQLite keeps a log's index in the connection's memory.
-const sqlite3_io_methods kReadOnly = {1,           Close,         Read,       Refuse,
-                                      RefuseTruncate, SyncNothing, FileSize,   NoLock,
-                                      NoLock,      NoReservedLock, NoFileControl, SectorSize,
-                                      DeviceCharacteristics, nullptr, nullptr, nullptr,
-                                      nullptr,     nullptr,       nullptr};
+const sqlite3_io_methods kReadOnly = {
+    1,       Close,   Read,           Refuse,        RefuseTruncate, SyncNothing,           FileSize,
+    NoLock,  NoLock,  NoReservedLock, NoFileControl, SectorSize,     DeviceCharacteristics, nullptr,
+    nullptr, nullptr, nullptr,        nullptr,       nullptr};
 
 int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     constexpr int kOwnFiles = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;

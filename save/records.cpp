@@ -18,14 +18,18 @@ constexpr float kHighestBody = 1024.0f;
 static_assert(kHighestBody > Gameplay::kSpawnHeight + 16.0f, "a player at the spawn, or jumping there, loads");
 static_assert(kHighestBody > Gameplay::kHighestFlight + 16.0f, "a player flying as high as it may loads");
 // The player moves vertically no faster than it falls or jumps.
-constexpr float kFastestVerticalSpeed =
-    Gameplay::kTerminalFallSpeed > Gameplay::kJumpSpeed ? Gameplay::kTerminalFallSpeed : Gameplay::kJumpSpeed;
+constexpr float kFastestVerticalSpeed = Gameplay::kTerminalFallSpeed > Gameplay::kJumpSpeed
+                                            ? Gameplay::kTerminalFallSpeed
+                                            : Gameplay::kJumpSpeed;
 constexpr float kSmeltSeconds = Gameplay::kSmeltSeconds;
 constexpr float kLongestBurn = Gameplay::LongestFuelSeconds();
 
 class Writer {
 public:
-    explicit Writer(size_t reserve) { bytes.reserve(reserve); bytes.push_back(kFormat); }
+    explicit Writer(size_t reserve) {
+        bytes.reserve(reserve);
+        bytes.push_back(kFormat);
+    }
     void u8(uint8_t v) { bytes.push_back(v); }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void u32(uint32_t v) {
@@ -44,7 +48,10 @@ public:
 // Reads past the end answer zero and mark the reader failed; callers check ok() once at the end.
 class Reader {
 public:
-    explicit Reader(const std::vector<uint8_t>& b) : bytes(b) { ok_ = !b.empty() && b[0] == kFormat; at = 1; }
+    explicit Reader(const std::vector<uint8_t>& b) : bytes(b) {
+        ok_ = !b.empty() && b[0] == kFormat;
+        at = 1;
+    }
     bool ok() const { return ok_; }
     bool atEnd() const { return at == bytes.size(); }
     size_t left() const { return bytes.size() - at; }
@@ -133,7 +140,8 @@ std::vector<uint8_t> EncodePlayer(const PlayerRecord& p) {
     return out.bytes;
 }
 
-void DecodePlayer(const std::vector<uint8_t>& blob, const WorldBounds& bounds, PlayerRecord& player, RecordIssues& issues) {
+void DecodePlayer(const std::vector<uint8_t>& blob, const WorldBounds& bounds, PlayerRecord& player,
+                  RecordIssues& issues) {
     Reader in(blob);
     PlayerRecord p;
     p.position = in.v3();
@@ -194,8 +202,10 @@ void DecodeInventory(const std::vector<uint8_t>& blob, InventoryRecord& inventor
         RefuseWhole(issues, "inventory");
         return;
     }
-    for (size_t i = 0; i < inv.slots.size(); ++i) CheckSlot(inv.slots[i], "inventory slot " + std::to_string(i), issues);
-    for (size_t i = 0; i < inv.craftGrid.size(); ++i) CheckSlot(inv.craftGrid[i], "crafting cell " + std::to_string(i), issues);
+    for (size_t i = 0; i < inv.slots.size(); ++i)
+        CheckSlot(inv.slots[i], "inventory slot " + std::to_string(i), issues);
+    for (size_t i = 0; i < inv.craftGrid.size(); ++i)
+        CheckSlot(inv.craftGrid[i], "crafting cell " + std::to_string(i), issues);
     CheckSlot(inv.craftResult, "crafting result", issues);
     CheckSlot(inv.pointer, "stack on the pointer", issues);
     inventory = inv;
@@ -293,8 +303,8 @@ void DecodeDroppedItems(const std::vector<uint8_t>& blob, const WorldBounds& bou
         const bool inWorld = Finite(d.position) && bounds.containsColumn(d.position) && d.position.y >= kLowestItem &&
                              d.position.y <= kHighestBody;
         const bool sane = IsItemId(d.id) && std::isfinite(d.fallSpeed) &&
-                          std::fabs(d.fallSpeed) <= Gameplay::kItemTerminalFallSpeed &&
-                          std::isfinite(d.ageSeconds) && d.ageSeconds >= 0.0f && std::isfinite(d.bobPhase);
+                          std::fabs(d.fallSpeed) <= Gameplay::kItemTerminalFallSpeed && std::isfinite(d.ageSeconds) &&
+                          d.ageSeconds >= 0.0f && std::isfinite(d.bobPhase);
         if (!inWorld || !sane) {
             Refuse(issues, "dropped item " + std::to_string(i) + " (id " + std::to_string(d.id) + ") refused");
             continue;

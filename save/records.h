@@ -63,7 +63,7 @@ struct DroppedItemRecord {
 };
 
 struct SaplingRecord {
-    vec3 cell{0.0f};  // its cell's centre
+    vec3 cell{0.0f};           // its cell's centre
     float secondsLeft = 0.0f;  // of play until it is due to grow
     bool operator==(const SaplingRecord&) const = default;
 };
@@ -76,8 +76,8 @@ struct WorldBounds {
 };
 
 struct RecordIssues {
-    int refusedValues = 0;    // values put back to their defaults
-    bool refusedWhole = false;  // the blob could not be read at all
+    int refusedValues = 0;           // values put back to their defaults
+    bool refusedWhole = false;       // the blob could not be read at all
     std::vector<std::string> notes;  // one line each, for the log
     bool any() const { return refusedValues > 0 || refusedWhole; }
 };
@@ -89,7 +89,8 @@ std::vector<uint8_t> EncodeDroppedItems(const std::vector<DroppedItemRecord>& it
 std::vector<uint8_t> EncodeSaplings(const std::vector<SaplingRecord>& saplings);
 
 // Each leaves its output at the defaults (spawn, empty) when the blob is refused whole.
-void DecodePlayer(const std::vector<uint8_t>& blob, const WorldBounds& bounds, PlayerRecord& player, RecordIssues& issues);
+void DecodePlayer(const std::vector<uint8_t>& blob, const WorldBounds& bounds, PlayerRecord& player,
+                  RecordIssues& issues);
 void DecodeInventory(const std::vector<uint8_t>& blob, InventoryRecord& inventory, RecordIssues& issues);
 void DecodeFurnaces(const std::vector<uint8_t>& blob, const WorldBounds& bounds, std::vector<FurnaceRecord>& furnaces,
                     RecordIssues& issues);

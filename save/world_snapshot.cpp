@@ -2,7 +2,8 @@
 
 #include "world/world.h"
 
-void CaptureChangedChunks(const World& world, const std::set<int>& changed, ChunkCellsPool& pool, SaveSnapshot& snapshot) {
+void CaptureChangedChunks(const World& world, const std::set<int>& changed, ChunkCellsPool& pool,
+                          SaveSnapshot& snapshot) {
     for (int index : changed) {
         if (index < 0 || index >= world.chunkCount) continue;
         std::shared_ptr<ChunkBlocks> copy = pool.Acquire();

@@ -14,4 +14,5 @@
 
 class World;
 
-void CaptureChangedChunks(const World& world, const std::set<int>& changed, ChunkCellsPool& pool, SaveSnapshot& snapshot);
+void CaptureChangedChunks(const World& world, const std::set<int>& changed, ChunkCellsPool& pool,
+                          SaveSnapshot& snapshot);

@@ -232,8 +232,8 @@ bool ReadWorldInfo(sqlite3* db, WorldInfo& info, int& code) {
     // Format 1 had neither rules nor a time of day: its worlds are Classic, their day at its start.
     const bool format1 = FormatVersion(db) < 2;
     Statement s(db, format1 ? "SELECT name, type, seed, size, created_at, last_played, 0, 0.0 FROM world WHERE id = 1"
-                             : "SELECT name, type, seed, size, created_at, last_played, rules, day_seconds FROM world"
-                               " WHERE id = 1");
+                            : "SELECT name, type, seed, size, created_at, last_played, rules, day_seconds FROM world"
+                              " WHERE id = 1");
     code = s ? sqlite3_step(s.get()) : sqlite3_errcode(db);
     if (code != SQLITE_ROW) return false;
     code = SQLITE_OK;
@@ -580,7 +580,8 @@ StoreResult WorldStore::Inspect(const std::string& folder, WorldInfo& info) {
 }
 
 bool WorldStore::StillAtItsPath() const {
-    struct stat atPath {}, held {};
+    struct stat atPath {
+    }, held{};
     if (fstat(lockFd_, &held) != 0) return true;  // cannot tell: let the save try
     if (stat(Join(folder_, kDatabaseName).c_str(), &atPath) != 0) return errno != ENOENT && errno != ENOTDIR;
     return atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;

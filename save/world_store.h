@@ -57,10 +57,10 @@ struct WorldInfo {
     std::string name;
     int type = 1;  // ChunkType
     int64_t seed = 0;
-    int size = 16;  // chunks along a side
-    int64_t createdAt = 0;   // seconds since the epoch
-    int64_t lastPlayed = 0;  // seconds since the epoch
-    WorldRules rules;        // chosen at creation, never changed
+    int size = 16;            // chunks along a side
+    int64_t createdAt = 0;    // seconds since the epoch
+    int64_t lastPlayed = 0;   // seconds since the epoch
+    WorldRules rules;         // chosen at creation, never changed
     double daySeconds = 0.0;  // the world's time of day when it was saved, 0 to 600
 
     bool operator==(const WorldInfo&) const = default;
@@ -68,13 +68,13 @@ struct WorldInfo {
 
 enum class StoreStatus {
     Ok,
-    Missing,   // no world.db in the folder
-    InUse,     // another game holds the world's lock
-    Foreign,   // not a Vorrel world (not SQLite, or another program's database)
-    Newer,     // made by a newer version of the game
-    Damaged,   // SQLite's own checks fail, the file is cut short, or its description is invalid
-    Failed,    // the system refused (permissions, disk full, out of memory)
-    Link,      // the world's folder is a symbolic link: listed, never opened for writing
+    Missing,  // no world.db in the folder
+    InUse,    // another game holds the world's lock
+    Foreign,  // not a Vorrel world (not SQLite, or another program's database)
+    Newer,    // made by a newer version of the game
+    Damaged,  // SQLite's own checks fail, the file is cut short, or its description is invalid
+    Failed,   // the system refused (permissions, disk full, out of memory)
+    Link,     // the world's folder is a symbolic link: listed, never opened for writing
 };
 
 // Its message is for the player: "made by a newer version of Vorrel", "damaged: ...".

@@ -127,8 +127,8 @@ public:
         const bool applied = ApplyPlace(parts, player_.items.inventory, command.slot, command.item, command.point,
                                         server_.bodies(), server_.remotes_ > 0 ? &report : nullptr, command.plant);
         // Taken back at once (it would have enclosed a player): nothing was built.
-        const bool built =
-            applied && server_.world.GetBlockTypeAt(command.point) == (command.plant ? SAPLING : command.item);
+        const bool built = applied &&
+                           server_.world.GetBlockTypeAt(command.point) == (command.plant ? SAPLING : command.item);
         if (built) ++server_.editsApplied_;
         server_.tellEdits(report, player_.id);
         return built;

@@ -73,8 +73,7 @@ public:
         return true;
     }
     void finishMove(const MoveCommand&) override {
-        if (moving_ && game_.world_)
-            FinishPlayerMove(game_.body_, plan_, command_.seconds, game_.moveWorld());
+        if (moving_ && game_.world_) FinishPlayerMove(game_.body_, plan_, command_.seconds, game_.moveWorld());
     }
 
 private:

@@ -39,9 +39,8 @@ SavedGame::SavedGame(std::unique_ptr<WorldStore> store, const World& world, cons
 SavedGame::~SavedGame() = default;
 
 std::unique_ptr<SavedGame> SavedGame::ForNewWorld(const World& world, ChunkType type, int64_t seed,
-                                                  const std::string& worldsFolder, int64_t now,
-                                                  const std::string& name, const WorldRules& rules,
-                                                  double daySeconds) {
+                                                  const std::string& worldsFolder, int64_t now, const std::string& name,
+                                                  const WorldRules& rules, double daySeconds) {
     WorldInfo info;
     info.name = name.empty() ? FirstFreeWorldName(ListWorlds(worldsFolder)) : name;
     info.type = type;

@@ -67,7 +67,8 @@ public:
     // unchanged record is not written again; `loadedChunks` the chunks the load laid over
     // generation (a world written anew holds them too).
     SavedGame(std::unique_ptr<WorldStore> store, const World& world, const WorldInfo& info, const Contents& loaded,
-              std::set<int> loadedChunks = {});    ~SavedGame();
+              std::set<int> loadedChunks = {});
+    ~SavedGame();
     SavedGame(const SavedGame&) = delete;
     SavedGame& operator=(const SavedGame&) = delete;
 

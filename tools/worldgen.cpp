@@ -176,10 +176,9 @@ int main(int argc, char** argv) {
             long long blockType = AIR;
             const bool ok = parts.size() == (place ? 4u : 3u) && parseFloat(parts[0], edit.position.x) &&
                             parseFloat(parts[1], edit.position.y) && parseFloat(parts[2], edit.position.z) &&
-                            (!place || (parseLong(parts[3].c_str(), INT32_MIN, INT32_MAX, blockType) &&
-                                        isBlockType(blockType)));
-            if (!ok)
-                fail("bad " + option + " '" + value + "' (expected " + (place ? "X,Y,Z,TYPE" : "X,Y,Z") + ")");
+                            (!place ||
+                             (parseLong(parts[3].c_str(), INT32_MIN, INT32_MAX, blockType) && isBlockType(blockType)));
+            if (!ok) fail("bad " + option + " '" + value + "' (expected " + (place ? "X,Y,Z,TYPE" : "X,Y,Z") + ")");
             edit.type = static_cast<BLOCK_TYPE>(blockType);
             edits.push_back(edit);
         }
@@ -209,7 +208,7 @@ int main(int argc, char** argv) {
     std::vector<bool> results;
     double editsMs = 0.0, createMs = 0.0, loadMs = 0.0;
     std::set<int> changed;  // the chunks that differ from generation: what a save writes
-    World world(0);  // nothing until the arguments have been read and the size accepted
+    World world(0);         // nothing until the arguments have been read and the size accepted
     WorldCreationTimings timings;
     try {
         InitBlockFaces();
@@ -268,8 +267,7 @@ int main(int argc, char** argv) {
             blockSum += block.blockLight;
             ++cells;
         }
-        for (int b = 0; b < WorldChunk::kBatchCount; ++b)
-            quads[b] += chunk.mesh.faces[static_cast<size_t>(b)];
+        for (int b = 0; b < WorldChunk::kBatchCount; ++b) quads[b] += chunk.mesh.faces[static_cast<size_t>(b)];
     }
 
     std::printf("world size=%lld type=%lld seed=%lld\n", size, type, seed);

@@ -12,8 +12,8 @@
 #include "ui/settings_window.h"
 
 namespace {
-constexpr ImGuiWindowFlags kFixedWindow =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoCollapse;
 const ImVec2 kButtonSize(200.0f, 30.0f);
 
 const ImVec2 kPauseSize(300.0f, 194.0f);
@@ -53,8 +53,8 @@ PauseChoice drawUnsavedWindow(const std::string& problem, GuiProbe* probe) {
 }  // namespace
 
 GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& settings,
-                              SettingsWindowState& settingsWindow, const InventoryHelp* help,
-                              PauseSharing* sharing, GuiProbe* probe, const std::string* unsavedProblem) {
+                              SettingsWindowState& settingsWindow, const InventoryHelp* help, PauseSharing* sharing,
+                              GuiProbe* probe, const std::string* unsavedProblem) {
     GameLayerAnswer answer;
     if (!paused || unsavedProblem != nullptr) {
         settingsWindow.open = false;
@@ -80,8 +80,8 @@ GameLayerAnswer DrawGameLayer(bool paused, const Notices& notices, Settings& set
             ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(size.x, display.y));
         }
         const bool guest = sharing != nullptr && sharing->multiplayer().role() == Multiplayer::Role::Guest;
-        const ImGuiWindowFlags flags =
-            sharing == nullptr ? kFixedWindow : kFixedWindow | ImGuiWindowFlags_AlwaysAutoResize;
+        const ImGuiWindowFlags flags = sharing == nullptr ? kFixedWindow
+                                                          : kFixedWindow | ImGuiWindowFlags_AlwaysAutoResize;
         ImGui::Begin("Game Paused", nullptr, flags);
         centreNextButton();
         if (ProbeButton(probe, "Resume", kButtonSize)) choice = PauseChoice::Resume;

@@ -44,8 +44,8 @@ RebindOutcome Rebind(Settings& settings, GameAction action, const InputPress& pr
     if (!press.mouse && press.virtualKey == BuiltInKey(action))
         settings.binding(action) = InputBinding{};
     else
-        settings.binding(action) =
-            InputBinding{press.mouse ? InputBinding::Device::Mouse : InputBinding::Device::Key, press.code};
+        settings.binding(action) = InputBinding{press.mouse ? InputBinding::Device::Mouse : InputBinding::Device::Key,
+                                                press.code};
     for (int i = 0; i < kGameActionCount; ++i) {
         const GameAction other = static_cast<GameAction>(i);
         if (other == action || !PressAnswers(settings.binding(other), other, press)) continue;
@@ -120,9 +120,8 @@ std::vector<std::string> SettleFileBindings(Settings& settings, const std::array
     std::vector<std::string> problems;
     std::array<int, kGameActionCount> order{};
     for (int a = 0; a < kGameActionCount; ++a) order[static_cast<size_t>(a)] = a;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return lines[static_cast<size_t>(a)] < lines[static_cast<size_t>(b)];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return lines[static_cast<size_t>(a)] < lines[static_cast<size_t>(b)]; });
     std::vector<GameAction> settled;
     const auto takenBy = [&](const InputBinding& binding, GameAction action) -> const char* {
         for (GameAction other : settled)

@@ -13,8 +13,8 @@
 #include "ui/menu_window.h"
 
 namespace {
-constexpr ImGuiWindowFlags kFixedWindow =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoCollapse;
 const ImVec4 kRed(1.0f, 0.3f, 0.3f, 1.0f);
 
 std::string PlayedAt(int64_t seconds) {
@@ -96,7 +96,8 @@ std::string LoadWorldWindow::draw(bool loading, float fraction, const std::strin
         if (renaming_ == i) {
             NativeImGuiWantGlyphs(nameText_);  // what is typed, as it is typed
             ImGui::SetNextItemWidth(200.0f);
-            const bool entered = ImGui::InputText("##name", nameText_, sizeof nameText_, ImGuiInputTextFlags_EnterReturnsTrue);
+            const bool entered = ImGui::InputText("##name", nameText_, sizeof nameText_,
+                                                  ImGuiInputTextFlags_EnterReturnsTrue);
             ImGui::SameLine();
             if (ImGui::Button("OK") || entered) {
                 const StoreResult r = RenameWorld(w.folder, nameText_);

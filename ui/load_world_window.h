@@ -61,4 +61,3 @@ private:
 
 // "Default, seed 0, 16 x 16 chunks": a world's kind as the list shows it.
 std::string DescribeWorld(const WorldInfo& info);
-

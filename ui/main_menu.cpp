@@ -30,8 +30,8 @@
 namespace {
 constexpr float kItemWidth = 150.0f;
 const ImVec2 kButtonSize(kItemWidth, 30.0f);
-constexpr ImGuiWindowFlags kFixedWindow =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoCollapse;
 
 struct WorldTypeEntry {
     const char* label;
@@ -245,8 +245,7 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
     // daylight (and the window's size, which the copy checks): drawn once, then put back.
     if (menuWorld && drawer_ != nullptr && !background.restore(std::bit_cast<uint32_t>(skyFactor))) {
         menuWorld->DebugShow(ViewCamera::lookingAt(vec3(0.0f, 53.0f, 0.0f), vec3(-5.0f, 52.0f, 5.0f),
-                                                   Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f,
-                                                   skyFactor),
+                                                   Trygonometry::radians(90.0f), 1.7777778f, 0.1f, 1000.0f, skyFactor),
                              *drawer_);
         background.keep(std::bit_cast<uint32_t>(skyFactor));
     }
@@ -328,8 +327,9 @@ void CMainMenu::Render(int* gameState, float skyFactor) {
         ImGui::SameLine();
         ImGui::Checkbox("Comfort rules", &comfortRules);
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("The world's edge is a wall, its bottom layer holds, and R and the start put you on "
-                              "the ground");
+            ImGui::SetTooltip(
+                "The world's edge is a wall, its bottom layer holds, and R and the start put you on "
+                "the ground");
         ImGui::SameLine();
         ImGui::Checkbox("Creative", &creativeRule);
         if (ImGui::IsItemHovered())

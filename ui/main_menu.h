@@ -150,7 +150,7 @@ private:
     CreateDialogFields ownFields_;  // used only when no fields were given
     CreateDialogFields& fields_;
     bool creationOpen = false;
-    int32_t worldType = 1;  // CHUNK_DEFAULT
+    int32_t worldType = 1;      // CHUNK_DEFAULT
     bool comfortRules = false;  // the dialog's checkboxes
     bool creativeRule = false;
     WorldRules createdRules;  // as they stood at the last Create

@@ -8,7 +8,8 @@
 #include "engine/imgui_bridge.h"
 
 void Notices::push(std::string text) {
-    shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](const Notice& notice) { return notice.text == text; }),
+    shown_.erase(std::remove_if(shown_.begin(), shown_.end(),
+                                [&](const Notice& notice) { return notice.text == text; }),
                  shown_.end());
     if (shown_.size() >= kMaxShown) shown_.erase(shown_.begin());
     shown_.push_back(Notice{std::move(text)});

@@ -75,9 +75,9 @@ struct Settings {
     std::array<bool, kComfortCount> comforts{};  // Classic's choice: none
     float mouseSensitivity = 1.0f;
     bool invertMouse = false;
-    float fieldOfView = 75.0f;  // degrees
+    float fieldOfView = 75.0f;       // degrees
     int viewDistance = kWholeWorld;  // chunks from the eye
-    int masterVolume = 100;  // 0..100
+    int masterVolume = 100;          // 0..100
     int musicVolume = 100;
     int effectsVolume = 100;
     bool fullscreen = false;

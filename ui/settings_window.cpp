@@ -115,8 +115,8 @@ bool DrawSettingsWindow(Settings& settings, SettingsWindowState& state) {
     ImGui::Separator();
     ImGui::PushItemWidth(240.0f);
     ImGui::TextUnformatted("Mouse");
-    ImGui::SliderFloat("Sensitivity", &settings.mouseSensitivity, Settings::kMinSensitivity,
-                       Settings::kMaxSensitivity, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::SliderFloat("Sensitivity", &settings.mouseSensitivity, Settings::kMinSensitivity, Settings::kMaxSensitivity,
+                       "%.2f", ImGuiSliderFlags_AlwaysClamp);
     checkbox("Invert vertical look", settings.invertMouse);
 
     ImGui::Separator();

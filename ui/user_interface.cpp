@@ -23,7 +23,7 @@ const vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
 const vec2 ICON_INSET(SlotHit::ICON_INSET, SlotHit::ICON_INSET);
 
 // The hotbar strip spans the nine cells at their pitch.
-const vec2 HOTBAR_STRIP_SIZE(SlotHit::ROW_PITCH * (SlotHit::ROW_CELLS - 1) + SlotHit::CELL_SIZE, SlotHit::CELL_SIZE);
+const vec2 HOTBAR_STRIP_SIZE(SlotHit::ROW_PITCH*(SlotHit::ROW_CELLS - 1) + SlotHit::CELL_SIZE, SlotHit::CELL_SIZE);
 // Count labels name their height below their row's cells (the overlay raises them into it).
 constexpr float HOTBAR_LABEL_Y = SlotHit::HOTBAR_TOP + 61.0f;
 constexpr float STORAGE_LABEL_Y = SlotHit::STORAGE_TOP + 54.0f;
@@ -99,11 +99,12 @@ void UserInterface::runFurnaceScreens() {
         if (!furnace->getState()) continue;
         const vec3 at = furnace->getPosition();
         // Clicks change slots, never the list of furnaces.
-        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getFuelSlot()->position), SlotArea::FurnaceFuel, 0, at);
-        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResourceSlot()->position), SlotArea::FurnaceInput, 0,
+        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getFuelSlot()->position), SlotArea::FurnaceFuel, 0,
                 at);
-        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResultSlot()->position), SlotArea::FurnaceOutput, 0,
-                at);
+        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResourceSlot()->position),
+                SlotArea::FurnaceInput, 0, at);
+        clickIf(SlotHit::insideAnchoredSlot(mousePosition, furnace->getResultSlot()->position), SlotArea::FurnaceOutput,
+                0, at);
         drawFurnaceCells(*furnace);
         if (isInputDown(inventoryKey) || Win32_Keys::isKeyPressed(VirtualKey::kEscape)) {
             furnace->setState(false);
@@ -222,7 +223,8 @@ void UserInterface::update() {
             label(slot->count, SlotHit::cellCentreX(slot->position.x), slot->position.y + SlotHit::CELL_SIZE, 0.13f);
         }
         const UserInventorySlot* output = furnace->getResultSlot();
-        label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f, 0.13f);
+        label(furnace->getInterval(), output->position.x - SlotHit::CELL_SIZE / 2.0f, output->position.y + 28.5f,
+              0.13f);
     }
     for (int k = 0; k < INVENTORY_HOTBAR_SLOTS; ++k) {
         const UserInventorySlot& slot = inventory.slots[INVENTORY_STORAGE_FIRST + k];
@@ -237,7 +239,8 @@ void UserInterface::update() {
         label(cell.count, SlotHit::cellCentreX(tx), ty + 54.0f, 0.11f);
     }
     if (!craft.result.isEmpty())
-        label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x), craft.result.position.y + 64.0f, 0.11f);
+        label(craft.result.count, SlotHit::cellCentreX(craft.result.position.x), craft.result.position.y + 64.0f,
+              0.11f);
 }
 
 void UserInterface::draw() {

@@ -62,10 +62,10 @@ float GameWorldCreation::Fraction() const { return job_ ? job_->Fraction() : 0.0
 
 const char* CreationStageLabel(CreationStage stage) {
     switch (stage) {
-        case CreationStage::Generating: return "Generating";
-        case CreationStage::Lighting: return "Lighting";
-        case CreationStage::Meshing:
-        case CreationStage::Complete: break;  // the last moment before the world is handed over
+    case CreationStage::Generating: return "Generating";
+    case CreationStage::Lighting: return "Lighting";
+    case CreationStage::Meshing:
+    case CreationStage::Complete: break;  // the last moment before the world is handed over
     }
     return "Meshing";
 }

@@ -99,7 +99,7 @@ inline constexpr BlockProperties kNoBlockProperties = blockrow::make(-1, false, 
 
 constexpr const BlockProperties& BlockPropertiesOf(int value) {
     return static_cast<unsigned>(value) < static_cast<unsigned>(kBlockValueCount) ? kBlockProperties[value]
-                                                                                   : kNoBlockProperties;
+                                                                                  : kNoBlockProperties;
 }
 
 // One bit per value 0..23 for a yes/no column, for the loops that test millions of cells.

@@ -85,27 +85,24 @@ inline CellId NeighbourCell(const World& world, CellId id, int d) {
     const uint64_t chunk = id / kCells;
     const int local = static_cast<int>(id % kCells);
     switch (d) {
-        case 0:
-            if ((local & 15) != 15) return id + 1;
-            return (static_cast<int>(chunk % static_cast<uint64_t>(world.size)) + 1 < world.size) ? id + kCells - 15
-                                                                                                   : kNoCell;
-        case 1:
-            if ((local & 15) != 0) return id - 1;
-            return (chunk % static_cast<uint64_t>(world.size) != 0) ? id - kCells + 15 : kNoCell;
-        case 2:
-            return (local >> 8) != kTopLayer ? id + kLayerCells : kNoCell;
-        case 3:
-            return (local >> 8) != 0 ? id - kLayerCells : kNoCell;
-        case 4:
-            if (((local >> 4) & 15) != 15) return id + kChunkBlocks;
-            return (static_cast<int>(chunk / static_cast<uint64_t>(world.size)) + 1 < world.size)
-                       ? id + static_cast<uint64_t>(world.size) * kCells - 240
-                       : kNoCell;
-        default:
-            if (((local >> 4) & 15) != 0) return id - kChunkBlocks;
-            return (chunk / static_cast<uint64_t>(world.size) != 0)
-                       ? id - static_cast<uint64_t>(world.size) * kCells + 240
-                       : kNoCell;
+    case 0:
+        if ((local & 15) != 15) return id + 1;
+        return (static_cast<int>(chunk % static_cast<uint64_t>(world.size)) + 1 < world.size) ? id + kCells - 15
+                                                                                              : kNoCell;
+    case 1:
+        if ((local & 15) != 0) return id - 1;
+        return (chunk % static_cast<uint64_t>(world.size) != 0) ? id - kCells + 15 : kNoCell;
+    case 2: return (local >> 8) != kTopLayer ? id + kLayerCells : kNoCell;
+    case 3: return (local >> 8) != 0 ? id - kLayerCells : kNoCell;
+    case 4:
+        if (((local >> 4) & 15) != 15) return id + kChunkBlocks;
+        return (static_cast<int>(chunk / static_cast<uint64_t>(world.size)) + 1 < world.size)
+                   ? id + static_cast<uint64_t>(world.size) * kCells - 240
+                   : kNoCell;
+    default:
+        if (((local >> 4) & 15) != 0) return id - kChunkBlocks;
+        return (chunk / static_cast<uint64_t>(world.size) != 0) ? id - static_cast<uint64_t>(world.size) * kCells + 240
+                                                                : kNoCell;
     }
 }
 

@@ -96,9 +96,9 @@ public:
     WorldBlock* blocks = nullptr;  // kCellCount cells in index order
     vec3 position{0.0f};           // chunk units (cx, 0, cz)
     ChunkMesh mesh;
-    uint64_t meshVersion = 0;  // 0: never meshed
+    uint64_t meshVersion = 0;        // 0: never meshed
     WorldDrawer* drawnBy = nullptr;  // the drawer keeping GPU data for this chunk; not owned, never moved
-    World* world = nullptr;  // not owned
+    World* world = nullptr;          // not owned
 
 private:
     friend class World;

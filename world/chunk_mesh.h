@@ -45,9 +45,9 @@ constexpr int kBatchDrawOrder[kMeshBatches] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11
 
 struct ChunkMesh {
     using VertexList = std::vector<PackedVertex, BatchAllocator<PackedVertex>>;
-    VertexList vertices;                  // four per face, batches in kBatchDrawOrder
+    VertexList vertices;                         // four per face, batches in kBatchDrawOrder
     std::array<uint32_t, kMeshBatches> faces{};  // by texture
-    vec3 origin{0.0f};                    // world position of the chunk's corner (x * 32, 0, z * 32)
+    vec3 origin{0.0f};                           // world position of the chunk's corner (x * 32, 0, z * 32)
 
     uint32_t faceCount() const {
         uint32_t total = 0;

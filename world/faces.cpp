@@ -34,12 +34,9 @@ using WorldUnits::kLayerCells, WorldUnits::kLayers, WorldUnits::kTopLayer;
 constexpr int kCells = WorldChunk::kCellCount;
 
 constexpr float kCorners[6][4][3] = {
-    {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}},
-    {{-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}},
-    {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},
-    {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
-    {{1, -1, 1}, {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},
-    {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
+    {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}}, {{-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}},
+    {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}}, {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
+    {{1, -1, 1}, {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}}, {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
 };
 constexpr float kTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
@@ -122,7 +119,8 @@ struct TextureTable {
     TextureTable() {
         for (int t = 0; t < 15; ++t)
             for (int d = 0; d < 6; ++d)
-                index[t][d] = static_cast<uint8_t>(GetFaceTextureIndex(static_cast<BLOCK_TYPE>(t), static_cast<FaceDirection>(d)));
+                index[t][d] = static_cast<uint8_t>(
+                    GetFaceTextureIndex(static_cast<BLOCK_TYPE>(t), static_cast<FaceDirection>(d)));
     }
 };
 const TextureTable& textures() {
@@ -161,8 +159,8 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
     const WorldBlock* xMinus = column > 0 ? world.chunks[static_cast<size_t>(slot - 1)].blocks : nullptr;
     const WorldBlock* xPlus = column + 1 < world.size ? world.chunks[static_cast<size_t>(slot + 1)].blocks : nullptr;
     const WorldBlock* zMinus = row > 0 ? world.chunks[static_cast<size_t>(slot - world.size)].blocks : nullptr;
-    const WorldBlock* zPlus =
-        row + 1 < world.size ? world.chunks[static_cast<size_t>(slot + world.size)].blocks : nullptr;
+    const WorldBlock* zPlus = row + 1 < world.size ? world.chunks[static_cast<size_t>(slot + world.size)].blocks
+                                                   : nullptr;
 
     // Per thread, as chunks are meshed on several at once.
     thread_local uint32_t open[kLayers][18];
@@ -216,12 +214,12 @@ void collectFacesInWorld(const WorldChunk& chunk, int slot, const Emit& emit) {
                     if (!(mask[d] & (1u << x))) continue;
                     const WorldBlock* next = nullptr;
                     switch (d) {
-                        case 0: next = x < 15 ? &cells[index + 1] : (xPlus ? &xPlus[index - 15] : nullptr); break;
-                        case 1: next = x > 0 ? &cells[index - 1] : (xMinus ? &xMinus[index + 15] : nullptr); break;
-                        case 2: next = y < kTopLayer ? &cells[index + kLayerCells] : nullptr; break;
-                        case 3: next = y > 0 ? &cells[index - kLayerCells] : nullptr; break;
-                        case 4: next = z < 15 ? &cells[index + 16] : (zPlus ? &zPlus[index - 240] : nullptr); break;
-                        default: next = z > 0 ? &cells[index - 16] : (zMinus ? &zMinus[index + 240] : nullptr); break;
+                    case 0: next = x < 15 ? &cells[index + 1] : (xPlus ? &xPlus[index - 15] : nullptr); break;
+                    case 1: next = x > 0 ? &cells[index - 1] : (xMinus ? &xMinus[index + 15] : nullptr); break;
+                    case 2: next = y < kTopLayer ? &cells[index + kLayerCells] : nullptr; break;
+                    case 3: next = y > 0 ? &cells[index - kLayerCells] : nullptr; break;
+                    case 4: next = z < 15 ? &cells[index + 16] : (zPlus ? &zPlus[index - 240] : nullptr); break;
+                    default: next = z > 0 ? &cells[index - 16] : (zMinus ? &zMinus[index + 240] : nullptr); break;
                     }
                     emit(index, d, faceTexture[d], next ? next->skyLight : uint8_t(15),
                          next ? next->blockLight : uint8_t(15));

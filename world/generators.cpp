@@ -64,10 +64,10 @@ void terrainDefault(const vec3& position, int64_t worldSeed, const NoiseTable& n
     Mt19937_64 generator(terrainSeed(position, worldSeed));
     auto ore = [&generator]() -> uint8_t {
         switch (DrawBelow(generator, 151)) {
-            case 150: return GOLD_ORE;
-            case 50: return IRON_ORE;
-            case 100: return TIN_ORE;
-            default: return STONE;
+        case 150: return GOLD_ORE;
+        case 50: return IRON_ORE;
+        case 100: return TIN_ORE;
+        default: return STONE;
         }
     };
     for (int x = 0; x < kChunkBlocks; ++x) {
@@ -129,9 +129,9 @@ void terrainFlat(const vec3& position, int64_t worldSeed, TypeGrid& grid) {
 // `noise` may be null for the flat terrain, which samples none.
 bool terrain(const vec3& position, ChunkType type, int64_t worldSeed, const NoiseTable* noise, TypeGrid& grid) {
     switch (type) {
-        case CHUNK_DEFAULT: terrainDefault(position, worldSeed, *noise, grid); return true;
-        case CHUNK_ISLAND: terrainIsland(position, worldSeed, *noise, grid); return true;
-        case CHUNK_FLAT: terrainFlat(position, worldSeed, grid); return true;
+    case CHUNK_DEFAULT: terrainDefault(position, worldSeed, *noise, grid); return true;
+    case CHUNK_ISLAND: terrainIsland(position, worldSeed, *noise, grid); return true;
+    case CHUNK_FLAT: terrainFlat(position, worldSeed, grid); return true;
     }
     return false;
 }
@@ -231,8 +231,12 @@ void WorldChunk::GenerateChunk(const NoiseTable& noise, int64_t worldSeed) {
 void WorldChunk::GenerateFunny(const NoiseTable& noise, int64_t worldSeed) {
     generate(*this, CHUNK_ISLAND, &noise, worldSeed, Passes::TerrainOnly, nullptr);
 }
-void WorldChunk::GenerateFlat(int64_t worldSeed) { generate(*this, CHUNK_FLAT, nullptr, worldSeed, Passes::TerrainOnly, nullptr); }
-void WorldChunk::GenerateTrees(int64_t worldSeed) { generate(*this, CHUNK_FLAT, nullptr, worldSeed, Passes::TreesOnly, nullptr); }
+void WorldChunk::GenerateFlat(int64_t worldSeed) {
+    generate(*this, CHUNK_FLAT, nullptr, worldSeed, Passes::TerrainOnly, nullptr);
+}
+void WorldChunk::GenerateTrees(int64_t worldSeed) {
+    generate(*this, CHUNK_FLAT, nullptr, worldSeed, Passes::TreesOnly, nullptr);
+}
 
 void WorldChunk::GenerateByLocalChunk(ChunkType type, const NoiseTable& noise) {
     GenerateByLocalChunk(type, noise, GLOBAL_WORLD_SEED);

@@ -11,8 +11,8 @@
 #include "world/cell_lookup.h"
 #include "world/world_units.h"
 
-const vec3 face_block_offsets[6] = {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0),
-                                    vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
+const vec3 face_block_offsets[6] = {vec3(1, 0, 0),  vec3(-1, 0, 0), vec3(0, 1, 0),
+                                    vec3(0, -1, 0), vec3(0, 0, 1),  vec3(0, 0, -1)};
 
 namespace {
 // A 16 x 16 world holds 16 MiB of cells: one huge-page region costs a few page faults instead of

@@ -38,8 +38,8 @@ bool meshAroundOverlay(World& world, const ChunkOverlay& overlay, unsigned threa
     for (int i : world.dirtyChunks) kind[static_cast<size_t>(i)] = kLast;
     for (int i : written) {
         const int x = i % size, z = i / size;
-        for (const int side : {x > 0 ? i - 1 : -1, x + 1 < size ? i + 1 : -1, z > 0 ? i - size : -1,
-                               z + 1 < size ? i + size : -1})
+        for (const int side :
+             {x > 0 ? i - 1 : -1, x + 1 < size ? i + 1 : -1, z > 0 ? i - size : -1, z + 1 < size ? i + size : -1})
             if (side >= 0 && kind[static_cast<size_t>(side)] == kAlone) kind[static_cast<size_t>(side)] = kBeside;
     }
     std::vector<int> beside, alone, last;
@@ -130,7 +130,8 @@ bool CreateWorld(World& world, ChunkType type, unsigned noiseSeed, int64_t world
         [&](int i) {
             WorldChunk& chunk = world.chunks[static_cast<size_t>(i)];
             chunk.world = &world;
-            chunk.SetPosition(vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
+            chunk.SetPosition(
+                vec3(static_cast<float>(i % size - halfSize), 0.0f, static_cast<float>(i / size - halfSize)));
             int8_t* chunkRoofs = roofs.data() + static_cast<size_t>(i) * WorldUnits::kLayerCells;
             worldgen::GenerateWithSkyColumns(chunk, type, noise, worldSeed, chunkRoofs);
         },

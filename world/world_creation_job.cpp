@@ -7,8 +7,8 @@
 #include "world/world.h"
 #include "world/world_creation.h"
 
-WorldCreationJob::WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed,
-                                   unsigned threads, OverlaySource overlay)
+WorldCreationJob::WorldCreationJob(int size, ChunkType type, unsigned noiseSeed, int64_t worldSeed, unsigned threads,
+                                   OverlaySource overlay)
     : overlay_(std::move(overlay)) {
     try {
         thread_ = std::thread([=, this] { run(size, type, noiseSeed, worldSeed, threads); });

@@ -31,7 +31,8 @@ TEST_F(GuiFontTest, ScriptsAreThereOrAddedWhenWantedAndTheRestShowsTheReplacemen
         EXPECT_EQ(menu->FindGlyph(c)->AdvanceX, plain.Fonts[0]->FindGlyph(c)->AdvanceX) << c;
     }
     EXPECT_EQ(menu->FontSize, plain.Fonts[0]->FontSize);
-    for (ImWchar c : {0x00DC, 0x00EF, 0x0151, 0x03A9, 0x03AC, 0x0416, 0x0451, 0x3042, 0xFFFD}) EXPECT_TRUE(Has(menu, c)) << c;
+    for (ImWchar c : {0x00DC, 0x00EF, 0x0151, 0x03A9, 0x03AC, 0x0416, 0x0451, 0x3042, 0xFFFD})
+        EXPECT_TRUE(Has(menu, c)) << c;
     EXPECT_EQ(menu->FallbackChar, 0xFFFD);
 
     // 世界 only once a name holds it; a Thai letter the font lacks never is.

@@ -13,12 +13,28 @@ TEST(KeyMapTest, MapsTheKeysTheGameReads) {
         int vk;
     };
     const Case cases[] = {
-        {GLFW_KEY_A, 65},           {GLFW_KEY_W, 87},          {GLFW_KEY_Z, 90},           {GLFW_KEY_0, 48},
-        {GLFW_KEY_9, 57},           {GLFW_KEY_SPACE, 32},      {GLFW_KEY_ESCAPE, 27},      {GLFW_KEY_F1, 112},
-        {GLFW_KEY_F4, 115},         {GLFW_KEY_F12, 123},       {GLFW_KEY_LEFT_SHIFT, 16},  {GLFW_KEY_RIGHT_SHIFT, 16},
-        {GLFW_KEY_LEFT_CONTROL, 17}, {GLFW_KEY_RIGHT_CONTROL, 17}, {GLFW_KEY_LEFT_ALT, 18}, {GLFW_KEY_RIGHT_ALT, 18},
-        {GLFW_KEY_ENTER, 13},       {GLFW_KEY_TAB, 9},         {GLFW_KEY_LEFT, 37},        {GLFW_KEY_DOWN, 40},
-        {GLFW_KEY_KP_5, 101},       {GLFW_KEY_UNKNOWN, -1},
+        {GLFW_KEY_A, 65},
+        {GLFW_KEY_W, 87},
+        {GLFW_KEY_Z, 90},
+        {GLFW_KEY_0, 48},
+        {GLFW_KEY_9, 57},
+        {GLFW_KEY_SPACE, 32},
+        {GLFW_KEY_ESCAPE, 27},
+        {GLFW_KEY_F1, 112},
+        {GLFW_KEY_F4, 115},
+        {GLFW_KEY_F12, 123},
+        {GLFW_KEY_LEFT_SHIFT, 16},
+        {GLFW_KEY_RIGHT_SHIFT, 16},
+        {GLFW_KEY_LEFT_CONTROL, 17},
+        {GLFW_KEY_RIGHT_CONTROL, 17},
+        {GLFW_KEY_LEFT_ALT, 18},
+        {GLFW_KEY_RIGHT_ALT, 18},
+        {GLFW_KEY_ENTER, 13},
+        {GLFW_KEY_TAB, 9},
+        {GLFW_KEY_LEFT, 37},
+        {GLFW_KEY_DOWN, 40},
+        {GLFW_KEY_KP_5, 101},
+        {GLFW_KEY_UNKNOWN, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(virtualKeyFromGlfw(c.glfw), c.vk) << c.glfw;
     EXPECT_EQ(mouseButtonFromGlfw(GLFW_MOUSE_BUTTON_LEFT), 0);
@@ -90,10 +106,14 @@ TEST(InputTest, APressShorterThanAFrameReadsAsDownForOneFrame) {
          [] { return Win32_Mouse::isMouseButtonPressed(MOUSE_RIGHT); }},
         {"extra button 7", [](bool d) { Win32_Mouse::buttonEvent(7, d); },
          [](bool d) { Win32_Mouse::setMouseButtonPressed(7, d); },
-         [] { return isInputDown({PhysicalInput::Kind::MouseButton, 7}); }},
+         [] {
+             return isInputDown({PhysicalInput::Kind::MouseButton, 7});
+         }},
         {"scancode 700", [](bool d) { Win32_Keys::scancodeEvent(700, d); },
          [](bool d) { Win32_Keys::setScancodePressed(700, d); },
-         [] { return isInputDown({PhysicalInput::Kind::Scancode, 700}); }},
+         [] {
+             return isInputDown({PhysicalInput::Kind::Scancode, 700});
+         }},
     };
     for (const Device& device : devices) {
         for (const Case& c : cases) {
@@ -103,17 +123,17 @@ TEST(InputTest, APressShorterThanAFrameReadsAsDownForOneFrame) {
             int frame = 0;
             for (const char* s = c.steps; *s != '\0'; ++s) {
                 switch (*s) {
-                    case 'v': device.event(true); break;
-                    case '^': device.event(false); break;
-                    case 'R': device.set(false); break;
-                    case '|':
-                        ++frame;
-                        Win32_Keys::beginFrame();
-                        Win32_Mouse::beginFrame();
-                        break;
-                    default:
-                        EXPECT_EQ(device.read(), *s == '1')
-                            << device.name << ", " << c.steps << " at frame " << frame << ": " << c.why;
+                case 'v': device.event(true); break;
+                case '^': device.event(false); break;
+                case 'R': device.set(false); break;
+                case '|':
+                    ++frame;
+                    Win32_Keys::beginFrame();
+                    Win32_Mouse::beginFrame();
+                    break;
+                default:
+                    EXPECT_EQ(device.read(), *s == '1')
+                        << device.name << ", " << c.steps << " at frame " << frame << ": " << c.why;
                 }
             }
         }

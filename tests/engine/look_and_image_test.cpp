@@ -44,12 +44,14 @@ TEST(CameraAspect, EachCameraProjectsWithItsOwn) {
     FirstPersonCameraProcessor wide(nullptr), narrow(nullptr);
     EXPECT_EQ(wide.getAspect(), 1280.0f / 720.0f);
     narrow.setAspect(0.5f);
-    for (const float refused : {0.0f, -2.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) narrow.setAspect(refused);
+    for (const float refused : {0.0f, -2.0f, std::numeric_limits<float>::infinity(), std::nanf("")})
+        narrow.setAspect(refused);
     wide.update();
     narrow.update();
     EXPECT_EQ(wide.getAspect(), 1280.0f / 720.0f);
     EXPECT_EQ(narrow.getAspect(), 0.5f);
-    EXPECT_EQ(wide.viewCamera(1.0f).projection, Math::perspective(wide.getFov(), 1280.0f / 720.0f, 0.1f, wide.getFar()));
+    EXPECT_EQ(wide.viewCamera(1.0f).projection,
+              Math::perspective(wide.getFov(), 1280.0f / 720.0f, 0.1f, wide.getFar()));
     EXPECT_EQ(narrow.viewCamera(1.0f).projection, Math::perspective(narrow.getFov(), 0.5f, 0.1f, narrow.getFar()));
 }
 

@@ -36,8 +36,9 @@ TEST(ObjModelTest, SkinWeightLinesAreIgnoredWhateverTheyHold) {
 
 TEST(ObjModelTest, MalformedTextIsRefused) {
     // The first case was found by fuzzing.
-    const std::string fuzzed("#\xfe\xff\xf6\xff unit\xff\xff\x01\x01v..05 \nt ,1 0 #1\n"
-                             "vw 000000000000000146116787910\xff\xff\xff\x85v 2222222222222222#)\xff ");
+    const std::string fuzzed(
+        "#\xfe\xff\xf6\xff unit\xff\xff\x01\x01v..05 \nt ,1 0 #1\n"
+        "vw 000000000000000146116787910\xff\xff\xff\x85v 2222222222222222#)\xff ");
     for (const std::string& text : {fuzzed, std::string("f 1 2 3\n"), std::string("v 1 2 3\n"), std::string()}) {
         ObjModel model;
         EXPECT_FALSE(load(model, text));

@@ -33,15 +33,15 @@ TEST(Utf8Test, EveryByteIsReadAndMalformedSequencesReadAsTheReplacement) {
         std::vector<char32_t> expected;
     } cases[] = {
         {"Ag 1", {'A', 'g', ' ', '1'}},
-        {"\xC3\x9C\xC3\xAF", {0xDC, 0xEF}},                          // Üï
-        {"\xE4\xB8\x96\xE7\x95\x8C", {0x4E16, 0x754C}},              // 世界
-        {"\xF0\x9F\x98\x80", {0x1F600}},                             // four bytes
-        {"\x80x", {R, 'x'}},                                         // a stray continuation byte
-        {"\xC3", {R}},                                               // cut short at the end
-        {"\xE4\xB8x", {R, R, 'x'}},                                  // cut short before a letter
-        {"\xC0\x80", {R, R}},                                        // overlong
-        {"\xED\xA0\x80", {R, R, R}},                                 // a surrogate
-        {"\xF4\x90\x80\x80", {R, R, R, R}},                          // beyond U+10FFFF
+        {"\xC3\x9C\xC3\xAF", {0xDC, 0xEF}},              // Üï
+        {"\xE4\xB8\x96\xE7\x95\x8C", {0x4E16, 0x754C}},  // 世界
+        {"\xF0\x9F\x98\x80", {0x1F600}},                 // four bytes
+        {"\x80x", {R, 'x'}},                             // a stray continuation byte
+        {"\xC3", {R}},                                   // cut short at the end
+        {"\xE4\xB8x", {R, R, 'x'}},                      // cut short before a letter
+        {"\xC0\x80", {R, R}},                            // overlong
+        {"\xED\xA0\x80", {R, R, R}},                     // a surrogate
+        {"\xF4\x90\x80\x80", {R, R, R, R}},              // beyond U+10FFFF
         {"\xFF\xFE", {R, R}},
     };
     for (const auto& c : cases) EXPECT_EQ(Decode(c.text), c.expected) << c.text;
@@ -59,7 +59,8 @@ TEST(Utf8Test, HudTextBakesWhatTheFontHasAndReplacesTheRest) {
     ASSERT_GT(replacement.width * replacement.rows, 0);
     for (char32_t c : {U'Ж', U'Ω', U'あ'}) {
         std::string utf8;
-        if (c < 0x800) utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        if (c < 0x800)
+            utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
         else
             utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                     static_cast<char>(0x80 | (c & 0x3F))};
@@ -78,7 +79,10 @@ TEST(Utf8Test, HudTextBakesWhatTheFontHasAndReplacesTheRest) {
     EXPECT_EQ(replacement.coverage[static_cast<size_t>(replacement.width + 1)], 0);  // hollow
     EXPECT_EQ(Width(text, "\xE0\xB8\x81"), digit);
     EXPECT_TRUE(SameImage(text.glyphImage(0x0E01), replacement));
-    EXPECT_EQ(Width(text, "1\xFF" "2"), 3 * digit);
+    EXPECT_EQ(Width(text,
+                    "1\xFF"
+                    "2"),
+              3 * digit);
     EXPECT_EQ(Width(text, "\xEF\xBF\xBD"), digit);
     // Control characters draw nothing.
     EXPECT_EQ(Width(text, "1\x01\n2"), 2 * digit);

@@ -117,20 +117,15 @@ TEST_P(DroppedItemPickupBox, PicksUpOnlyInsideTheBox) {
 }
 
 // Vertically the camera may be from 2.3 below to 5.3 above; horizontally within 2.8.
-INSTANTIATE_TEST_SUITE_P(Limits, DroppedItemPickupBox,
-                         ::testing::Values(PickupCase{{0.0f, 0.0f, 0.0f}, true},
-                                           PickupCase{{0.0f, -2.29f, 0.0f}, true},
-                                           PickupCase{{0.0f, -2.31f, 0.0f}, false},
-                                           PickupCase{{0.0f, 5.29f, 0.0f}, true},
-                                           PickupCase{{0.0f, 5.31f, 0.0f}, false},
-                                           PickupCase{{2.79f, 0.0f, 0.0f}, true},
-                                           PickupCase{{2.81f, 0.0f, 0.0f}, false},
-                                           PickupCase{{-2.79f, 0.0f, 0.0f}, true},
-                                           PickupCase{{-2.81f, 0.0f, 0.0f}, false},
-                                           PickupCase{{0.0f, 0.0f, 2.79f}, true},
-                                           PickupCase{{0.0f, 0.0f, -2.81f}, false},
-                                           PickupCase{{2.79f, 5.29f, -2.79f}, true},
-                                           PickupCase{{2.79f, -2.31f, -2.79f}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DroppedItemPickupBox,
+    ::testing::Values(PickupCase{{0.0f, 0.0f, 0.0f}, true}, PickupCase{{0.0f, -2.29f, 0.0f}, true},
+                      PickupCase{{0.0f, -2.31f, 0.0f}, false}, PickupCase{{0.0f, 5.29f, 0.0f}, true},
+                      PickupCase{{0.0f, 5.31f, 0.0f}, false}, PickupCase{{2.79f, 0.0f, 0.0f}, true},
+                      PickupCase{{2.81f, 0.0f, 0.0f}, false}, PickupCase{{-2.79f, 0.0f, 0.0f}, true},
+                      PickupCase{{-2.81f, 0.0f, 0.0f}, false}, PickupCase{{0.0f, 0.0f, 2.79f}, true},
+                      PickupCase{{0.0f, 0.0f, -2.81f}, false}, PickupCase{{2.79f, 5.29f, -2.79f}, true},
+                      PickupCase{{2.79f, -2.31f, -2.79f}, false}));
 
 namespace {
 struct StorageCase {
@@ -236,7 +231,7 @@ TEST_F(DroppedItemTest, LightFollowsTheCellAndTheSkyFactor) {
         float expected;
     };
     const Case cases[] = {
-        {15, 0, 1.0f, 1.0f},        {0, 0, 1.0f, 0.05f},  {0, 7, 1.0f, 7.0f / 15.0f}, {9, 3, 1.0f, 9.0f / 15.0f},
+        {15, 0, 1.0f, 1.0f},         {0, 0, 1.0f, 0.05f},  {0, 7, 1.0f, 7.0f / 15.0f}, {9, 3, 1.0f, 9.0f / 15.0f},
         {15, 3, 0.0f, 3.0f / 15.0f}, {15, 0, 0.0f, 0.05f}, {15, 0, 0.5f, 0.5f},
     };
     for (const Case& c : cases) {

@@ -30,9 +30,8 @@ struct RowCase {
 TEST(InventoryHit, RowCellsPartitionTheirSpanAlongX) {
     // Cell i spans 447.5 + 42i .. 496.5 + 42i; the overlap with i + 1 splits at 493 + 42i.
     const RowCase cases[] = {
-        {447.4f, -1}, {447.5f, 0},  {472.0f, 0}, {489.5f, 0}, {493.0f, 0},   {493.01f, 1},
-        {496.5f, 1},  {514.0f, 1},  {535.0f, 1}, {535.01f, 2}, {787.0f, 7},  {787.01f, 8},
-        {832.5f, 8},  {832.51f, -1},
+        {447.4f, -1}, {447.5f, 0}, {472.0f, 0},  {489.5f, 0}, {493.0f, 0},  {493.01f, 1}, {496.5f, 1},
+        {514.0f, 1},  {535.0f, 1}, {535.01f, 2}, {787.0f, 7}, {787.01f, 8}, {832.5f, 8},  {832.51f, -1},
     };
     for (const RowCase& c : cases) {
         for (float y : {656.0f, 680.0f, 705.0f}) {
@@ -84,12 +83,17 @@ TEST(InventoryHit, AnchoredSlotIsItsDrawnCellInclusive) {
         bool inside;
     };
     const Case cases[] = {
-        {{699.5f, 480.5f}, true},  {{748.5f, 529.5f}, true},  {{699.5f, 529.5f}, true},
-        {{748.5f, 480.5f}, true},  {{720.0f, 500.0f}, true},  {{699.4f, 500.0f}, false},
-        {{748.6f, 500.0f}, false}, {{720.0f, 480.4f}, false}, {{720.0f, 529.6f}, false},
+        {{699.5f, 480.5f}, true},
+        {{748.5f, 529.5f}, true},
+        {{699.5f, 529.5f}, true},
+        {{748.5f, 480.5f}, true},
+        {{720.0f, 500.0f}, true},
+        {{699.4f, 500.0f}, false},
+        {{748.6f, 500.0f}, false},
+        {{720.0f, 480.4f}, false},
+        {{720.0f, 529.6f}, false},
         // Where the unmended rule looked: the 49 units above the anchor.
         {{720.0f, 440.0f}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SlotHit::insideAnchoredSlot(c.p, anchor), c.inside) << c.p.x << "," << c.p.y;
+    for (const Case& c : cases) EXPECT_EQ(SlotHit::insideAnchoredSlot(c.p, anchor), c.inside) << c.p.x << "," << c.p.y;
 }

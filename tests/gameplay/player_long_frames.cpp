@@ -19,7 +19,7 @@ TEST(PhysicsStepRule, ShortFramesAreOneStepAndLongOnesEqualShortSteps) {
     struct Case {
         float dt;
         int count;
-    } cases[] = {{0.0f, 1}, {0.001f, 1}, {1.0f / 60.0f, 1}, {0.025f, 1}, {0.0251f, 2},
+    } cases[] = {{0.0f, 1}, {0.001f, 1}, {1.0f / 60.0f, 1}, {0.025f, 1},   {0.0251f, 2},
                  {0.1f, 4}, {1.0f, 40},  {10.0f, 400},      {3600.0f, 400}};
     for (const Case& c : cases) {
         const PhysicsStep::Steps steps = PhysicsStep::stepsFor(c.dt);

@@ -15,7 +15,7 @@ TEST(PlayerMovementRules, ForwardIsUnitLengthUnlessTheViewIsVertical) {
         vec2 forward;
     } cases[] = {
         {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f}},
-        {{0.0f, -0.5f, 0.5f}, {0.0f, 1.0f}},                  // looking down: still full length
+        {{0.0f, -0.5f, 0.5f}, {0.0f, 1.0f}},                             // looking down: still full length
         {{0.6f * 0.01745f, 0.99985f, -0.8f * 0.01745f}, {0.6f, -0.8f}},  // 89 degrees up
         // Straight up (or within 0.0001 of it): left unnormalised, so W and S barely move.
         {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f}},

@@ -35,7 +35,8 @@ TEST_F(PlayerPhysics, StartsWithABriefRiseThenFallsToTerminalSpeed) {
     EXPECT_NEAR(terminalFrame * 0.01f, 1.5f, 0.015f);
     EXPECT_FALSE(player.body.onGround);
     // The eye and the published globals follow the feet.
-    EXPECT_EQ(eye.position, vec3(player.body.position.x, player.body.position.y + player.body.eyeHeight, player.body.position.z));
+    EXPECT_EQ(eye.position,
+              vec3(player.body.position.x, player.body.position.y + player.body.eyeHeight, player.body.position.z));
     EXPECT_EQ(eye.front, player.getCamera().getLookPosition());
 }
 

@@ -58,8 +58,10 @@ TEST(RecipeMatch, EveryRecipeAndItsNearMisses) {
         craft.result.id = 99;  // a stale result is always overwritten
         craft.result.count = 99;
         matchCraftRecipe(&craft);
-        EXPECT_EQ(craft.result.id, c.resultId) << c.cells[0] << " " << c.cells[1] << " " << c.cells[2] << " " << c.cells[3];
-        EXPECT_EQ(craft.result.count, c.resultCount) << c.cells[0] << " " << c.cells[1] << " " << c.cells[2] << " " << c.cells[3];
+        EXPECT_EQ(craft.result.id, c.resultId)
+            << c.cells[0] << " " << c.cells[1] << " " << c.cells[2] << " " << c.cells[3];
+        EXPECT_EQ(craft.result.count, c.resultCount)
+            << c.cells[0] << " " << c.cells[1] << " " << c.cells[2] << " " << c.cells[3];
         EXPECT_EQ(craft.result.position, vec2(802.5f, 505.0f));
     }
 }

@@ -117,7 +117,7 @@ TEST(WorldRulesMoves, TheStartAndRPutTheBodyOnTheGroundOnlyWithTheirRules) {
     EXPECT_EQ(GroundUnder(classic, vec2(-7.0f, 9.0f), size), std::optional<float>(50.0f));
     EXPECT_EQ(GroundUnder(classic, vec2(5.0f, 5.0f), size), std::optional<float>(52.0f));  // on the stone
     EXPECT_EQ(GroundUnder(classic, vec2(4.5f, 4.5f), size), std::optional<float>(52.0f));  // its footprint on it
-    EXPECT_EQ(GroundUnder(classic, vec2(100.0f, 0.0f), size), std::nullopt);             // off the world
+    EXPECT_EQ(GroundUnder(classic, vec2(100.0f, 0.0f), size), std::nullopt);               // off the world
     EXPECT_EQ(GroundUnder(comfort, vec2(100.0f, 0.0f), size), std::nullopt);
 
     PlayerState b = standingAt(vec3(20.0f, 80.0f, -3.0f));

@@ -44,7 +44,8 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
-const Lines kAllLoaded = {"Loaded textures summary: 42/42", "Loaded models summary: 1/1", "Loaded shaders summary: 3/3"};
+const Lines kAllLoaded = {"Loaded textures summary: 42/42", "Loaded models summary: 1/1",
+                          "Loaded shaders summary: 3/3"};
 }  // namespace
 
 TEST_F(ContentTest, EverythingPresentLogsOnlyTheThreeSummaries) {
@@ -69,16 +70,20 @@ TEST_F(ContentTest, MissingOrCorruptTexturesAreLoggedCountedAndSkipped) {
         Lines expected;
     };
     const Case cases[] = {
-        {"vorrel/textures/dirt.png", false,
+        {"vorrel/textures/dirt.png",
+         false,
          {"Cant open file vorrel/textures/dirt.png", "Loaded textures summary: 41/42",
           "!!! Failed to load some textures?", "Loaded models summary: 1/1", "Loaded shaders summary: 3/3"}},
-        {"vorrel/textures/ui/hotbar.png", false,
+        {"vorrel/textures/ui/hotbar.png",
+         false,
          {"Cant open file vorrel/textures/ui/hotbar.png", "Loaded textures summary: 41/42",
           "!!! Failed to load some textures?", "Loaded models summary: 1/1", "Loaded shaders summary: 3/3"}},
-        {"vorrel/textures/animations/break/3.png", false,
+        {"vorrel/textures/animations/break/3.png",
+         false,
          {"vorrel/textures/animations/break/3.png", "Loaded textures summary: 41/42",
           "!!! Failed to load some textures?", "Loaded models summary: 1/1", "Loaded shaders summary: 3/3"}},
-        {"vorrel/textures/ui/items/gold_ingot.png", true,
+        {"vorrel/textures/ui/items/gold_ingot.png",
+         true,
          {"Cant open file vorrel/textures/ui/items/gold_ingot.png", "Loaded textures summary: 41/42",
           "!!! Failed to load some textures?", "Loaded models summary: 1/1", "Loaded shaders summary: 3/3"}},
     };
@@ -123,8 +128,7 @@ TEST_F(ContentTest, ShaderFailuresCloseTheLogAndStopLoading) {
          "Basic fragment shader have errors or game cant open file!"},
         {"vorrel/shaders/ui.glslf",
          // Compiles on its own, but a program needs a main to link.
-         "#version 330 core\nout vec4 c;\nvoid notMain() { c = vec4(1.0); }\n",
-         "Basic shader cant link program!"},
+         "#version 330 core\nout vec4 c;\nvoid notMain() { c = vec4(1.0); }\n", "Basic shader cant link program!"},
     };
     for (const Case& c : cases) {
         ScratchRunFolder run;
@@ -257,7 +261,9 @@ Spoil pngChunkClaiming(const char* type, uint32_t length) {
 Spoil bytes(std::string contents) {
     return [contents](const fs::path& file) { writeText(file, contents); };
 }
-Spoil fifo() { return [](const fs::path& file) { replaceWithFifo(file); }; }
+Spoil fifo() {
+    return [](const fs::path& file) { replaceWithFifo(file); };
+}
 Spoil folder() {
     return [](const fs::path& file) {
         fs::remove(file);
@@ -303,8 +309,10 @@ TEST_F(ContentTest, DamagedAssetsFallBackLikeMissingOnes) {
         {"texture: a folder", "vorrel/textures/ui/hotbar.png", folder(), {}},
         {"texture: a data chunk claiming 2 GB", "vorrel/textures/stone.png", pngChunkClaiming("IDAT", 0x7ffffff0u), {}},
         {"icon: a FIFO", "vorrel/textures/icons/icon.ico", fifo(), {}},
-        {"icon: its one entry points past the end", "vorrel/textures/icons/icon.ico",
-         bytes(std::string("\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0\xff\xff\0\0\x16\0\0\0", 22)), {}},
+        {"icon: its one entry points past the end",
+         "vorrel/textures/icons/icon.ico",
+         bytes(std::string("\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0\xff\xff\0\0\x16\0\0\0", 22)),
+         {}},
         {"sound: a FIFO", sound, fifo(), {}},
         {"sound: cut inside its header", sound, cutTo(0.002), {}},
         {"sound: not a WAV file", sound, bytes("fLaC\0\0\0\"just some bytes"), {}},

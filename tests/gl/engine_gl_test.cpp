@@ -35,8 +35,9 @@ TEST_F(EngineGLTest, ManualBuffersUploadAndAreReleasedExactlyOnce) {
 }
 
 TEST_F(EngineGLTest, ShaderFromSourceKeepsItsFragmentTextAndAFailedBuildKeepsTheLastProgram) {
-    const std::string vertex = "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
-                               "void main() { gl_Position = vec4(aPosition, 1.0); }\n";
+    const std::string vertex =
+        "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+        "void main() { gl_Position = vec4(aPosition, 1.0); }\n";
     const std::string fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
     OpenGLShader shader;
     ASSERT_EQ(shader.loadFromSource(vertex, fragment), 1) << shader.lastError();

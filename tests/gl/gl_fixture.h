@@ -38,11 +38,10 @@ public:
         const fs::path runFolder = fs::path(VORREL_RUN_DIR);
         // A folder of its own (mkdtemp), never one named by the test alone: two checkouts' suites
         // running at once on one machine would otherwise copy into and delete each other's.
-        std::string pattern = (fs::temp_directory_path() /
-                               ("vorrel-run-" +
-                                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                "-XXXXXX"))
-                                  .string();
+        std::string pattern =
+            (fs::temp_directory_path() /
+             ("vorrel-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-XXXXXX"))
+                .string();
         path_ = mkdtemp(pattern.data());
         fs::copy(runFolder, path_, fs::copy_options::recursive);
         fs::remove_all(path_ / "vorrel/logs");

@@ -92,10 +92,11 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromEveryPose) {
         const std::vector<unsigned char> fast = render(pose, Path::Fast);
         const WorldRenderer::FrameStats stats = renderer_->lastFrameStats();
         const long differing = differingPixels(reference, fast);
-        std::printf("%-13s differing pixels: %ld; faces %ld of %ld, %d chunks drawn, %d hidden, %d of %d sections "
-                    "hidden, %d draws\n",
-                    pose.name.c_str(), differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn,
-                    stats.chunksOccluded, stats.sectionsOccluded, stats.sectionsTested, stats.drawCalls);
+        std::printf(
+            "%-13s differing pixels: %ld; faces %ld of %ld, %d chunks drawn, %d hidden, %d of %d sections "
+            "hidden, %d draws\n",
+            pose.name.c_str(), differing, stats.facesSubmitted, referenceFaces, stats.chunksDrawn, stats.chunksOccluded,
+            stats.sectionsOccluded, stats.sectionsTested, stats.drawCalls);
         EXPECT_EQ(differing, 0) << pose.name;
         // The renderer culls: from the spawn it hands GL fewer faces than the plain drawing.
         if (pose.name == "spawn") {
@@ -152,8 +153,8 @@ TEST_F(RenderTest, FastPathDrawsTheReferenceImageFromRandomPoses) {
         const std::vector<unsigned char> fast = render(pose, Path::Fast);
         const WorldRenderer::FrameStats stats = renderer_->lastFrameStats();
         const long differing = differingPixels(reference, fast);
-        std::printf("%-10s differing pixels: %ld; faces %ld, %d of %d sections hidden\n", pose.name.c_str(),
-                    differing, stats.facesSubmitted, stats.sectionsOccluded, stats.sectionsTested);
+        std::printf("%-10s differing pixels: %ld; faces %ld, %d of %d sections hidden\n", pose.name.c_str(), differing,
+                    stats.facesSubmitted, stats.sectionsOccluded, stats.sectionsTested);
         EXPECT_EQ(differing, 0) << pose.name;
         posesWithHiddenSections += stats.sectionsOccluded > 0 ? 1 : 0;
     }
@@ -269,8 +270,9 @@ namespace {
 class StateSpoiler {
 public:
     StateSpoiler() {
-        junk_.loadFromSource("#version 330 core\nlayout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n",
-                             "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+        junk_.loadFromSource(
+            "#version 330 core\nlayout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n",
+            "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 1.0, 1.0); }\n");
         const unsigned char magenta[4] = {255, 0, 255, 255};
         glGenTextures(1, &texture_);
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -342,7 +344,8 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
     World& world = scene_->gameWorld();
     DroppedItemHander items;
     const vec3 ahead = glm::normalize(pose.target - pose.eye);
-    for (int i = 0; i < 3; ++i) items.push(pose.eye + ahead * (5.0f + 2.0f * i) + vec3(i - 1.0f, -1.0f, 0.0f), 2 + 3 * i);
+    for (int i = 0; i < 3; ++i)
+        items.push(pose.eye + ahead * (5.0f + 2.0f * i) + vec3(i - 1.0f, -1.0f, 0.0f), 2 + 3 * i);
     UserInventory inventory;
     inventory.slots[0].id = 2;
     inventory.slots[0].count = 17;
@@ -409,7 +412,8 @@ TEST_F(RenderTest, PassesDrawTheSameImageAfterAnyOtherPassAndAnyState) {
     };
     scene_->draw(pose, clearOnly);
     GLNative::setDefaultDrawState();
-    EXPECT_GT(differingPixels(frame(game, false), frame({worldPass}, false)), 5000) << "the items and the HUD do not show";
+    EXPECT_GT(differingPixels(frame(game, false), frame({worldPass}, false)), 5000)
+        << "the items and the HUD do not show";
     EXPECT_EQ(differsFromClean({}, true), 0) << "spoiled state before each pass";
     EXPECT_GT(differingPixels(frame(game, false), frame({itemsPass, worldPass, hudPass}, false)), 500)
         << "the other player and the chat do not show";

@@ -135,7 +135,8 @@ TEST(ServerHost, ThePasswordIsAskedForAndOnlyTheRightOneGetsIn) {
     Guest& right = net.join("right", "hunter2");
     Guest& wrong = net.join("wrong", "hunter3");
     Guest& asked = net.join("asked");
-    ASSERT_TRUE(net.until([&] { return right.joined() && wrong.closed() && asked.find(ClientEvent::Kind::PasswordRequired); }));
+    ASSERT_TRUE(
+        net.until([&] { return right.joined() && wrong.closed() && asked.find(ClientEvent::Kind::PasswordRequired); }));
     EXPECT_EQ(wrong.closed()->refusal, RefusalReason::WrongPassword);
     EXPECT_EQ(wrong.closed()->text, "Wrong password");
     EXPECT_EQ(asked.link->state(), ClientLink::State::AwaitingPassword);
@@ -188,7 +189,8 @@ TEST(ServerHost, AFlooderIsCutOffAfterItsBurst) {
     const auto fromFlooder = net.serverEvents(ServerEvent::Kind::Message, id);
     EXPECT_GE(fromFlooder.size(), 39u);
     EXPECT_LT(fromFlooder.size(), 100u);
-    ASSERT_TRUE(net.until([&] { return !net.serverEvents(ServerEvent::Kind::Message, calm.link->playerId()).empty(); }));
+    ASSERT_TRUE(
+        net.until([&] { return !net.serverEvents(ServerEvent::Kind::Message, calm.link->playerId()).empty(); }));
     EXPECT_FALSE(calm.closed());
 }
 
@@ -208,7 +210,8 @@ TEST(ServerHost, AStreamOfInvalidMessagesEndsTheConnectionWithTheReason) {
     ASSERT_TRUE(net.until([&] { return net.server->client(id) && net.server->client(id)->stats.invalid == 1; }));
     EXPECT_FALSE(raw.last<Disconnect>()) << "one invalid message is dropped and counted, no more";
     for (int i = 0; i < 20; ++i) raw.send(garbage[i % garbage.size()]);
-    ASSERT_TRUE(net.until([&] { return raw.last<Disconnect>() && !net.serverEvents(ServerEvent::Kind::Left, id).empty(); }));
+    ASSERT_TRUE(
+        net.until([&] { return raw.last<Disconnect>() && !net.serverEvents(ServerEvent::Kind::Left, id).empty(); }));
     EXPECT_EQ(raw.last<Disconnect>()->reason, DisconnectReason::InvalidMessages);
     const ServerEvent left = net.serverEvents(ServerEvent::Kind::Left, id)[0];
     EXPECT_EQ(left.leaveReason, DisconnectReason::InvalidMessages);
@@ -249,9 +252,8 @@ TEST(ServerHost, AHandshakeOutOfOrderOrTooSlowIsRefused) {
     w.u16(thisGameVersion().major), w.u16(thisGameVersion().minor), w.u16(thisGameVersion().patch), w.text8(" x");
     badName.send(w.take());
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(net.until([&] {
-        return chatty.last<JoinRefused>() && silent.last<JoinRefused>() && badName.last<JoinRefused>();
-    }));
+    ASSERT_TRUE(net.until(
+        [&] { return chatty.last<JoinRefused>() && silent.last<JoinRefused>() && badName.last<JoinRefused>(); }));
     EXPECT_EQ(chatty.last<JoinRefused>()->reason, RefusalReason::ProtocolError);
     EXPECT_EQ(badName.last<JoinRefused>()->reason, RefusalReason::BadName);
     EXPECT_EQ(silent.last<JoinRefused>()->reason, RefusalReason::TimedOut);

@@ -33,7 +33,8 @@ TEST(LossyLink, ReliableMessagesAllArriveInOrderAndMovementNeverGoesBack) {
     for (int i = 0; i < kLines; ++i) {
         ASSERT_TRUE(guest.link->send(ChatSend{"line " + std::to_string(i)}));
         ASSERT_TRUE(net.server->send(id, BlockChanged{{i, i % 64, -i}, i % 2 ? AIR : STONE, id}));
-        if (i < kMoves) guest.link->send(MoveCommands{static_cast<uint32_t>(i), {MoveCommand{kMoveForward, 0, 0, 0.01f}}});
+        if (i < kMoves)
+            guest.link->send(MoveCommands{static_cast<uint32_t>(i), {MoveCommand{kMoveForward, 0, 0, 0.01f}}});
         const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
         net.until([&] { return std::chrono::steady_clock::now() >= next; }, 1.0);
     }
@@ -43,10 +44,12 @@ TEST(LossyLink, ReliableMessagesAllArriveInOrderAndMovementNeverGoesBack) {
             n += std::holds_alternative<ChatSend>(e.message);
         return n;
     };
-    const auto arrived = [&] { return chatLines() >= size_t(kLines) && guest.received<BlockChanged>().size() >= size_t(kLines); };
+    const auto arrived = [&] {
+        return chatLines() >= size_t(kLines) && guest.received<BlockChanged>().size() >= size_t(kLines);
+    };
     // Lost movement is not resent, so the count of arrivals is not awaited, only the reliable ones.
-    ASSERT_TRUE(net.until(arrived, 30.0)) << chatLines() << " chat lines, "
-                                          << guest.received<BlockChanged>().size() << " edits";
+    ASSERT_TRUE(net.until(arrived, 30.0))
+        << chatLines() << " chat lines, " << guest.received<BlockChanged>().size() << " edits";
     net.until([] { return false; }, 0.3);  // anything late or doubled would show now
 
     std::vector<std::string> lines;

@@ -83,7 +83,8 @@ void LossyRelay::pump() {
     receiveAll(listenFd_, true);
     for (const auto& [key, fd] : upstream_) receiveAll(fd, false);
     // Due datagrams leave in the order of their due times.
-    std::stable_sort(inFlight_.begin(), inFlight_.end(), [](const Datagram& a, const Datagram& b) { return a.due < b.due; });
+    std::stable_sort(inFlight_.begin(), inFlight_.end(),
+                     [](const Datagram& a, const Datagram& b) { return a.due < b.due; });
     size_t sent = 0;
     while (sent < inFlight_.size() && inFlight_[sent].due <= now) {
         const Datagram& d = inFlight_[sent];

@@ -43,8 +43,8 @@ private:
     int listenFd_ = -1;
     uint16_t port_ = 0;
     sockaddr_in server_{};
-    std::map<uint64_t, int> upstream_;         // guest address -> socket towards the server
-    std::map<int, sockaddr_in> guestOf_;       // that socket -> the guest's address
+    std::map<uint64_t, int> upstream_;    // guest address -> socket towards the server
+    std::map<int, sockaddr_in> guestOf_;  // that socket -> the guest's address
     std::vector<Datagram> inFlight_;
     std::mt19937 random_;
     double lossShare_;

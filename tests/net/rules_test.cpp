@@ -13,8 +13,8 @@ namespace {
 TEST(PlayerNames, PrintableAsciiOneToSixteenWithoutOuterSpaces) {
     for (const char* good : {"a", "Bob", "bot12", "Anna-Lena_2", "x y", "!#$%&'()*+,-./:;", "1234567890123456"})
         EXPECT_TRUE(isValidName(good)) << good;
-    for (const char* bad : {"", " bob", "bob ", "12345678901234567", "tab\there", "new\nline", "\x7f", "J\xC3\xB6rg",
-                            "\xD0\x92ob"})
+    for (const char* bad :
+         {"", " bob", "bob ", "12345678901234567", "tab\there", "new\nline", "\x7f", "J\xC3\xB6rg", "\xD0\x92ob"})
         EXPECT_FALSE(isValidName(bad)) << bad;
     EXPECT_FALSE(isValidName(std::string("nul\0byte", 8)));
     EXPECT_TRUE(sameName("Bob", "bOB"));
@@ -35,13 +35,16 @@ TEST(ChatText, ValidUtf8WithoutControlsWithinTheLimit) {
 
 TEST(ChatText, CleaningReplacesWhatIsRefusedAndCutsOnACharacter) {
     EXPECT_EQ(cleanChatText("ok"), "ok");
-    EXPECT_EQ(cleanChatText("a\nb"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(cleanChatText("a\nb"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(cleanChatText("\xC3\x28"), "\xEF\xBF\xBD(");
     EXPECT_EQ(cleanChatText("\xF0\x9F\x98"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     // 255 ASCII bytes and a 3-byte character: the character does not fit and is left out whole.
     const std::string cut = cleanChatText(std::string(255, 'a') + "\xE4\xB8\x96");
     EXPECT_EQ(cut, std::string(255, 'a'));
-    for (const std::string& input : {std::string(1000, '\xFF'), std::string(600, '\n'), std::string("\xE4\xB8\x96") + std::string(400, 'b')}) {
+    for (const std::string& input :
+         {std::string(1000, '\xFF'), std::string(600, '\n'), std::string("\xE4\xB8\x96") + std::string(400, 'b')}) {
         const std::string cleaned = cleanChatText(input);
         EXPECT_TRUE(isValidChat(cleaned)) << cleaned.size();
     }
@@ -109,7 +112,7 @@ TEST(TokenBucket, StartsFullRefillsWithTimeAndNeverBeyondItsCapacity) {
     EXPECT_FALSE(bucket.take(10.0));
     EXPECT_FALSE(bucket.take(10.25));  // half a token
     EXPECT_TRUE(bucket.take(10.5));
-    EXPECT_FALSE(bucket.take(9.0));    // a clock going back gives nothing
+    EXPECT_FALSE(bucket.take(9.0));  // a clock going back gives nothing
     EXPECT_DOUBLE_EQ(bucket.available(1000.0), 3.0);
     EXPECT_TRUE(bucket.take(1000.0, 3.0));
     EXPECT_FALSE(bucket.take(1000.0, 0.5));

@@ -51,7 +51,8 @@ TEST_F(ChunkLayoutTest, EveryVertexIsTheTemplatesBitForBitInThePlainDrawOrder) {
             if (type == AIR) continue;
             for (int d = 0; d < 6; ++d) {
                 if (GetFaceTextureIndex(type, static_cast<FaceDirection>(d)) != texture) continue;
-                const WorldBlock* next = world.GetBlockAt(chunk().GetBlockPosition(index) + face_block_offsets[d] * 2.0f);
+                const WorldBlock* next = world.GetBlockAt(chunk().GetBlockPosition(index) +
+                                                          face_block_offsets[d] * 2.0f);
                 vec2 light(1.0f, 1.0f);
                 if (next != nullptr) {
                     if (next->type != AIR && next->type != GLASS) continue;

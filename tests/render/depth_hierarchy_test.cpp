@@ -16,7 +16,8 @@ struct Camera {
     int width, height;
     mat4 viewProjection;
     Camera(int w, int h)
-        : width(w), height(h),
+        : width(w),
+          height(h),
           viewProjection(Math::perspective(glm::radians(75.0f), float(w) / float(h), 0.1f, 1250.0f) *
                          Math::lookAt(vec3(0.0f), vec3(0.0f, 0.0f, -1.0f), vec3(0.0f, 1.0f, 0.0f))) {}
     DepthHierarchy::Viewport viewport() const { return {0, 0, width, height}; }

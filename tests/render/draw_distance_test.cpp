@@ -11,11 +11,10 @@ TEST(WithinDrawDistance, KeepsABoxWithAnyPointInReachAcrossTheGround) {
         float distance;
         bool kept;
     } cases[] = {
-        {{0.0f, 50.0f, 0.0f}, 0.0f, true},       // 0: the whole world
-        {{0.0f, 50.0f, 0.0f}, 64.0f, true},      // the near face exactly in reach
-        {{0.0f, 50.0f, 0.0f}, 63.9f, false},
-        {{0.0f, 5000.0f, 16.0f}, 64.0f, true},   // height does not count
-        {{80.0f, 50.0f, 16.0f}, 2.0f, true},     // the eye inside the box
+        {{0.0f, 50.0f, 0.0f}, 0.0f, true},   // 0: the whole world
+        {{0.0f, 50.0f, 0.0f}, 64.0f, true},  // the near face exactly in reach
+        {{0.0f, 50.0f, 0.0f}, 63.9f, false},      {{0.0f, 5000.0f, 16.0f}, 64.0f, true},  // height does not count
+        {{80.0f, 50.0f, 16.0f}, 2.0f, true},                                              // the eye inside the box
         {{200.0f, 50.0f, 200.0f}, 150.0f, false},  // corner (96, 32): 104 x 168 away, 197.6
         {{200.0f, 50.0f, 200.0f}, 198.0f, true},
     };

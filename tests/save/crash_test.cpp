@@ -37,7 +37,8 @@ SaveBatch CountedSave(uint32_t counter, std::mt19937& random) {
     batch.info.lastPlayed = counter;
     const int chunks = 1 + static_cast<int>(random() % 12);
     const ChunkCells cells = CountedCells(counter);
-    for (int i = 0; i < chunks; ++i) batch.chunks.emplace_back(static_cast<int>(random() % 64), EncodeChunkCells(cells));
+    for (int i = 0; i < chunks; ++i)
+        batch.chunks.emplace_back(static_cast<int>(random() % 64), EncodeChunkCells(cells));
     batch.records = {{"counter", std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&counter),
                                                       reinterpret_cast<uint8_t*>(&counter) + sizeof counter)}};
     return batch;
@@ -153,7 +154,7 @@ TEST(WorldStoreCrashTest, KilledMidCreationTheListHoldsTheWholeWorldOrNothing) {
             WorldInfo info;
             info.name = "World " + std::to_string(round);
             (void)WorldStore::Create(folder, info);  // made or not: the kill comes either way
-            pause();  // made: wait for the kill
+            pause();                                 // made: wait for the kill
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));

@@ -14,8 +14,10 @@ SaveBatch Save(uint8_t generation) {
     SaveBatch batch;
     batch.info.name = "Generation " + std::to_string(generation);
     batch.info.lastPlayed = generation;
-    for (int chunk : {0, 5, 17, 40}) batch.chunks.emplace_back(chunk, EncodeChunkCells(SeededCells(generation * 100u + chunk)));
-    batch.records = {{"player", std::vector<uint8_t>(300, generation)}, {"inventory", std::vector<uint8_t>(90, generation)}};
+    for (int chunk : {0, 5, 17, 40})
+        batch.chunks.emplace_back(chunk, EncodeChunkCells(SeededCells(generation * 100u + chunk)));
+    batch.records = {{"player", std::vector<uint8_t>(300, generation)},
+                     {"inventory", std::vector<uint8_t>(90, generation)}};
     return batch;
 }
 

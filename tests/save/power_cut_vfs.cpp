@@ -117,7 +117,8 @@ int SectorSize(sqlite3_file* f) { return Of(f)->real()->pMethods->xSectorSize(Of
 int DeviceCharacteristics(sqlite3_file* f) {
     // Claim nothing the real disk might not give: no atomic or safe-append writes.
     return Of(f)->real()->pMethods->xDeviceCharacteristics(Of(f)->real()) &
-           ~(SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_SEQUENTIAL | SQLITE_IOCAP_POWERSAFE_OVERWRITE);
+           ~(SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_SEQUENTIAL |
+             SQLITE_IOCAP_POWERSAFE_OVERWRITE);
 }
 int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
     return Of(f)->real()->pMethods->xShmMap(Of(f)->real(), page, size, extend, out);
@@ -129,10 +130,25 @@ void ShmBarrier(sqlite3_file* f) { Of(f)->real()->pMethods->xShmBarrier(Of(f)->r
 int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Of(f)->real()->pMethods->xShmUnmap(Of(f)->real(), deleteFlag); }
 
 // Version 2: shared memory for the write-ahead log, no memory-mapped reads.
-const sqlite3_io_methods kMethods = {2,         Close,       Read,        Write,          Truncate,
-                                     Sync,      FileSize,    Lock,        Unlock,         CheckReservedLock,
-                                     FileControl, SectorSize, DeviceCharacteristics, ShmMap, ShmLock,
-                                     ShmBarrier, ShmUnmap,   nullptr,     nullptr};
+const sqlite3_io_methods kMethods = {2,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
+                                     nullptr,
+                                     nullptr};
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -158,7 +174,9 @@ int Delete(sqlite3_vfs*, const char* name, int syncDir) {
     state.images.erase(name);
     return state.real->xDelete(state.real, name, syncDir);
 }
-int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return state.real->xAccess(state.real, name, flags, out); }
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return state.real->xAccess(state.real, name, flags, out);
+}
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
     return state.real->xFullPathname(state.real, name, size, out);
 }
@@ -219,7 +237,8 @@ bool Cut() { return state.cut; }
 void Restore() {
     for (const auto& [path, image] : state.images) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.durable.data()), static_cast<std::streamsize>(image.durable.size()));
+        out.write(reinterpret_cast<const char*>(image.durable.data()),
+                  static_cast<std::streamsize>(image.durable.size()));
         // The shared-memory index lives in memory only; after a power cut it is gone.
         unlink((path + "-shm").c_str());
     }

@@ -50,7 +50,8 @@ std::vector<FurnaceRecord> SampleFurnaces() {
 }
 
 std::vector<DroppedItemRecord> SampleItems() {
-    return {{vec3(3.5f, 90.25f, -7), 2, 31.5f, false, 0.05f, 1.7f}, {vec3(-64, 41, 63.99f), 18, 0.0f, true, 100.0f, -3.0f}};
+    return {{vec3(3.5f, 90.25f, -7), 2, 31.5f, false, 0.05f, 1.7f},
+            {vec3(-64, 41, 63.99f), 18, 0.0f, true, 100.0f, -3.0f}};
 }
 
 }  // namespace
@@ -106,10 +107,10 @@ TEST(RecordsTest, ValuesOutOfRangeAreRefusedOneByOne) {
     }
 
     InventoryRecord inv = SampleInventory();
-    inv.slots[2] = {12, 5};          // AIR is no item
-    inv.slots[3] = {13, 1};          // no such id
-    inv.slots[4] = {2, 0};           // a stack of nothing
-    inv.slots[5] = {-1, 3};          // an empty slot with a count
+    inv.slots[2] = {12, 5};  // AIR is no item
+    inv.slots[3] = {13, 1};  // no such id
+    inv.slots[4] = {2, 0};   // a stack of nothing
+    inv.slots[5] = {-1, 3};  // an empty slot with a count
     inv.craftGrid[0] = {2, -7};
     inv.pointer = {-2147483647 - 1, 1};
     InventoryRecord read;
@@ -150,7 +151,8 @@ TEST(RecordsTest, ValuesOutOfRangeAreRefusedOneByOne) {
 // refused whole, and the defaults stand.
 TEST(RecordsTest, UnreadableBlobsAreRefusedWhole) {
     const std::vector<std::vector<uint8_t>> blobs = {EncodePlayer(SamplePlayer()), EncodeInventory(SampleInventory()),
-                                                     EncodeFurnaces(SampleFurnaces()), EncodeDroppedItems(SampleItems())};
+                                                     EncodeFurnaces(SampleFurnaces()),
+                                                     EncodeDroppedItems(SampleItems())};
     auto refused = [](size_t kind, const std::vector<uint8_t>& bytes) {
         RecordIssues issues;
         PlayerRecord player;
@@ -167,7 +169,8 @@ TEST(RecordsTest, UnreadableBlobsAreRefusedWhole) {
     for (size_t kind = 0; kind < blobs.size(); ++kind) {
         const std::vector<uint8_t>& good = blobs[kind];
         for (size_t length = 0; length < good.size(); ++length)
-            EXPECT_TRUE(refused(kind, std::vector<uint8_t>(good.begin(), good.begin() + length))) << kind << " cut at " << length;
+            EXPECT_TRUE(refused(kind, std::vector<uint8_t>(good.begin(), good.begin() + length)))
+                << kind << " cut at " << length;
         std::vector<uint8_t> longer = good;
         longer.push_back(0);
         EXPECT_TRUE(refused(kind, longer)) << kind << " with a byte more";
@@ -214,12 +217,36 @@ TEST(RecordsTest, RecordsAtTheGameplayLimitsLoadAndPastThemAreRefused) {
         {"last hotbar slot", [](Records& r) { r.player.selectedSlot = INVENTORY_HOTBAR_SLOTS - 1; }, true},
         {"past the hotbar", [](Records& r) { r.player.selectedSlot = INVENTORY_HOTBAR_SLOTS; }, false},
         {"over the spawn", [&](Records& r) { r.player.position = vec3(0.0f, spawn + 3.0f, 0.0f); }, true},
-        {"lowest block", [](Records& r) { r.inventory.slots[1] = {GRASS, 1}; }, true},
-        {"highest block", [](Records& r) { r.inventory.slots[1] = {YELLOW_LAMP, 1}; }, true},
-        {"lowest item", [](Records& r) { r.inventory.slots[1] = {GOLD_INGOT, 1}; }, true},
-        {"highest item", [](Records& r) { r.inventory.slots[1] = {TREE_SAPLING, 1}; }, true},
-        {"past the items", [](Records& r) { r.inventory.slots[1] = {TREE_SAPLING + 1, 1}; }, false},
-        {"AIR", [](Records& r) { r.inventory.slots[1] = {AIR, 1}; }, false},
+        {"lowest block",
+         [](Records& r) {
+             r.inventory.slots[1] = {GRASS, 1};
+         },
+         true},
+        {"highest block",
+         [](Records& r) {
+             r.inventory.slots[1] = {YELLOW_LAMP, 1};
+         },
+         true},
+        {"lowest item",
+         [](Records& r) {
+             r.inventory.slots[1] = {GOLD_INGOT, 1};
+         },
+         true},
+        {"highest item",
+         [](Records& r) {
+             r.inventory.slots[1] = {TREE_SAPLING, 1};
+         },
+         true},
+        {"past the items",
+         [](Records& r) {
+             r.inventory.slots[1] = {TREE_SAPLING + 1, 1};
+         },
+         false},
+        {"AIR",
+         [](Records& r) {
+             r.inventory.slots[1] = {AIR, 1};
+         },
+         false},
         {"smelting done", [&](Records& r) { r.furnace.progressSeconds = smelt; }, true},
         {"past smelting", [&](Records& r) { r.furnace.progressSeconds = past(smelt, 99.0f); }, false},
         {"longest burn", [&](Records& r) { r.furnace.burnSeconds = longestBurn; }, true},

@@ -63,7 +63,8 @@ TEST(WorldFolderTest, RenameAndDeleteRefuseAWorldInUseAndBadNames) {
     MakeWorld(folder, "World 1", 5);
     EXPECT_NE(NewWorldId(worlds.path(), 1765700000), std::filesystem::path(folder).filename().string());
 
-    for (const char* bad : {"", "   ", "tab\there\x01", "a name that goes on and on and on past the sixty-four bytes a name may have"})
+    for (const char* bad :
+         {"", "   ", "tab\there\x01", "a name that goes on and on and on past the sixty-four bytes a name may have"})
         EXPECT_FALSE(RenameWorld(folder, bad).ok()) << bad;
     EXPECT_TRUE(RenameWorld(folder, "  Castle; DROP TABLE world; --  ").ok());
     WorldInfo info;
@@ -161,9 +162,9 @@ TEST(WorldFolderTest, TheNameRuleCountsCharacters) {
     EXPECT_EQ(CleanWorldName(repeat("\xe4\xb8\x96", 64)), repeat("\xe4\xb8\x96", 64));
     EXPECT_EQ(CleanWorldName("  " + repeat("\xf0\x9f\x8c\x8d", 64) + " "), repeat("\xf0\x9f\x8c\x8d", 64));
     EXPECT_EQ(CleanWorldName(repeat("a", 64)), repeat("a", 64));
-    for (const std::string& bad : {repeat("a", 65), repeat("\xe4\xb8\x96", 65), std::string("cut \xe4\xb8"),
-                                   std::string("over\xc0\xaflong"), std::string("c1 \xc2\x85 control"),
-                                   std::string("surrogate \xed\xa0\x80")})
+    for (const std::string& bad :
+         {repeat("a", 65), repeat("\xe4\xb8\x96", 65), std::string("cut \xe4\xb8"), std::string("over\xc0\xaflong"),
+          std::string("c1 \xc2\x85 control"), std::string("surrogate \xed\xa0\x80")})
         EXPECT_EQ(CleanWorldName(bad), "") << bad;
     EXPECT_GT(kNameTextBytes, kMaxNameLength * 4 + 1) << "the field must hold more than the rule accepts";
 

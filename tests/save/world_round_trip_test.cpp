@@ -37,10 +37,9 @@ TEST(WorldRoundTripTest, ChangedChunksLaidOverGenerationGiveTheSavedWorld) {
     // World x and z run from -32 to 64 (chunks -1..1); layers 0 (y 0..2) to 63 (y 126..128).
     // Corners and edges of the world, a chunk border, the bottom and top layers, light emitters.
     const std::vector<Edit> edits = {
-        {false, vec3(-31, 1, -31), AIR},           {true, vec3(63, 127, 63), YELLOW_LAMP},
-        {true, vec3(-31, 127, 15), GLASS},         {false, vec3(-1, 1, -1), AIR},
-        {true, vec3(31.5f, 100.2f, 1), YELLOW_LAMP}, {true, vec3(33, 101, 1), STONE},
-        {false, vec3(1, 21, 1), AIR},              {true, vec3(-17, 125, 63), FURNACE},
+        {false, vec3(-31, 1, -31), AIR}, {true, vec3(63, 127, 63), YELLOW_LAMP},      {true, vec3(-31, 127, 15), GLASS},
+        {false, vec3(-1, 1, -1), AIR},   {true, vec3(31.5f, 100.2f, 1), YELLOW_LAMP}, {true, vec3(33, 101, 1), STONE},
+        {false, vec3(1, 21, 1), AIR},    {true, vec3(-17, 125, 63), FURNACE},
     };
     for (ChunkType type : {CHUNK_FLAT, CHUNK_DEFAULT, CHUNK_ISLAND}) {
         SCOPED_TRACE("type " + std::to_string(type));
@@ -108,11 +107,12 @@ TEST(WorldRoundTripTest, AWorldSavedAndReopenedWithADamagedChunk) {
         ASSERT_TRUE(writer.Flush());
         sqlite3* db = writer.Store().database();
         // One byte of chunk 8 changes on disk; a chunk of an index no 3 x 3 world has appears.
-        ASSERT_EQ(sqlite3_exec(db,
-                               "UPDATE chunks SET data = substr(data, 1, 20) || x'00' || substr(data, 22) WHERE idx = 8;"
-                               "INSERT INTO chunks(idx, data) SELECT 999, data FROM chunks WHERE idx = 0;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "UPDATE chunks SET data = substr(data, 1, 20) || x'00' || substr(data, 22) WHERE idx = 8;"
+                         "INSERT INTO chunks(idx, data) SELECT 999, data FROM chunks WHERE idx = 0;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
     }
     const std::vector<uint8_t> fileBefore = ReadBytes(folder + "/world.db");
 

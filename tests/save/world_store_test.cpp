@@ -287,10 +287,10 @@ namespace {
 std::map<std::string, size_t> FolderFiles(const std::string& folder) {
     std::map<std::string, size_t> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::vector<uint8_t> bytes =
-            entry.is_regular_file() ? ReadBytes(entry.path().string()) : std::vector<uint8_t>{};
-        files[std::filesystem::relative(entry.path(), folder).string()] =
-            std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()));
+        const std::vector<uint8_t> bytes = entry.is_regular_file() ? ReadBytes(entry.path().string())
+                                                                   : std::vector<uint8_t>{};
+        files[std::filesystem::relative(entry.path(), folder).string()] = std::hash<std::string>{}(
+            std::string(bytes.begin(), bytes.end()));
     }
     return files;
 }
@@ -400,7 +400,8 @@ TEST(WorldStoreTest, ASaveNoticesItsFileIsGone) {
     const Removal removals[] = {
         {"the folder deleted", [&] { std::filesystem::remove_all(folder); }},
         {"world.db deleted", [&] { std::filesystem::remove(folder + "/world.db"); }},
-        {"world.db replaced by a copy", [&] {
+        {"world.db replaced by a copy",
+         [&] {
              std::filesystem::copy_file(folder + "/world.db", folder + "/copy");
              std::filesystem::rename(folder + "/copy", folder + "/world.db");
          }},

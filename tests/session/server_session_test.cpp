@@ -88,11 +88,13 @@ bool EditTogether(Session& s, int editsEach, uint32_t seed, bool host, std::vect
 // a deadline a busy machine keeps to.
 bool SameAsServer(Session& s, double seconds = 10.0) {
     const uint64_t server = WorldCellsDigest(s.server().world);
-    return s.until([&] {
-        for (auto& g : s.guests)
-            if (WorldCellsDigest(g->game().world()) != server) return false;
-        return true;
-    }, seconds);
+    return s.until(
+        [&] {
+            for (auto& g : s.guests)
+                if (WorldCellsDigest(g->game().world()) != server) return false;
+            return true;
+        },
+        seconds);
 }
 
 TEST(ServerSession, InterleavedEditsOfSeveralPlayersLeaveEveryWorldEqualToTheServers) {

@@ -60,7 +60,7 @@ protected:
     Player& player() { return session().player; }
     UserInterface& ui() { return session().ui; }
     static void hold(unsigned keys) {
-        const int codes[][2] = {{E, FrameRules::KEY_E}, {R, FrameRules::KEY_R},   {ALT, FrameRules::KEY_ALT},
+        const int codes[][2] = {{E, FrameRules::KEY_E},   {R, FrameRules::KEY_R},     {ALT, FrameRules::KEY_ALT},
                                 {F4, FrameRules::KEY_F4}, {ESC, VirtualKey::kEscape}, {W, VirtualKey::kW}};
         for (const auto& code : codes) Win32_Keys::setKeyPressed(code[1], (keys & static_cast<unsigned>(code[0])) != 0);
     }
@@ -122,21 +122,21 @@ TEST_F(FrameRulesTest, MenuHandoverCursorInventoryAndQuit) {
         {Y, NONE, Y, KEEP, 1, N, N, N, N},   // Create: the first game frame runs in this pass
         {Y, NONE, N, LOCK, 1, N, N, N, N},   // the handover locks the cursor on the next pass
         {Y, NONE, N, KEEP, 1, N, N, N, N},
-        {Y, E, N, KEEP, 1, Y, N, N, N},    // E opens the screen at the end of the game frame
-        {Y, E, N, FREE, 1, Y, Y, N, N},    // held E toggles once; the screen blocks input
+        {Y, E, N, KEEP, 1, Y, N, N, N},  // E opens the screen at the end of the game frame
+        {Y, E, N, FREE, 1, Y, Y, N, N},  // held E toggles once; the screen blocks input
         {Y, NONE, N, KEEP, 1, Y, Y, N, N},
-        {Y, E, N, KEEP, 1, N, Y, N, N},    // a new press closes it
+        {Y, E, N, KEEP, 1, N, Y, N, N},  // a new press closes it
         {Y, NONE, N, LOCK, 1, N, N, N, N},
-        {N, E, N, FREE, 1, N, N, N, N},    // focus lost: nothing runs, E does nothing
+        {N, E, N, FREE, 1, N, N, N, N},  // focus lost: nothing runs, E does nothing
         {N, R, N, KEEP, 1, N, N, N, N},
         {N, ALT | F4, N, KEEP, 1, N, N, Y, N},  // the chord works without focus too
         {Y, NONE, N, LOCK, 1, N, N, N, N},
         {Y, E, N, KEEP, 1, Y, N, N, N},
-        {N, NONE, N, FREE, 1, Y, N, N, N},   // focus lost with the screen open
-        {Y, NONE, N, FREE, 1, Y, Y, N, N},   // back with the screen open: still free
-        {Y, R, N, KEEP, 1, Y, Y, N, Y},      // R holds the player even over the screen
+        {N, NONE, N, FREE, 1, Y, N, N, N},  // focus lost with the screen open
+        {Y, NONE, N, FREE, 1, Y, Y, N, N},  // back with the screen open: still free
+        {Y, R, N, KEEP, 1, Y, Y, N, Y},     // R holds the player even over the screen
         {Y, E | R, N, KEEP, 1, N, Y, N, Y},
-        {Y, F4, N, LOCK, 1, N, N, N, N},     // F4 alone does not quit
+        {Y, F4, N, LOCK, 1, N, N, N, N},  // F4 alone does not quit
     });
 }
 
@@ -338,7 +338,9 @@ TEST_F(FrameRulesTest, ReboundKeysActAndTheOldKeysDoNot) {
     player().body.verticalSpeed = 0.0f;
     for (int i = 0; i < 240 && !player().body.onGround; ++i) pass(true, NONE);
     ASSERT_TRUE(player().body.onGround);
-    const auto walked = [&](vec3 from) { return glm::length(vec2(player().body.position.x - from.x, player().body.position.z - from.z)); };
+    const auto walked = [&](vec3 from) {
+        return glm::length(vec2(player().body.position.x - from.x, player().body.position.z - from.z));
+    };
     vec3 start = player().body.position;
     for (int i = 0; i < 30; ++i) pass(true, W | R | E);
     EXPECT_EQ(walked(start), 0.0f) << "W, R and E are no longer bound";

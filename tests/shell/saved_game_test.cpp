@@ -37,7 +37,8 @@ std::unique_ptr<GameSession> NewSession(ChunkType type, std::function<ChunkOverl
 }
 
 // A saved game's session as the menu's Load makes it: the saved chunks laid over generation.
-std::unique_ptr<GameSession> LoadedSession(WorldStore& store, const WorldInfo& info, std::vector<std::string>& problems) {
+std::unique_ptr<GameSession> LoadedSession(WorldStore& store, const WorldInfo& info,
+                                           std::vector<std::string>& problems) {
     std::shared_ptr<SavedChunks> chunks;
     std::unique_ptr<GameSession> session = NewSession(static_cast<ChunkType>(info.type), [&] {
         chunks = ReadSavedChunks(store, info.size * info.size);
@@ -186,15 +187,19 @@ TEST(SavedGameTest, OnlyWhatChangedIsWrittenAndAFolderThatCannotBeMadeIsReported
         return indices;
     };
     ASSERT_TRUE(session->world.AddBlockAt(vec3(1, 101, 1), STONE));
-    saved->Tick(session->world, [&] { return session->saveContents(); }, 100.0, kNow + 10);
-    saved->Tick(session->world, [&] { return session->saveContents(); }, 129.0, kNow + 39);
+    saved->Tick(
+        session->world, [&] { return session->saveContents(); }, 100.0, kNow + 10);
+    saved->Tick(
+        session->world, [&] { return session->saveContents(); }, 129.0, kNow + 39);
     EXPECT_TRUE(savedChunks().empty()) << "saved before 30 s had passed";
     saved = std::make_unique<SavedGame>(WorldStore::Open(folder).valueOr(nullptr), session->world, WorldInfo{},
                                         session->saveContents());
     // In the middle of chunk 3 (x and z 0 to 32): its shadow stays in that chunk.
     ASSERT_TRUE(session->world.AddBlockAt(vec3(17, 103, 17), STONE));
-    saved->Tick(session->world, [&] { return session->saveContents(); }, 200.0, kNow + 100);
-    saved->Tick(session->world, [&] { return session->saveContents(); }, 231.0, kNow + 131);
+    saved->Tick(
+        session->world, [&] { return session->saveContents(); }, 200.0, kNow + 100);
+    saved->Tick(
+        session->world, [&] { return session->saveContents(); }, 231.0, kNow + 131);
     EXPECT_EQ(savedChunks(), std::set<int>{3});
     EXPECT_TRUE(std::filesystem::exists(folder + "/backups/backup-1.db")) << "no backup before the first write";
     {

@@ -55,7 +55,8 @@ TEST(SettingsParseTest, EachLineSetsItsValueOrIsReportedAndLeftAtItsDefault) {
          0},
         {"spaces and carriage returns", "  field_of_view\t=\t 60 \r\n",
          [](const Settings& s) { EXPECT_EQ(s.fieldOfView, 60.0f); }, 0},
-        {"out of range is clamped", "mouse_sensitivity = 50\nfield_of_view = 10\nvolume_music = -5\nview_distance = 1\n",
+        {"out of range is clamped",
+         "mouse_sensitivity = 50\nfield_of_view = 10\nvolume_music = -5\nview_distance = 1\n",
          [](const Settings& s) {
              EXPECT_EQ(s.mouseSensitivity, 5.0f);
              EXPECT_EQ(s.fieldOfView, 50.0f);
@@ -65,17 +66,26 @@ TEST(SettingsParseTest, EachLineSetsItsValueOrIsReportedAndLeftAtItsDefault) {
          4},
         {"not finite keeps the default", "mouse_sensitivity = nan\nfield_of_view = inf\nvolume_master = -infinity\n",
          [](const Settings& s) { EXPECT_EQ(s, Settings{}); }, 3},
-        {"garbage values", "field_of_view = wide\ninvert_mouse = maybe\nkey_back = key\nkey_left = key 0\nkey_right = mouse 8\n"
-                           "key_jump = key 5 6\nvolume_music = 12abc\n",
+        {"garbage values",
+         "field_of_view = wide\ninvert_mouse = maybe\nkey_back = key\nkey_left = key 0\nkey_right = mouse 8\n"
+         "key_jump = key 5 6\nvolume_music = 12abc\n",
          [](const Settings& s) { EXPECT_EQ(s, Settings{}); }, 7},
         {"lines that are no setting", "just words\n= 5\nFIELD_OF_VIEW = 60\n",
          [](const Settings& s) { EXPECT_EQ(s, Settings{}); }, 3},
         {"the last of duplicates counts", "field_of_view = 60\nfield_of_view = 100\n",
          [](const Settings& s) { EXPECT_EQ(s.fieldOfView, 100.0f); }, 1},
         {"a very long line", "field_of_view = 60\n# " + std::string(10000, 'x') + "\nvolume_music = 5\n",
-         [](const Settings& s) { EXPECT_EQ(s.fieldOfView, 60.0f); EXPECT_EQ(s.musicVolume, 5); }, 1},
+         [](const Settings& s) {
+             EXPECT_EQ(s.fieldOfView, 60.0f);
+             EXPECT_EQ(s.musicVolume, 5);
+         },
+         1},
         {"binary data", std::string("field_of_view = 6\0\x01\xff", 20) + "\nvolume_music = 5\n",
-         [](const Settings& s) { EXPECT_EQ(s.fieldOfView, 75.0f); EXPECT_EQ(s.musicVolume, 5); }, 1},
+         [](const Settings& s) {
+             EXPECT_EQ(s.fieldOfView, 75.0f);
+             EXPECT_EQ(s.musicVolume, 5);
+         },
+         1},
         {"a file far too large", std::string(kMaxFileBytes + 1, '#'),
          [](const Settings& s) { EXPECT_EQ(s, Settings{}); }, 1},
         {"view distance all", "view_distance = all\n",
@@ -119,7 +129,10 @@ TEST(SettingsParseTest, WritesOnlyWhatDiffersAndKeepsWhatItDoesNotKnow) {
     EXPECT_EQ(again.settings, changed);
     EXPECT_TRUE(again.problems.empty());
     EXPECT_EQ(text.rfind("version = 3\nfuture_setting = 7\nfield_of_view = 101.5\nkey_dance = key 40\n"
-                         "key_crouch = key 37\n", 0), 0u) << text;
+                         "key_crouch = key 37\n",
+                         0),
+              0u)
+        << text;
 }
 
 // Rewriting changes the lines of the settings that changed and nothing else: the player's
@@ -142,10 +155,10 @@ TEST(SettingsParseTest, ARewriteKeepsEveryLineTheGameDoesNotOwnInPlace) {
         << "nothing changed, nothing moved";
 
     Settings changed = parsed.settings;
-    changed.fieldOfView = 80.0f;         // rewritten where it stood
-    changed.musicVolume = 100;           // back at its default: its lines go
-    changed.mouseSensitivity = 3.0f;     // rewritten, now with a line end
-    changed.pauseOnFocusLoss = false;    // new: a line at the end
+    changed.fieldOfView = 80.0f;       // rewritten where it stood
+    changed.musicVolume = 100;         // back at its default: its lines go
+    changed.mouseSensitivity = 3.0f;   // rewritten, now with a line end
+    changed.pauseOnFocusLoss = false;  // new: a line at the end
     EXPECT_EQ(RewriteSettings(parsed.lines, parsed.settings, changed),
               "# my settings, by hand\n"
               "\n"
@@ -183,18 +196,24 @@ TEST(SettingsParseTest, NoKeyActsTwiceInTheFileEither) {
         std::vector<std::string> problems;
     };
     const std::vector<Case> cases = {
-        {"back on W's key", "key_back = key 25\n",
+        {"back on W's key",
+         "key_back = key 25\n",
          {{GameAction::Forward, {}}, {GameAction::Back, {}}},
          {"line 1: key_back: that key is forward's already; back keeps its built-in key"}},
-        {"two lines on one key", "key_jump = key 65\nkey_zoom = key 65\n",
+        {"two lines on one key",
+         "key_jump = key 65\nkey_zoom = key 65\n",
          {{GameAction::Jump, {D::Key, 65}}, {GameAction::Zoom, {}}},
          {"line 2: key_zoom: that key is jump's already; zoom keeps its built-in key"}},
-        {"a swap works", "key_forward = key 39\nkey_back = key 25\n",
-         {{GameAction::Forward, {D::Key, 39}}, {GameAction::Back, {D::Key, 25}}}, {}},
-        {"the built-in key taken as well", "key_jump = key 38\nkey_left = key 39\n",
+        {"a swap works",
+         "key_forward = key 39\nkey_back = key 25\n",
+         {{GameAction::Forward, {D::Key, 39}}, {GameAction::Back, {D::Key, 25}}},
+         {}},
+        {"the built-in key taken as well",
+         "key_jump = key 38\nkey_left = key 39\n",
          {{GameAction::Jump, {D::Key, 38}}, {GameAction::Back, {}}, {GameAction::Left, {D::None, 0}}},
          {"line 2: key_left: that key is back's already; left is left without a key"}},
-        {"two buttons", "key_jump = mouse 3\nkey_sprint = mouse 3\n",
+        {"two buttons",
+         "key_jump = mouse 3\nkey_sprint = mouse 3\n",
          {{GameAction::Jump, {D::Mouse, 3}}, {GameAction::Sprint, {}}},
          {"line 2: key_sprint: that button is jump's already; sprint keeps its built-in key"}},
         {"fixed keys and buttons",
@@ -258,13 +277,14 @@ TEST(SettingsParseTest, ThePlayStyleChoosesEachComfortAndTheViewDistanceAndOnlyT
     EXPECT_EQ(SerializeSettings(aimOnly, {}), header + "comfort_aim_outline = true\n");
     EXPECT_EQ(ParseSettings(SerializeSettings(aimOnly, {})).settings, aimOnly);
 
-    const ParsedSettings bad =
-        ParseSettings("play_style = cosy\ncomfort_music = loud\ncomfort_jetpack = true\nview_distance = far\n");
+    const ParsedSettings bad = ParseSettings(
+        "play_style = cosy\ncomfort_music = loud\ncomfort_jetpack = true\nview_distance = far\n");
     EXPECT_EQ(bad.settings, Settings{});
     EXPECT_EQ(bad.problems.size(), 3u);
     Settings fullscreen = bad.settings;
     fullscreen.fullscreen = true;
-    EXPECT_NE(RewriteSettings(bad.lines, bad.settings, fullscreen).find("\ncomfort_jetpack = true\n"), std::string::npos)
+    EXPECT_NE(RewriteSettings(bad.lines, bad.settings, fullscreen).find("\ncomfort_jetpack = true\n"),
+              std::string::npos)
         << "a newer game's comfort is kept";
 }
 
@@ -298,7 +318,8 @@ TEST(SettingsFileTest, AnInterruptedWriteLeavesTheOldFileOrTheNew) {
     ScratchFolder dir;
     const std::string path = dir.path() + "/deep/er/settings.conf";
     ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok()) << "folders on the way are made";
-    for (WriteStep step : {WriteStep::TemporaryWritten, WriteStep::TemporarySynced, WriteStep::Renamed, WriteStep::Done}) {
+    for (WriteStep step :
+         {WriteStep::TemporaryWritten, WriteStep::TemporarySynced, WriteStep::Renamed, WriteStep::Done}) {
         SCOPED_TRACE(static_cast<int>(step));
         ASSERT_TRUE(WriteFileAtomically(path, "old\n").ok());
         EXPECT_TRUE(WriteFileAtomically(path, "new\n", step).ok());

@@ -21,15 +21,16 @@ TEST(KeyBindingsTest, TheDefaultsAreTheBuiltInKeys) {
         int virtualKey;
     };
     const Case cases[] = {
-        {GameAction::Forward, 'W'}, {GameAction::Back, 'S'},     {GameAction::Left, 'A'},
-        {GameAction::Right, 'D'},   {GameAction::Jump, 32},      {GameAction::Sprint, 16},
-        {GameAction::Crouch, 17},   {GameAction::Zoom, 'C'},     {GameAction::Inventory, 'E'},
+        {GameAction::Forward, 'W'}, {GameAction::Back, 'S'},       {GameAction::Left, 'A'},
+        {GameAction::Right, 'D'},   {GameAction::Jump, 32},        {GameAction::Sprint, 16},
+        {GameAction::Crouch, 17},   {GameAction::Zoom, 'C'},       {GameAction::Inventory, 'E'},
         {GameAction::Respawn, 'R'}, {GameAction::Screenshot, 113}, {GameAction::Chat, 'T'},
     };
     static_assert(std::size(cases) == kGameActionCount);
     const Settings defaults;
     for (const Case& c : cases) {
-        EXPECT_EQ(ResolveBinding(defaults, c.action), (PhysicalInput{Kind::VirtualKey, c.virtualKey})) << ActionName(c.action);
+        EXPECT_EQ(ResolveBinding(defaults, c.action), (PhysicalInput{Kind::VirtualKey, c.virtualKey}))
+            << ActionName(c.action);
         Win32_Keys::releaseAll();
         EXPECT_FALSE(IsActionDown(defaults, c.action));
         Win32_Keys::setKeyPressed(c.virtualKey, true);
@@ -75,20 +76,44 @@ TEST(KeyBindingsTest, RebindingCancelsRefusesBindsAndUnbindsTheOtherAction) {
         {"F4 is Alt+F4's", GameAction::Jump, key(70, 115), RebindOutcome::Kind::Refused, keep},
         {"the left button breaks", GameAction::Jump, button(0), RebindOutcome::Kind::Refused, keep},
         {"the right button builds", GameAction::Jump, button(1), RebindOutcome::Kind::Refused, keep},
-        {"a free key binds by scancode", GameAction::Forward, key(111, 38), RebindOutcome::Kind::Bound, {Device::Key, 111}},
+        {"a free key binds by scancode",
+         GameAction::Forward,
+         key(111, 38),
+         RebindOutcome::Kind::Bound,
+         {Device::Key, 111}},
         {"a key with no virtual code", GameAction::Forward, key(94, -1), RebindOutcome::Kind::Bound, {Device::Key, 94}},
         {"a free button binds", GameAction::Jump, button(2), RebindOutcome::Kind::Bound, {Device::Mouse, 2}},
         {"Alt is free", GameAction::Crouch, key(64, 18), RebindOutcome::Kind::Bound, {Device::Key, 64}},
         {"its own key is its default again", GameAction::Forward, key(25, 'W'), RebindOutcome::Kind::Bound, keep},
-        {"another action's default key moves here", GameAction::Jump, key(27, 'R'), RebindOutcome::Kind::Bound,
-         {Device::Key, 27}, GameAction::Respawn},
-        {"either Shift is sprint's", GameAction::Crouch, key(62, 16), RebindOutcome::Kind::Bound, {Device::Key, 62},
+        {"another action's default key moves here",
+         GameAction::Jump,
+         key(27, 'R'),
+         RebindOutcome::Kind::Bound,
+         {Device::Key, 27},
+         GameAction::Respawn},
+        {"either Shift is sprint's",
+         GameAction::Crouch,
+         key(62, 16),
+         RebindOutcome::Kind::Bound,
+         {Device::Key, 62},
          GameAction::Sprint},
-        {"F2 is the screenshot's, not fixed", GameAction::Zoom, key(68, 113), RebindOutcome::Kind::Bound,
-         {Device::Key, 68}, GameAction::Screenshot},
-        {"a key bound by scancode moves", GameAction::Back, key(40, 'K'), RebindOutcome::Kind::Bound,
-         {Device::Key, 40}, GameAction::Left},
-        {"a bound button moves", GameAction::Zoom, button(3), RebindOutcome::Kind::Bound, {Device::Mouse, 3},
+        {"F2 is the screenshot's, not fixed",
+         GameAction::Zoom,
+         key(68, 113),
+         RebindOutcome::Kind::Bound,
+         {Device::Key, 68},
+         GameAction::Screenshot},
+        {"a key bound by scancode moves",
+         GameAction::Back,
+         key(40, 'K'),
+         RebindOutcome::Kind::Bound,
+         {Device::Key, 40},
+         GameAction::Left},
+        {"a bound button moves",
+         GameAction::Zoom,
+         button(3),
+         RebindOutcome::Kind::Bound,
+         {Device::Mouse, 3},
          GameAction::Inventory},
     };
     for (const Case& c : cases) {
@@ -109,7 +134,8 @@ TEST(KeyBindingsTest, RebindingCancelsRefusesBindsAndUnbindsTheOtherAction) {
         for (int i = 0; i < kGameActionCount; ++i) {
             const GameAction other = static_cast<GameAction>(i);
             if (other == c.action) continue;
-            EXPECT_EQ(settings.binding(other), other == c.unbound ? kUnbound : before.binding(other)) << ActionName(other);
+            EXPECT_EQ(settings.binding(other), other == c.unbound ? kUnbound : before.binding(other))
+                << ActionName(other);
             // No press acts for two actions.
             EXPECT_FALSE(PressAnswers(settings.binding(other), other, c.press)) << ActionName(other);
         }

@@ -25,7 +25,7 @@ TEST(TypedInteger, ReadsSignedDecimalsAndHoldsHugeOnesAtTheBounds) {
         {"007", 7},
         {"2147483647", 2147483647},
         {"-2147483648", -2147483648LL},
-        {"4294967297", 4294967297LL},  // InputInt made this 1
+        {"4294967297", 4294967297LL},    // InputInt made this 1
         {"99999999999", 99999999999LL},  // InputInt showed 1215752191
         {"9223372036854775807", kInt64Max},
         {"9223372036854775808", kInt64Max},
@@ -68,7 +68,7 @@ TEST(TypedInteger, SeedIsRefusedRatherThanWrappedIntoAnotherSeed) {
         const char* text;
         bool accepted;
     } cases[] = {
-        {"0", true},          {"-5", true},           {"2147483647", true}, {"-2147483648", true},
+        {"0", true},           {"-5", true},          {"2147483647", true},   {"-2147483648", true},
         {"2147483648", false}, {"4294967296", false}, {"-2147483649", false}, {"", false},
         {"1e3", false},
     };

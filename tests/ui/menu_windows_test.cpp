@@ -36,8 +36,8 @@ const ImVec2 kPlay(660.0f, 229.0f);  // the menu window's Play button
         return ::testing::AssertionFailure() << "it stands at (" << window->Pos.x << ", " << window->Pos.y << "), "
                                              << window->Size.x << " x " << window->Size.y;
     if (window->ScrollbarY || window->ScrollMax.y > 0.0f)
-        return ::testing::AssertionFailure() << "it scrolls by " << window->ScrollMax.y << " of "
-                                             << window->ContentSize.y;
+        return ::testing::AssertionFailure()
+               << "it scrolls by " << window->ScrollMax.y << " of " << window->ContentSize.y;
     // The background is the first shape of the window's draw list.
     if (window->DrawList->VtxBuffer.empty() || (window->DrawList->VtxBuffer[0].col >> IM_COL32_A_SHIFT) != 0xFF)
         return ::testing::AssertionFailure() << "its background is see-through";
@@ -129,8 +129,10 @@ TEST_F(MenuWindowsTest, TheSettingsWindowFitsItsContentAtEverySettingOverThePaus
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->Size.x, 460.0f);
         EXPECT_EQ(window->Pos.x + window->Size.x / 2.0f, 640.0f);
-        if (c.viewDistance == Settings::kWholeWorld) heightWithoutDistance = window->Size.y;
-        else EXPECT_GT(window->Size.y, heightWithoutDistance);  // the distance's row is in it
+        if (c.viewDistance == Settings::kWholeWorld)
+            heightWithoutDistance = window->Size.y;
+        else
+            EXPECT_GT(window->Size.y, heightWithoutDistance);  // the distance's row is in it
         EXPECT_NE(HeadlessGui::shown("Game Paused"), nullptr);
     }
 

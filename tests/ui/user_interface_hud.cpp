@@ -116,8 +116,8 @@ TEST_F(UserInterfaceTest, WheelMovesTheSelectorWithWrapAndTruncation) {
         float delta;
         int expected;
     };
-    const Case cases[] = {{0, 1.0f, 8}, {8, -1.0f, 0}, {1, 2.0f, 8},   {7, -3.0f, 0},
-                          {0, 0.5f, 0}, {3, -0.9f, 3}, {4, 1.0f, 3},   {4, -2.0f, 6}};
+    const Case cases[] = {{0, 1.0f, 8}, {8, -1.0f, 0}, {1, 2.0f, 8}, {7, -3.0f, 0},
+                          {0, 0.5f, 0}, {3, -0.9f, 3}, {4, 1.0f, 3}, {4, -2.0f, 6}};
     for (bool open : {false, true}) {
         for (const Case& c : cases) {
             UserInterface fresh{inventory, craft, grab, furnaces};
@@ -294,10 +294,8 @@ TEST_F(UserInterfaceTest, FurnaceCellsAndIconsAreDrawnThroughTheOverlay) {
         int uiTexture;
         int iconId;
     } expected[] = {
-        {{489.5f, 480.5f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
-        {{489.5f, 531.5f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
-        {{589.5f, 506.0f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
-        {{602.0f, 518.5f, 0.12f}, {25.0f, 25.0f}, -1, TIN_INGOT},
+        {{489.5f, 480.5f, 0.11f}, {49.0f, 49.0f}, TILE, -1},   {{489.5f, 531.5f, 0.11f}, {49.0f, 49.0f}, TILE, -1},
+        {{589.5f, 506.0f, 0.11f}, {49.0f, 49.0f}, TILE, -1},   {{602.0f, 518.5f, 0.12f}, {25.0f, 25.0f}, -1, TIN_INGOT},
         {{502.0f, 544.0f, 0.12f}, {25.0f, 25.0f}, -1, PLANKS},
     };
     ASSERT_EQ(furnaceQuads.size(), std::size(expected));
@@ -409,7 +407,7 @@ TEST_F(UserInterfaceTest, FurnaceSlotsTakeAndShowCounts) {
     std::vector<std::string> texts;
     for (const OverlayRecord& r : labels()) texts.push_back(r.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"7", "0"}));  // output count, smelting seconds
-    click(vec2(600.0f, 520.0f), true);  // half-grab press on the output takes all
+    click(vec2(600.0f, 520.0f), true);                       // half-grab press on the output takes all
     EXPECT_EQ(ui.getGrabItem().id, GOLD_INGOT);
     EXPECT_EQ(ui.getGrabItem().count, 7);
     EXPECT_TRUE(furnaces.get(0)->getResultSlot()->isEmpty());

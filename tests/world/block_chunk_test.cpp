@@ -14,9 +14,9 @@ TEST(BlockTypes, ValuesAreFixed) {
         BLOCK_TYPE type;
         int value;
     };
-    const Case cases[] = {{GRASS, 0},      {DIRT, 1},        {STONE, 2},         {LOG, 3},          {PLANKS, 4},
-                          {LEAVES, 5},     {GLASS, 6},       {FURNACE, 7},       {GOLD_ORE, 8},     {IRON_ORE, 9},
-                          {TIN_ORE, 10},   {YELLOW_LAMP, 11}, {AIR, 12},         {GOLD_INGOT, 18},  {IRON_INGOT, 19},
+    const Case cases[] = {{GRASS, 0},      {DIRT, 1},          {STONE, 2},        {LOG, 3},         {PLANKS, 4},
+                          {LEAVES, 5},     {GLASS, 6},         {FURNACE, 7},      {GOLD_ORE, 8},    {IRON_ORE, 9},
+                          {TIN_ORE, 10},   {YELLOW_LAMP, 11},  {AIR, 12},         {GOLD_INGOT, 18}, {IRON_INGOT, 19},
                           {TIN_INGOT, 20}, {BRONZE_INGOT, 21}, {TREE_SAPLING, 22}};
     for (const Case& c : cases) EXPECT_EQ(static_cast<int>(c.type), c.value);
     EXPECT_EQ(sizeof(BLOCK_TYPE), 4u);
@@ -30,9 +30,9 @@ TEST(BlockTypes, LightRulesPerValue) {
         bool transparent;
         int emission;
     };
-    const Case cases[] = {{0, false, 0},  {1, false, 0},  {2, false, 0},   {3, false, 0},  {4, false, 0},
-                          {5, true, 0},   {6, true, 0},   {7, false, 8},   {8, false, 4},  {9, false, 0},
-                          {10, false, 0}, {11, false, 14}, {12, true, 0},  {18, false, 0}, {22, false, 0},
+    const Case cases[] = {{0, false, 0},  {1, false, 0},   {2, false, 0}, {3, false, 0},  {4, false, 0},
+                          {5, true, 0},   {6, true, 0},    {7, false, 8}, {8, false, 4},  {9, false, 0},
+                          {10, false, 0}, {11, false, 14}, {12, true, 0}, {18, false, 0}, {22, false, 0},
                           {-1, false, 0}, {13, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -95,9 +95,9 @@ TEST(ChunkAddressing, LocalIndexTable) {
     };
     const float nan = std::nanf("");
     const Case cases[] = {
-        {{0, 0, 0}, 0},      {{15, 63, 15}, 16383}, {{0, 1, 0}, 256}, {{1, 0, 1}, 17},
-        {{3, 10, 5}, 2643},  {{0, 64, 0}, 0},       {{-1, 0, 0}, 0},  {{16, 0, 0}, 0},
-        {{0, 0, 16}, 0},     {{0, -0.5f, 0}, 0},    {{nan, 1, 1}, 0}, {{15.5f, 0, 0}, 15},
+        {{0, 0, 0}, 0},     {{15, 63, 15}, 16383}, {{0, 1, 0}, 256}, {{1, 0, 1}, 17},
+        {{3, 10, 5}, 2643}, {{0, 64, 0}, 0},       {{-1, 0, 0}, 0},  {{16, 0, 0}, 0},
+        {{0, 0, 16}, 0},    {{0, -0.5f, 0}, 0},    {{nan, 1, 1}, 0}, {{15.5f, 0, 0}, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.local.x << ", " << c.local.y << ", " << c.local.z);

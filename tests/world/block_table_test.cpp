@@ -64,7 +64,8 @@ TEST_F(BlockTable, SkyLightPassesOrIsShadowedAsTheRowSays) {
         ASSERT_TRUE(world.AddBlockAt(Centre(5, 30, 5), static_cast<BLOCK_TYPE>(value)));
         EXPECT_EQ(CellAt(world, 5, 30, 5).skyLight, row.transparentForLight ? 15 : 0);
         // Shadowed cells refill from the side at 15 - 2 and carry that down without loss.
-        for (int y = 0; y < 30; y += 7) EXPECT_EQ(CellAt(world, 5, y, 5).skyLight, row.transparentForLight ? 15 : 13) << y;
+        for (int y = 0; y < 30; y += 7)
+            EXPECT_EQ(CellAt(world, 5, y, 5).skyLight, row.transparentForLight ? 15 : 13) << y;
         EXPECT_EQ(CellAt(world, 5, 31, 5).skyLight, 15);
     }
 }
@@ -126,7 +127,8 @@ TEST_F(BlockTableMesh, FacesAreBuiltWithTheRowsTexturesPerDirection) {
             EXPECT_FALSE(seen[face.direction]);
             seen[face.direction] = true;
             EXPECT_EQ(face.texture, row.faceTextures[face.direction]) << "direction " << face.direction;
-            EXPECT_EQ(face.texture, GetFaceTextureIndex(static_cast<BLOCK_TYPE>(value), static_cast<FaceDirection>(face.direction)));
+            EXPECT_EQ(face.texture,
+                      GetFaceTextureIndex(static_cast<BLOCK_TYPE>(value), static_cast<FaceDirection>(face.direction)));
         }
     }
 }

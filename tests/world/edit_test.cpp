@@ -32,7 +32,7 @@ protected:
     }
 
     static constexpr PackedVertex kMarker{-7, -7, 0xFFFFFFFFu};  // no face the mesher writes
-    World world{3};  // chunks -1..1; chunk 4 is at (0, 0, 0)
+    World world{3};                                              // chunks -1..1; chunk 4 is at (0, 0, 0)
 };
 
 TEST_F(Edits, PlacingIntoAnOccupiedCellChangesNothing) {
@@ -51,12 +51,9 @@ TEST_F(Edits, RebuiltChunksFollowTheBordersTheCellTouches) {
     };
     // Glass changes no light, so exactly the cell's chunk and those across its borders rebuild.
     const Case cases[] = {
-        {"inside a chunk", 5, 5, {4}},
-        {"+x border", 15, 5, {4, 5}},
-        {"-x border", 0, 5, {3, 4}},
-        {"corner touching four chunks", 0, 0, {1, 3, 4}},
-        {"far corner", 15, 15, {4, 5, 7}},
-        {"world edge", 31, 5, {5}},
+        {"inside a chunk", 5, 5, {4}},     {"+x border", 15, 5, {4, 5}},
+        {"-x border", 0, 5, {3, 4}},       {"corner touching four chunks", 0, 0, {1, 3, 4}},
+        {"far corner", 15, 15, {4, 5, 7}}, {"world edge", 31, 5, {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,8 +76,8 @@ TEST_F(Edits, RebuiltChunksFollowTheBordersTheCellTouches) {
 }
 
 TEST_F(Edits, RefusedPositions) {
-    const vec3 refused[] = {Centre(3, 64, 3), vec3(7, 128.5f, 7), vec3(7, -2.5f, 7), vec3(100, 50, 1),
-                            vec3(-33, 50, 1), vec3(1, 50, 96)};
+    const vec3 refused[] = {Centre(3, 64, 3), vec3(7, 128.5f, 7), vec3(7, -2.5f, 7),
+                            vec3(100, 50, 1), vec3(-33, 50, 1),   vec3(1, 50, 96)};
     for (const vec3& position : refused) {
         SCOPED_TRACE(testing::Message() << position.x << ", " << position.y << ", " << position.z);
         markMeshes();

@@ -22,8 +22,9 @@ struct WorldCase {
 
 // Sizes 1 to 3 (odd and even halves), every type, seeds of both signs.
 const WorldCase kWorlds[] = {
-    {2, CHUNK_DEFAULT, 0, 0},        {3, CHUNK_DEFAULT, 13738, 13738}, {2, CHUNK_FLAT, 7, 7},
-    {3, CHUNK_FLAT, 0, -1},          {2, CHUNK_ISLAND, 0, 0},          {3, CHUNK_ISLAND, 4242, -977},
+    {2, CHUNK_DEFAULT, 0, 0},        {3, CHUNK_DEFAULT, 13738, 13738},
+    {2, CHUNK_FLAT, 7, 7},           {3, CHUNK_FLAT, 0, -1},
+    {2, CHUNK_ISLAND, 0, 0},         {3, CHUNK_ISLAND, 4242, -977},
     {1, CHUNK_DEFAULT, 99, -123456}, {2, CHUNK_DEFAULT, 4294967295u, -1},
 };
 
@@ -144,9 +145,9 @@ public:
         EditPlan plan;
         plan.place = std::uniform_int_distribution<int>(0, 99)(random_) < 55;
         plan.position = vec3(coordinate(x), coordinate(y), coordinate(z));
-        static const BLOCK_TYPE kTypes[] = {STONE,       STONE,   DIRT,   GLASS, GLASS,    LEAVES,      LEAVES,
-                                            YELLOW_LAMP, YELLOW_LAMP, FURNACE, GOLD_ORE, IRON_ORE, TIN_ORE,
-                                            PLANKS,      LOG,     GRASS,  AIR,   TREE_SAPLING, GOLD_INGOT};
+        static const BLOCK_TYPE kTypes[] = {STONE,       STONE,       DIRT,    GLASS,        GLASS,     LEAVES,  LEAVES,
+                                            YELLOW_LAMP, YELLOW_LAMP, FURNACE, GOLD_ORE,     IRON_ORE,  TIN_ORE, PLANKS,
+                                            LOG,         GRASS,       AIR,     TREE_SAPLING, GOLD_INGOT};
         plan.type = kTypes[std::uniform_int_distribution<size_t>(0, std::size(kTypes) - 1)(random_)];
         return plan;
     }
@@ -158,14 +159,15 @@ private:
     float coordinate(int k) {
         const float lower = static_cast<float>(2 * k), upper = static_cast<float>(2 * k + 2);
         switch (std::uniform_int_distribution<int>(0, 6)(random_)) {
-            case 0:
-            case 1: return lower + 1.0f;
-            case 2: return lower;
-            case 3:
-            case 4: return std::nextafter(upper, -INFINITY);
-            case 5: return std::nextafter(lower, INFINITY);
-            default: return std::min(std::nextafter(upper, -INFINITY),
-                                     lower + std::uniform_real_distribution<float>(0.0f, 2.0f)(random_));
+        case 0:
+        case 1: return lower + 1.0f;
+        case 2: return lower;
+        case 3:
+        case 4: return std::nextafter(upper, -INFINITY);
+        case 5: return std::nextafter(lower, INFINITY);
+        default:
+            return std::min(std::nextafter(upper, -INFINITY),
+                            lower + std::uniform_real_distribution<float>(0.0f, 2.0f)(random_));
         }
     }
 
@@ -174,7 +176,9 @@ private:
 };
 
 TEST_F(Equivalence, RandomEditSequencesMatchReference) {
-    const WorldCase cases[] = {{2, CHUNK_DEFAULT, 5, 5}, {3, CHUNK_FLAT, 1, -3}, {2, CHUNK_ISLAND, 12, 12},
+    const WorldCase cases[] = {{2, CHUNK_DEFAULT, 5, 5},
+                               {3, CHUNK_FLAT, 1, -3},
+                               {2, CHUNK_ISLAND, 12, 12},
                                {3, CHUNK_DEFAULT, 77, 0}};
     unsigned planSeed = 1;
     for (const WorldCase& c : cases) {
@@ -188,13 +192,13 @@ TEST_F(Equivalence, RandomEditSequencesMatchReference) {
         EditPlanner planner(fast, planSeed++);
         for (int step = 0; step < 45; ++step) {
             const EditPlan plan = planner.next();
-            SCOPED_TRACE(testing::Message() << "step " << step << (plan.place ? " place " : " remove ") << plan.type
-                                            << " at " << plan.position.x << ", " << plan.position.y << ", "
-                                            << plan.position.z);
+            SCOPED_TRACE(testing::Message()
+                         << "step " << step << (plan.place ? " place " : " remove ") << plan.type << " at "
+                         << plan.position.x << ", " << plan.position.y << ", " << plan.position.z);
             poisonMeshes(fast);
             poisonMeshes(slow);
-            const bool fastResult =
-                plan.place ? fast.AddBlockAt(plan.position, plan.type) : fast.RemoveBlockAt(plan.position);
+            const bool fastResult = plan.place ? fast.AddBlockAt(plan.position, plan.type)
+                                               : fast.RemoveBlockAt(plan.position);
             const bool slowResult = plan.place ? ref::AddBlockAt(slow, plan.position, plan.type)
                                                : ref::RemoveBlockAt(slow, plan.position);
             ASSERT_EQ(fastResult, slowResult);

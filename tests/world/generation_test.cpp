@@ -12,7 +12,8 @@ namespace {
 class Generation : public WorldTest {};
 
 TEST(RandomSource, MatchesTheStandardEngineAndDistribution) {
-    for (uint64_t seed : {uint64_t(0), uint64_t(1), ~uint64_t(0), uint64_t(0x8000000000000000ull), uint64_t(73856093)}) {
+    for (uint64_t seed :
+         {uint64_t(0), uint64_t(1), ~uint64_t(0), uint64_t(0x8000000000000000ull), uint64_t(73856093)}) {
         SCOPED_TRACE(seed);
         Mt19937_64 mine(seed);
         std::mt19937_64 standard(seed);
@@ -185,7 +186,8 @@ TEST_F(Generation, ATreeOnGrassAtLayer61HasNoRoomForLeaves) {
         if (chunk.blocks[i].type == LOG) {
             ++logs;
             ASSERT_TRUE(y == 62 || y == 63);
-            EXPECT_EQ(chunk.GetBlockPosition(i), vec3((i & 15) * 2 + 5 * 32 + 1, y * 2 + 1, ((i >> 4) & 15) * 2 - 96 + 1));
+            EXPECT_EQ(chunk.GetBlockPosition(i),
+                      vec3((i & 15) * 2 + 5 * 32 + 1, y * 2 + 1, ((i >> 4) & 15) * 2 - 96 + 1));
         }
     }
     EXPECT_GT(logs, 0);
@@ -197,8 +199,7 @@ TEST_F(Generation, ChunkLayoutAndTheGlobalSeed) {
         World world(size);
         world.GenerateTestWorld(CHUNK_FLAT, 1);
         for (int i = 0; i < world.chunkCount; ++i) {
-            EXPECT_EQ(world.chunks[static_cast<size_t>(i)].position,
-                      vec3(i % size - size / 2, 0, i / size - size / 2));
+            EXPECT_EQ(world.chunks[static_cast<size_t>(i)].position, vec3(i % size - size / 2, 0, i / size - size / 2));
             EXPECT_EQ(world.chunks[static_cast<size_t>(i)].world, &world);
         }
     }

@@ -32,9 +32,16 @@ TEST_F(Grid, ChunkIndexOfPositions) {
         int index;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 136},        {{-0.5f, 0, -0.5f}, 119}, {{256, 0, 0}, -1},       {{-256, 0, -256}, 0},
-        {{255.9f, 500, 255.9f}, 255}, {{-256.1f, 0, 0}, -1}, {{0, -1000, 31.9f}, 136}, {{32, 0, 0}, 137},
-        {{std::nanf(""), 0, 0}, -1},  {{1e30f, 0, 0}, -1},
+        {{0, 0, 0}, 136},
+        {{-0.5f, 0, -0.5f}, 119},
+        {{256, 0, 0}, -1},
+        {{-256, 0, -256}, 0},
+        {{255.9f, 500, 255.9f}, 255},
+        {{-256.1f, 0, 0}, -1},
+        {{0, -1000, 31.9f}, 136},
+        {{32, 0, 0}, 137},
+        {{std::nanf(""), 0, 0}, -1},
+        {{1e30f, 0, 0}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.position.x << ", " << c.position.y << ", " << c.position.z);
@@ -135,9 +142,9 @@ TEST_F(Grid, CollisionProbesTheCellsTheBoxCovers) {
         bool hit;
     };
     const Case cases[] = {
-        {{0, 0, 0}, STONE, true},  {{0, 1, 0}, LEAVES, true}, {{0, 1, 0}, GLASS, true},
-        {{0, 0, 0}, TREE_SAPLING, true}, {{0, 2, 0}, STONE, false}, {{1, 0, 0}, STONE, false},
-        {{0, 0, -1}, STONE, false}, {{-1, 1, 0}, STONE, false},
+        {{0, 0, 0}, STONE, true},        {{0, 1, 0}, LEAVES, true},  {{0, 1, 0}, GLASS, true},
+        {{0, 0, 0}, TREE_SAPLING, true}, {{0, 2, 0}, STONE, false},  {{1, 0, 0}, STONE, false},
+        {{0, 0, -1}, STONE, false},      {{-1, 1, 0}, STONE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cell.x << ", " << c.cell.y << ", " << c.cell.z << " type " << c.type);
@@ -171,11 +178,11 @@ TEST_F(Grid, TheTopLayerCollidesLikeAnyOther) {
         bool hit;
     };
     const Case cases[] = {
-        {{1, 128, 1}, false},     // standing on it
-        {{1, 127.9f, 1}, true},   // a fall onto it stops there
-        {{1, 126.5f, 1}, true},   // inside it
-        {{1, 124.5f, 1}, true},   // the head reaches into it
-        {{1, 124, 1}, false},     // the head just under it
+        {{1, 128, 1}, false},        // standing on it
+        {{1, 127.9f, 1}, true},      // a fall onto it stops there
+        {{1, 126.5f, 1}, true},      // inside it
+        {{1, 124.5f, 1}, true},      // the head reaches into it
+        {{1, 124, 1}, false},        // the head just under it
         {{2.2f, 126.5f, 1}, true},   // beside it, the box's edge over it
         {{2.4f, 126.5f, 1}, false},  // beside it, clear
     };
@@ -198,8 +205,8 @@ TEST_F(Grid, EveryNeighbourIdIsTheCellALookupFinds) {
             const vec3 centre = world.chunks[static_cast<size_t>(chunk)].GetBlockPosition(local);
             for (int d = 0; d < 6; ++d) {
                 const WorldBlock* next = world.GetBlockAt(centre + face_block_offsets[d] * 2.0f);
-                const worldcell::CellId expected =
-                    next == nullptr ? worldcell::kNoCell : static_cast<worldcell::CellId>(next - first);
+                const worldcell::CellId expected = next == nullptr ? worldcell::kNoCell
+                                                                   : static_cast<worldcell::CellId>(next - first);
                 if (worldcell::NeighbourCell(world, id, d) != expected && ++wrong <= 3)
                     ADD_FAILURE() << "chunk " << chunk << " cell " << local << " direction " << d;
             }

@@ -18,7 +18,8 @@ struct Levels {
 std::vector<Levels> snapshot(const World& world) {
     std::vector<Levels> levels;
     for (const WorldChunk& chunk : world.chunks)
-        for (int i = 0; i < WorldChunk::kCellCount; ++i) levels.push_back({chunk.blocks[i].skyLight, chunk.blocks[i].blockLight});
+        for (int i = 0; i < WorldChunk::kCellCount; ++i)
+            levels.push_back({chunk.blocks[i].skyLight, chunk.blocks[i].blockLight});
     return levels;
 }
 
@@ -169,8 +170,8 @@ TEST_F(Light, FloodFillsConsumeTheirQueue) {
     sky.push({vec3(1000, 1, 1), 0});  // outside: skipped
     LightBlock::PropagateSkyLight(world, sky);
     EXPECT_TRUE(sky.empty());
-    EXPECT_EQ(CellAt(world, 0, 0, 0).skyLight, 15);   // straight down without loss
-    EXPECT_EQ(CellAt(world, 1, 0, 0).skyLight, 13);   // sideways: 15 - 2
+    EXPECT_EQ(CellAt(world, 0, 0, 0).skyLight, 15);  // straight down without loss
+    EXPECT_EQ(CellAt(world, 1, 0, 0).skyLight, 13);  // sideways: 15 - 2
     EXPECT_EQ(CellAt(world, 2, 63, 0).skyLight, 11);
     EXPECT_EQ(world.dirtyChunks, (std::unordered_set<int>{0}));
 

@@ -68,8 +68,8 @@ TEST(FaceTextures, PerValueAndDirection) {
         int textures[6];
     };
     const Case cases[] = {
-        {GRASS, {0, 0, 12, 1, 0, 0}},       {LOG, {3, 3, 14, 14, 3, 3}},   {FURNACE, {7, 13, 13, 13, 13, 13}},
-        {DIRT, {1, 1, 1, 1, 1, 1}},         {GLASS, {6, 6, 6, 6, 6, 6}},   {YELLOW_LAMP, {11, 11, 11, 11, 11, 11}},
+        {GRASS, {0, 0, 12, 1, 0, 0}},        {LOG, {3, 3, 14, 14, 3, 3}},  {FURNACE, {7, 13, 13, 13, 13, 13}},
+        {DIRT, {1, 1, 1, 1, 1, 1}},          {GLASS, {6, 6, 6, 6, 6, 6}},  {YELLOW_LAMP, {11, 11, 11, 11, 11, 11}},
         {TIN_ORE, {10, 10, 10, 10, 10, 10}}, {PLANKS, {4, 4, 4, 4, 4, 4}},
     };
     for (const Case& c : cases)
@@ -84,8 +84,8 @@ TEST_F(Mesh, FaceCountsOfSmallArrangements) {
         int quads;
     };
     const Case cases[] = {
-        {"single block", STONE, AIR, 6},   {"two side by side", STONE, DIRT, 10},
-        {"two glass", GLASS, GLASS, 12},   {"two leaves", LEAVES, LEAVES, 10},
+        {"single block", STONE, AIR, 6},       {"two side by side", STONE, DIRT, 10},
+        {"two glass", GLASS, GLASS, 12},       {"two leaves", LEAVES, LEAVES, 10},
         {"stone and glass", STONE, GLASS, 11}, {"block beside an item", STONE, TREE_SAPLING, 5},
         {"item alone", TREE_SAPLING, AIR, 0},
     };
@@ -133,11 +133,10 @@ TEST_F(Mesh, TheWorldsEdgesAndTopAreLitFully) {
     chunk().GenerateBatch();
     int fullyLit = 0;
     for (const ModelVertex& v : chunk().BatchVertices(2)) fullyLit += v.light == vec2(1, 1);
-    EXPECT_EQ(fullyLit, 3 * 4);  // top, -x and -z faces
+    EXPECT_EQ(fullyLit, 3 * 4);       // top, -x and -z faces
     EXPECT_EQ(Quads(chunk(), 7), 1);  // the furnace's front faces +x
     EXPECT_EQ(Quads(chunk(), 13), 5);
-    for (const ModelVertex& v : chunk().BatchVertices(13))
-        EXPECT_EQ(v.light, v.normal.y < 0 ? vec2(1, 1) : vec2(0, 0));
+    for (const ModelVertex& v : chunk().BatchVertices(13)) EXPECT_EQ(v.light, v.normal.y < 0 ? vec2(1, 1) : vec2(0, 0));
 }
 
 // The top layer is meshed like any other: a face under it takes its light, a face under a block
@@ -156,7 +155,7 @@ TEST_F(Mesh, TheTopLayerHidesAndLightsFacesLikeAnyOther) {
     for (size_t i = 0; i < vertices.size(); i += 4)
         if (vertices[i].normal.y > 0) tops.emplace_back(vertices[i].position.y, vertices[i].light);
     EXPECT_EQ(tops, (std::vector<std::pair<float, vec2>>{{126.0f, vec2(9.0f / 15.0f, 4.0f / 15.0f)},
-                                                          {128.0f, vec2(1.0f, 1.0f)}}));
+                                                         {128.0f, vec2(1.0f, 1.0f)}}));
 }
 
 TEST_F(Mesh, FacesBetweenChunksAreHidden) {

@@ -31,11 +31,10 @@ struct Case {
 // Odd and even sizes (a lone chunk, a row shorter than the thread count, the game's default),
 // every type, seeds of both signs, and more threads than cores so the chunks interleave.
 const Case kCases[] = {
-    {1, CHUNK_DEFAULT, 0, 0, 2},         {2, CHUNK_FLAT, 7, -1, 3},
-    {3, CHUNK_ISLAND, 4242, -977, 2},    {5, CHUNK_DEFAULT, 13738, 0, 4},
-    {6, CHUNK_DEFAULT, 13738, 0, 2},     {7, CHUNK_ISLAND, 0, 0, 7},
-    {8, CHUNK_FLAT, 4294967295u, -1, 2}, {16, CHUNK_DEFAULT, 0, 0, 2},
-    {16, CHUNK_ISLAND, 0, 0, 3},         {16, CHUNK_FLAT, 0, 0, 4},
+    {1, CHUNK_DEFAULT, 0, 0, 2},         {2, CHUNK_FLAT, 7, -1, 3},       {3, CHUNK_ISLAND, 4242, -977, 2},
+    {5, CHUNK_DEFAULT, 13738, 0, 4},     {6, CHUNK_DEFAULT, 13738, 0, 2}, {7, CHUNK_ISLAND, 0, 0, 7},
+    {8, CHUNK_FLAT, 4294967295u, -1, 2}, {16, CHUNK_DEFAULT, 0, 0, 2},    {16, CHUNK_ISLAND, 0, 0, 3},
+    {16, CHUNK_FLAT, 0, 0, 4},
 };
 
 std::string describe(const Case& c) {
@@ -99,8 +98,9 @@ TEST_F(ParallelCreation, TwoCreationsAtOnceGiveTheirReferenceWorlds) {
     const ReferenceWorld& island0 = kReferenceWorlds[2];
     const ReferenceWorld& default13738 = kReferenceWorlds[3];
     const ReferenceWorld& islandMinus9 = kReferenceWorlds[4];
-    const std::pair<const ReferenceWorld*, const ReferenceWorld*> pairs[] = {
-        {&default0, &default13738}, {&island0, &islandMinus9}, {&default13738, &islandMinus9}};
+    const std::pair<const ReferenceWorld*, const ReferenceWorld*> pairs[] = {{&default0, &default13738},
+                                                                             {&island0, &islandMinus9},
+                                                                             {&default13738, &islandMinus9}};
     for (const auto& [first, second] : pairs) {
         SCOPED_TRACE("seeds " + std::to_string(first->seed) + " and " + std::to_string(second->seed));
         World worlds[2] = {World(16), World(16)};
@@ -110,8 +110,9 @@ TEST_F(ParallelCreation, TwoCreationsAtOnceGiveTheirReferenceWorlds) {
             CreationOptions options;
             options.threads = 2;
             start.arrive_and_wait();
-            created[k] = CreateWorld(worlds[k], reference.type, static_cast<unsigned>(static_cast<uint64_t>(reference.seed)),
-                                     reference.seed, options);
+            created[k] = CreateWorld(worlds[k], reference.type,
+                                     static_cast<unsigned>(static_cast<uint64_t>(reference.seed)), reference.seed,
+                                     options);
         };
         std::thread other(create, 1, std::cref(*second));
         create(0, *first);
@@ -166,7 +167,8 @@ TEST(ForEachChunk, RunsEveryItemOnceAndCounts) {
         std::vector<std::atomic<int>> runs(37);
         CreationProgress progress;
         progress.Begin(CreationStage::Meshing, 37);
-        EXPECT_TRUE(ForEachChunk(37, threads, [&](int i) { runs[static_cast<size_t>(i)].fetch_add(1); }, &progress));
+        EXPECT_TRUE(ForEachChunk(
+            37, threads, [&](int i) { runs[static_cast<size_t>(i)].fetch_add(1); }, &progress));
         for (const std::atomic<int>& count : runs) EXPECT_EQ(count.load(), 1);
         EXPECT_EQ(progress.done.load(), 37);
         EXPECT_FLOAT_EQ(progress.Fraction(), 1.0f);

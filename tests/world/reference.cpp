@@ -363,8 +363,7 @@ PackedVertex pack(const ModelVertex& v, const vec3& origin, int texture) {
     return PackedVertex{static_cast<int16_t>(v.position.x - origin.x), static_cast<int16_t>(v.position.z - origin.z),
                         static_cast<uint32_t>(v.texture.x) | static_cast<uint32_t>(v.texture.y) << 1 |
                             static_cast<uint32_t>(direction) << 2 | static_cast<uint32_t>(texture) << 5 |
-                            level(v.light.x) << 9 | level(v.light.y) << 13 |
-                            static_cast<uint32_t>(v.position.y) << 17};
+                            level(v.light.x) << 9 | level(v.light.y) << 13 | static_cast<uint32_t>(v.position.y) << 17};
 }
 
 void storeBatches(WorldChunk& chunk, const std::array<BatchHandler, WorldChunk::kBatchCount>& batches) {

@@ -52,9 +52,8 @@ inline ::testing::AssertionResult SameCells(const World& a, const World& b) {
             if (x.type != y.type || x.skyLight != y.skyLight || x.blockLight != y.blockLight)
                 return ::testing::AssertionFailure()
                        << "chunk " << c << " cell " << i << " (x " << (i & 15) << " y " << (i >> 8) << " z "
-                       << ((i >> 4) & 15) << "): type " << x.type << " vs " << y.type << ", sky "
-                       << int(x.skyLight) << " vs " << int(y.skyLight) << ", block " << int(x.blockLight) << " vs "
-                       << int(y.blockLight);
+                       << ((i >> 4) & 15) << "): type " << x.type << " vs " << y.type << ", sky " << int(x.skyLight)
+                       << " vs " << int(y.skyLight) << ", block " << int(x.blockLight) << " vs " << int(y.blockLight);
         }
     }
     return ::testing::AssertionSuccess();
@@ -65,23 +64,24 @@ inline ::testing::AssertionResult SameCells(const World& a, const World& b) {
 inline ::testing::AssertionResult SameBatches(const WorldChunk& a, const WorldChunk& b) {
     for (int t = 0; t < WorldChunk::kBatchCount; ++t) {
         if (a.BatchIndexCount(t) != b.BatchIndexCount(t))
-            return ::testing::AssertionFailure() << "texture " << t << ": index count " << a.BatchIndexCount(t)
-                                                 << " vs " << b.BatchIndexCount(t);
+            return ::testing::AssertionFailure()
+                   << "texture " << t << ": index count " << a.BatchIndexCount(t) << " vs " << b.BatchIndexCount(t);
         const std::vector<ModelVertex> x = a.BatchVertices(t), y = b.BatchVertices(t);
         if (x.size() != y.size() ||
             (!x.empty() && std::memcmp(x.data(), y.data(), x.size() * sizeof(ModelVertex)) != 0))
             return ::testing::AssertionFailure() << "texture " << t << ": vertices";
     }
     if (a.mesh.vertices.size() != b.mesh.vertices.size() ||
-        (!a.mesh.vertices.empty() &&
-         std::memcmp(a.mesh.vertices.data(), b.mesh.vertices.data(), a.mesh.vertices.size() * sizeof(PackedVertex)) != 0))
+        (!a.mesh.vertices.empty() && std::memcmp(a.mesh.vertices.data(), b.mesh.vertices.data(),
+                                                 a.mesh.vertices.size() * sizeof(PackedVertex)) != 0))
         return ::testing::AssertionFailure() << "compact vertices";
     return ::testing::AssertionSuccess();
 }
 
 inline ::testing::AssertionResult SameMeshes(const World& a, const World& b) {
     for (int c = 0; c < a.chunkCount; ++c) {
-        ::testing::AssertionResult same = SameBatches(a.chunks[static_cast<size_t>(c)], b.chunks[static_cast<size_t>(c)]);
+        ::testing::AssertionResult same = SameBatches(a.chunks[static_cast<size_t>(c)],
+                                                      b.chunks[static_cast<size_t>(c)]);
         if (!same) return ::testing::AssertionFailure() << "chunk " << c << ", " << same.message();
     }
     return ::testing::AssertionSuccess();
@@ -117,9 +117,7 @@ inline constexpr ReferenceWorld kReferenceWorlds[] = {
 };
 
 // Quads in one chunk's batch of a texture.
-inline int Quads(const WorldChunk& chunk, int texture) {
-    return chunk.BatchIndexCount(texture) / 6;
-}
+inline int Quads(const WorldChunk& chunk, int texture) { return chunk.BatchIndexCount(texture) / 6; }
 
 inline int TotalQuads(const WorldChunk& chunk) {
     int total = 0;

@@ -67,7 +67,9 @@ float hashUnit(uint32_t seed, int x, int y, int z) { return float(hash(seed, x, 
 
 float tileNoise(uint32_t seed, int x, int y, int cell, int period) {
     const int cells = period / cell;
-    auto lattice = [&](int cx, int cy) { return hashUnit(seed, ((cx % cells) + cells) % cells, ((cy % cells) + cells) % cells); };
+    auto lattice = [&](int cx, int cy) {
+        return hashUnit(seed, ((cx % cells) + cells) % cells, ((cy % cells) + cells) % cells);
+    };
     const int cx = x / cell, cy = y / cell;
     float fx = float(x % cell) / float(cell), fy = float(y % cell) / float(cell);
     fx = fx * fx * (3.0f - 2.0f * fx);

@@ -63,8 +63,8 @@ std::map<std::string, std::pair<int, int>> expectedImages() {
     for (const char* n : {"grass", "grass_up", "dirt", "stone", "log", "log_up", "planks", "leaves", "glass", "furnace",
                           "furnace_up", "gold_ore", "iron_ore", "tin_ore", "yellow_lamp"})
         m[std::string("vorrel/textures/") + n + ".png"] = {16, 16};
-    for (const char* n : {"grass", "dirt", "stone", "log", "planks", "leaves", "glass", "furnace", "gold_ore", "iron_ore",
-                          "tin_ore", "yellow_lamp"})
+    for (const char* n : {"grass", "dirt", "stone", "log", "planks", "leaves", "glass", "furnace", "gold_ore",
+                          "iron_ore", "tin_ore", "yellow_lamp"})
         m[std::string("vorrel/textures/ui/sides/") + n + "_side.png"] = {64, 64};
     for (const char* n : {"gold_ingot", "iron_ingot", "tin_ingot", "bronze_ingot", "tree_sapling"})
         m[std::string("vorrel/textures/ui/items/") + n + ".png"] = {64, 64};
@@ -84,9 +84,12 @@ void checkImages(const fs::path& root) {
     for (const auto& [path, size] : expectedImages()) {
         const Bytes b = readAll(root / path);
         Decoded d;
-        if (!fs::exists(root / path)) fail(path + " is missing");
-        else if (!decode(b.data(), b.size(), d)) fail(path + " does not decode");
-        else if (d.w != size.first || d.h != size.second) fail(path + " has the wrong size");
+        if (!fs::exists(root / path))
+            fail(path + " is missing");
+        else if (!decode(b.data(), b.size(), d))
+            fail(path + " does not decode");
+        else if (d.w != size.first || d.h != size.second)
+            fail(path + " has the wrong size");
     }
     // The see-through blocks must really let light and sight through.
     for (const char* path : {"vorrel/textures/leaves.png", "vorrel/textures/glass.png"}) {
@@ -118,9 +121,12 @@ std::map<int, Decoded> checkIcon(const fs::path& root) {
         const int w = b[e] ? b[e] : 256, h = b[e + 1] ? b[e + 1] : 256;
         const uint32_t size = le(b, e + 8, 4), offset = le(b, e + 12, 4);
         Decoded d;
-        if (size_t(offset) + size > b.size() || !decode(b.data() + offset, size, d)) fail("icon.ico entry " + std::to_string(i) + " is not a PNG");
-        else if (d.w != w || d.h != h) fail("icon.ico entry " + std::to_string(i) + " disagrees with its image");
-        else images[w] = d;
+        if (size_t(offset) + size > b.size() || !decode(b.data() + offset, size, d))
+            fail("icon.ico entry " + std::to_string(i) + " is not a PNG");
+        else if (d.w != w || d.h != h)
+            fail("icon.ico entry " + std::to_string(i) + " disagrees with its image");
+        else
+            images[w] = d;
         has32 |= w == 32;
         has256 |= w == 256;
     }
@@ -135,9 +141,12 @@ void checkDesktopIcons(const fs::path& root, const std::map<int, Decoded>& windo
         const std::string n = std::to_string(size), path = "icons/hicolor/" + n + "x" + n + "/apps/vorrel.png";
         const Bytes b = readAll(root / path);
         Decoded d;
-        if (!decode(b.data(), b.size(), d)) fail(path + " is missing or does not decode");
-        else if (d.w != size || d.h != size) fail(path + " has the wrong size");
-        else if (windowIcon.count(size) && windowIcon.at(size).rgba != d.rgba) fail(path + " differs from the window icon");
+        if (!decode(b.data(), b.size(), d))
+            fail(path + " is missing or does not decode");
+        else if (d.w != size || d.h != size)
+            fail(path + " has the wrong size");
+        else if (windowIcon.count(size) && windowIcon.at(size).rgba != d.rgba)
+            fail(path + " differs from the window icon");
     }
     for (const auto& entry : windowIcon)
         if (std::find(std::begin(assetgen::kDesktopIconSizes), std::end(assetgen::kDesktopIconSizes), entry.first) ==
@@ -147,8 +156,9 @@ void checkDesktopIcons(const fs::path& root, const std::map<int, Decoded>& windo
 
 void checkWav(const fs::path& root, const std::string& path, double minPeakDb) {
     const Bytes b = readAll(root / path);
-    if (b.size() < 46 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " ||
-        le(b, 4, 4) + 8 != b.size() || le(b, 20, 2) != 1 || le(b, 22, 2) != 1 || le(b, 24, 4) != 44100 || le(b, 34, 2) != 16 ||
+    if (b.size() < 46 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+        std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " || le(b, 4, 4) + 8 != b.size() || le(b, 20, 2) != 1 ||
+        le(b, 22, 2) != 1 || le(b, 24, 4) != 44100 || le(b, 34, 2) != 16 ||
         std::string(b.begin() + 36, b.begin() + 40) != "data" || le(b, 40, 4) + 44 != b.size())
         return fail(path + " is not 16-bit mono 44100 Hz PCM");
     int peak = 0;
@@ -191,9 +201,10 @@ void checkPlayerFigure(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: %s <assetgen> <scratch-folder>\n"
-                        "Runs the asset generator twice into <scratch-folder> (which it empties first) and checks\n"
-                        "that both runs wrote the same bytes and that the files are what the game reads.\n";
+    const char* usage =
+        "usage: %s <assetgen> <scratch-folder>\n"
+        "Runs the asset generator twice into <scratch-folder> (which it empties first) and checks\n"
+        "that both runs wrote the same bytes and that the files are what the game reads.\n";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(usage, argv[0]);
         return 0;
@@ -205,7 +216,8 @@ int main(int argc, char** argv) {
     const fs::path scratch = argv[2], a = scratch / "a", b = scratch / "b";
     fs::remove_all(scratch);
     for (const fs::path& dir : {a, b})
-        if (std::system(("\"" + std::string(argv[1]) + "\" \"" + dir.string() + "\"").c_str()) != 0) fail("generator failed on " + dir.string());
+        if (std::system(("\"" + std::string(argv[1]) + "\" \"" + dir.string() + "\"").c_str()) != 0)
+            fail("generator failed on " + dir.string());
     if (failures) return 1;
 
     // Same files, same bytes.
@@ -223,13 +235,15 @@ int main(int argc, char** argv) {
 
     checkImages(a);
     checkDesktopIcons(a, checkIcon(a));
-    for (const char* s : {"vorrel/sounds/block_place_default.wav", "vorrel/sounds/block_destroy_default.wav"}) checkWav(a, s, -12.0);
+    for (const char* s : {"vorrel/sounds/block_place_default.wav", "vorrel/sounds/block_destroy_default.wav"})
+        checkWav(a, s, -12.0);
     checkWav(a, "vorrel/sounds/item_pickup_default.wav", -7.0);
     checkWav(a, "vorrel/sounds/step_default.wav", -12.0);
     for (const char* s : {"vorrel/music/starry_sky.wav", "vorrel/music/a_tiny_sunny_day.wav"}) checkWav(a, s, -12.0);
     checkModel(a);
     checkPlayerFigure(a);
-    if (!fs::exists(a / "vorrel/fonts/dp.otf") || fs::file_size(a / "vorrel/fonts/dp.otf") == 0) fail("dp.otf is missing");
+    if (!fs::exists(a / "vorrel/fonts/dp.otf") || fs::file_size(a / "vorrel/fonts/dp.otf") == 0)
+        fail("dp.otf is missing");
     if (!fs::is_directory(a / "vorrel/logs")) fail("vorrel/logs is missing");
     {
         const Bytes sheet = readAll(a / "asset-sheet.png");

@@ -31,7 +31,9 @@ std::vector<uint8_t> encodeIco(const std::vector<Image>& images) {
     return out;
 }
 
-Image renderGameIcon(const BlockTextures& t, int size) { return renderCube(CubeLook{&t.grassUp, &t.grass, &t.grass}, size); }
+Image renderGameIcon(const BlockTextures& t, int size) {
+    return renderCube(CubeLook{&t.grassUp, &t.grass, &t.grass}, size);
+}
 
 void writeWindowIcon(Output& out, const BlockTextures& t) {
     std::vector<Image> images;

@@ -54,8 +54,12 @@ Rgba shadePoint(const CubeLook& look, float x, float y) {
         const Image* tex;
         float light;
     } layers[] = {
-        {{Face::Bottom}, look.top, 0.45f},    {{Face::BackLeft}, look.right, 0.5f}, {{Face::BackRight}, look.left, 0.55f},
-        {{Face::Left}, look.left, look.leftShade}, {{Face::Right}, look.right, look.rightShade}, {{Face::Top}, look.top, 1.0f},
+        {{Face::Bottom}, look.top, 0.45f},
+        {{Face::BackLeft}, look.right, 0.5f},
+        {{Face::BackRight}, look.left, 0.55f},
+        {{Face::Left}, look.left, look.leftShade},
+        {{Face::Right}, look.right, look.rightShade},
+        {{Face::Top}, look.top, 1.0f},
     };
     for (const auto& layer : layers) {
         float s = 0.0f, t = 0.0f;
@@ -76,7 +80,8 @@ Image renderCube(const CubeLook& look, int size) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
-                    const Rgba c = shadePoint(look, (float(x * ss + i) + 0.5f) * unit, (float(y * ss + j) + 0.5f) * unit);
+                    const Rgba c = shadePoint(look, (float(x * ss + i) + 0.5f) * unit,
+                                              (float(y * ss + j) + 0.5f) * unit);
                     const float w = float(c.a) / 255.0f;
                     r += float(c.r) * w, g += float(c.g) * w, b += float(c.b) * w, a += w;
                 }
@@ -103,7 +108,8 @@ void writeBlockIcons(Output& out, const BlockTextures& t) {
         // The lamp glows, so its sides barely darken.
         {"yellow_lamp", {&t.yellowLamp, &t.yellowLamp, &t.yellowLamp, 0.93f, 0.85f}},
     };
-    for (const auto& [name, look] : icons) out.png(std::string("vorrel/textures/ui/sides/") + name + "_side.png", renderCube(look, 64));
+    for (const auto& [name, look] : icons)
+        out.png(std::string("vorrel/textures/ui/sides/") + name + "_side.png", renderCube(look, 64));
 }
 
 }  // namespace assetgen

@@ -10,7 +10,7 @@ namespace assetgen {
 
 struct CubeLook {
     const Image* top;
-    const Image* left;   // the face turned toward the viewer's left; the furnace shows its front here
+    const Image* left;  // the face turned toward the viewer's left; the furnace shows its front here
     const Image* right;
     float leftShade = 0.8f, rightShade = 0.62f;
 };

@@ -17,22 +17,10 @@ Image fromMap(const char* const (&rows)[16], const std::map<char, Rgba>& palette
 // A trapezoid bar seen from the front and above: lit top face, front slope, shaded foot.
 // o outline, h highlight, l top face, m front face, d shadow.
 constexpr const char* kIngot[16] = {
-    "................",
-    "................",
-    "................",
-    "................",
-    "....oooooooo....",
-    "...ohhhhhhhlo...",
-    "..ohllllllllmo..",
-    "..ooooooooooooo.",
-    ".ohmmmmmmmmmmdo.",
-    ".ommmmmmmmmmmdo.",
-    ".ommmmmmmmmmmdo.",
-    ".oddddddddddddo.",
-    "..oooooooooooo..",
-    "................",
-    "................",
-    "................",
+    "................", "................", "................", "................",
+    "....oooooooo....", "...ohhhhhhhlo...", "..ohllllllllmo..", "..ooooooooooooo.",
+    ".ohmmmmmmmmmmdo.", ".ommmmmmmmmmmdo.", ".ommmmmmmmmmmdo.", ".oddddddddddddo.",
+    "..oooooooooooo..", "................", "................", "................",
 };
 
 struct Metal {
@@ -49,30 +37,21 @@ constexpr Metal kMetals[] = {
 
 // A young tree: a leafy crown and two side sprigs on a thin stem, in a tuft of soil.
 constexpr const char* kSapling[16] = {
-    "................",
-    "......LLG.......",
-    "....LLGGGg......",
-    "...LGGGGggg.....",
-    "...GGgGGggg.....",
-    "....gggbgg......",
-    "..LLg..b..LLG...",
-    ".LGGGg.b.LGGGg..",
-    ".GGgggbb.GGggg..",
-    "..ggg..bbbggg...",
-    ".......bB.......",
-    ".......bB.......",
-    ".......bB.......",
-    ".....sSbBSs.....",
-    "....sSSSSSSs....",
-    "................",
+    "................", "......LLG.......", "....LLGGGg......", "...LGGGGggg.....",
+    "...GGgGGggg.....", "....gggbgg......", "..LLg..b..LLG...", ".LGGGg.b.LGGGg..",
+    ".GGgggbb.GGggg..", "..ggg..bbbggg...", ".......bB.......", ".......bB.......",
+    ".......bB.......", ".....sSbBSs.....", "....sSSSSSSs....", "................",
 };
 
 }  // namespace
 
 void writeItemIcons(Output& out) {
     for (const Metal& m : kMetals) {
-        const std::map<char, Rgba> pal = {{'o', hex(m.outline)}, {'d', hex(m.shadow)}, {'m', hex(m.front)},
-                                          {'l', hex(m.top)},     {'h', hex(m.highlight)}};
+        const std::map<char, Rgba> pal = {{'o', hex(m.outline)},
+                                          {'d', hex(m.shadow)},
+                                          {'m', hex(m.front)},
+                                          {'l', hex(m.top)},
+                                          {'h', hex(m.highlight)}};
         out.png(std::string("vorrel/textures/ui/items/") + m.name + ".png", upscale(fromMap(kIngot, pal), 4));
     }
     const std::map<char, Rgba> leafy = {{'L', hex(0x7cc451)}, {'G', hex(0x4f9a33)}, {'g', hex(0x2f6a22)},

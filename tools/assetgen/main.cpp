@@ -24,10 +24,11 @@ constexpr const char* kDefaultFont = VORREL_DEFAULT_FONT;  // the font the build
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: %s <run-folder> [<font-source>]\n"
-                        "Writes every asset of the game under <run-folder>/vorrel/ (textures, model, sounds, music,\n"
-                        "font, icon) and the contact sheet asset-sheet.png; the font is drawn from <font-source>\n"
-                        "(the build's default when left out).\n";
+    const char* usage =
+        "usage: %s <run-folder> [<font-source>]\n"
+        "Writes every asset of the game under <run-folder>/vorrel/ (textures, model, sounds, music,\n"
+        "font, icon) and the contact sheet asset-sheet.png; the font is drawn from <font-source>\n"
+        "(the build's default when left out).\n";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(usage, argv[0]);
         return 0;

@@ -6,7 +6,8 @@ std::string unitCubeObj() {
     std::string s = "# unit cube, centred on the origin\n";
     // Corner i has x, y, z = bits 0, 1, 2 of i, mapped to -0.5 / 0.5.
     for (int i = 0; i < 8; ++i)
-        s += std::string("v ") + (i & 1 ? "0.5" : "-0.5") + (i & 2 ? " 0.5" : " -0.5") + (i & 4 ? " 0.5" : " -0.5") + "\n";
+        s += std::string("v ") + (i & 1 ? "0.5" : "-0.5") + (i & 2 ? " 0.5" : " -0.5") + (i & 4 ? " 0.5" : " -0.5") +
+             "\n";
     s += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
     s += "vn 1 0 0\nvn -1 0 0\nvn 0 1 0\nvn 0 -1 0\nvn 0 0 1\nvn 0 0 -1\n";
     // Each face lists its corners counter-clockwise seen from outside, starting bottom-left

@@ -12,8 +12,8 @@ namespace assetgen {
 
 std::vector<uint8_t> encodePng(const Image& image) {
     int length = 0;
-    unsigned char* data = stbi_write_png_to_mem(reinterpret_cast<const unsigned char*>(image.px.data()),
-                                                image.w * 4, image.w, image.h, 4, &length);
+    unsigned char* data = stbi_write_png_to_mem(reinterpret_cast<const unsigned char*>(image.px.data()), image.w * 4,
+                                                image.w, image.h, 4, &length);
     if (!data) throw std::runtime_error("PNG encoding failed");
     std::vector<uint8_t> out(data, data + length);
     STBIW_FREE(data);

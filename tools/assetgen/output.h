@@ -34,7 +34,9 @@ public:
     void folder(const std::string& relative);
     void copy(const std::filesystem::path& source, const std::string& relative);
     // Puts an image on the contact sheet without writing it (the window icon's images).
-    void show(const std::string& label, const Image& image, int sheetScale) { images_.push_back({label, image, sheetScale}); }
+    void show(const std::string& label, const Image& image, int sheetScale) {
+        images_.push_back({label, image, sheetScale});
+    }
 
     struct Written {
         std::string path;

@@ -84,10 +84,8 @@ Image makeStone() {
 // Stone with clusters of ore, one per quadrant plus a stray one, so specks never clump.
 Image makeOre(const Image& stone, uint32_t seed, Rgba dark, Rgba mid, Rgba light) {
     static const std::vector<std::vector<std::pair<int, int>>> shapes = {
-        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}},
-        {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}},
-        {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}},
-        {{0, 0}, {0, 1}, {1, 1}, {1, 2}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}},
+        {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}, {{0, 0}, {0, 1}, {1, 1}, {1, 2}},
         {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}},
     };
     Image img = stone;
@@ -99,11 +97,14 @@ Image makeOre(const Image& stone, uint32_t seed, Rgba dark, Rgba mid, Rgba light
             return std::find(shape.begin(), shape.end(), std::pair{x, y}) != shape.end();
         };
         for (auto [sx, sy] : shape)  // drop shadow first, so the ore sits on top of it
-            if (!inShape(sx + 1, sy + 1)) img.wrap(cx + sx + 1, cy + sy + 1) = shade(img.wrap(cx + sx + 1, cy + sy + 1), 0.68f);
+            if (!inShape(sx + 1, sy + 1))
+                img.wrap(cx + sx + 1, cy + sy + 1) = shade(img.wrap(cx + sx + 1, cy + sy + 1), 0.68f);
         for (auto [sx, sy] : shape) {
             Rgba c = mid;
-            if (!inShape(sx - 1, sy) && !inShape(sx, sy - 1)) c = light;
-            else if (!inShape(sx + 1, sy) && !inShape(sx, sy + 1)) c = dark;
+            if (!inShape(sx - 1, sy) && !inShape(sx, sy - 1))
+                c = light;
+            else if (!inShape(sx + 1, sy) && !inShape(sx, sy + 1))
+                c = dark;
             img.wrap(cx + sx, cy + sy) = c;
         }
     }
@@ -116,7 +117,8 @@ Image makeBark() {
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
-            const float t = 0.4f * hashUnit(150, x) + 0.35f * hashUnit(151, x, (y / 4 + x % 3) % 4) + 0.25f * hashUnit(152, x, y);
+            const float t = 0.4f * hashUnit(150, x) + 0.35f * hashUnit(151, x, (y / 4 + x % 3) % 4) +
+                            0.25f * hashUnit(152, x, y);
             img.at(x, y) = pick(kBark, t);
         }
     // Deep vertical grooves that wander by a pixel, each with a sunlit ridge beside it.
@@ -141,8 +143,10 @@ Image makeLogEnd(const Image& bark) {
             const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
             const float d = std::sqrt(dx * dx + dy * dy) + (hashUnit(160, x, y) - 0.5f) * 0.7f;
             Rgba c;
-            if (x == 1 || y == 1 || x == N - 2 || y == N - 2) c = hex(0x8f6a3e);  // sapwood under the bark
-            else if (d < 1.3f) c = hex(0x7d5630);                                // heart
+            if (x == 1 || y == 1 || x == N - 2 || y == N - 2)
+                c = hex(0x8f6a3e);  // sapwood under the bark
+            else if (d < 1.3f)
+                c = hex(0x7d5630);  // heart
             else {
                 const int ring = int(d * 0.9f);
                 c = ring % 2 == 0 ? hex(0xc09a62) : hex(0x9f7746);
@@ -165,8 +169,10 @@ Image makePlanks() {
                       0.2f * hashUnit(173, x, y) + tone;
             Rgba c = pick(pal, std::clamp(t, 0.0f, 0.999f));
             if (row == 0) c = shade(c, 1.08f);
-            if (row == 3 || x == joints[board]) c = hex(0x5c4022);
-            else if (x == (joints[board] + 1) % N) c = shade(c, 1.1f);
+            if (row == 3 || x == joints[board])
+                c = hex(0x5c4022);
+            else if (x == (joints[board] + 1) % N)
+                c = shade(c, 1.1f);
             img.at(x, y) = c;
         }
     return img;
@@ -183,8 +189,10 @@ Image makeLeaves() {
         for (int x = 0; x < N; ++x) {
             if (hole(x, y)) continue;
             Rgba c = pick(pal, grain(182, x, y));
-            if (hole(x, y + 1) || hole(x + 1, y)) c = shade(c, 0.8f);  // underside of a leaf clump
-            else if (hole(x, y - 1) || hole(x - 1, y)) c = shade(c, 1.18f);
+            if (hole(x, y + 1) || hole(x + 1, y))
+                c = shade(c, 0.8f);  // underside of a leaf clump
+            else if (hole(x, y - 1) || hole(x - 1, y))
+                c = shade(c, 1.18f);
             img.at(x, y) = c;
         }
     return img;
@@ -215,7 +223,8 @@ Image makeCobble(uint32_t seed) {
     const Palette pal = {hex(0x646468), hex(0x717175), hex(0x7e7e82), hex(0x8a8a8f), hex(0x96969b)};
     Rng rng(seed);
     std::vector<std::pair<float, float>> pts;
-    for (int i = 0; i < 9; ++i) pts.push_back({float((i % 3) * 5 + rng.range(0, 3)) + 0.5f, float((i / 3) * 5 + rng.range(0, 3)) + 0.5f});
+    for (int i = 0; i < 9; ++i)
+        pts.push_back({float((i % 3) * 5 + rng.range(0, 3)) + 0.5f, float((i / 3) * 5 + rng.range(0, 3)) + 0.5f});
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
@@ -224,10 +233,13 @@ Image makeCobble(uint32_t seed) {
             for (size_t i = 0; i < pts.size(); ++i)
                 for (int ox = -N; ox <= N; ox += N)
                     for (int oy = -N; oy <= N; oy += N) {
-                        const float dx = float(x) + 0.5f - pts[i].first - float(ox), dy = float(y) + 0.5f - pts[i].second - float(oy);
+                        const float dx = float(x) + 0.5f - pts[i].first - float(ox),
+                                    dy = float(y) + 0.5f - pts[i].second - float(oy);
                         const float d = std::sqrt(dx * dx + dy * dy);
-                        if (d < best) second = best, best = d, owner = int(i);
-                        else if (d < second) second = d;
+                        if (d < best)
+                            second = best, best = d, owner = int(i);
+                        else if (d < second)
+                            second = d;
                     }
             if (second - best < 1.0f) {
                 img.at(x, y) = hex(0x47474b);
@@ -235,7 +247,8 @@ Image makeCobble(uint32_t seed) {
             }
             const float t = 0.6f * hashUnit(seed + 1, owner) + 0.4f * hashUnit(seed + 2, x, y);
             // Lit from the top left: pixels nearer their stone's top-left edge are brighter.
-            const float lift = (pts[size_t(owner)].second - float(y)) * 0.03f + (pts[size_t(owner)].first - float(x)) * 0.02f;
+            const float lift = (pts[size_t(owner)].second - float(y)) * 0.03f +
+                               (pts[size_t(owner)].first - float(x)) * 0.02f;
             img.at(x, y) = pick(pal, std::clamp(t + lift, 0.0f, 0.999f));
         }
     return img;
@@ -279,9 +292,12 @@ Image makeLamp() {
             const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
             const float glow = 1.0f - std::sqrt(dx * dx + dy * dy) / 8.0f;
             Rgba c = mix(hex(0xffd52e), hex(0xfffbd0), std::clamp(glow, 0.0f, 1.0f));
-            if (edge == 0) c = hex(0xb8870e);
-            else if (edge == 1) c = hex(0xf0bc24);
-            else if (x == 7 || y == 7) c = mix(c, hex(0xffc91e), 0.5f);  // the pane divider
+            if (edge == 0)
+                c = hex(0xb8870e);
+            else if (edge == 1)
+                c = hex(0xf0bc24);
+            else if (x == 7 || y == 7)
+                c = mix(c, hex(0xffc91e), 0.5f);  // the pane divider
             img.at(x, y) = c;
         }
     for (auto [x, y] : {std::pair{3, 3}, {4, 3}, {3, 4}, {10, 3}, {3, 10}}) img.at(x, y) = hex(0xffffff);
@@ -313,10 +329,21 @@ BlockTextures makeBlockTextures() {
 
 void writeBlockTextures(Output& out, const BlockTextures& t) {
     const std::pair<const char*, const Image*> files[] = {
-        {"grass", &t.grass},       {"grass_up", &t.grassUp},     {"dirt", &t.dirt},         {"stone", &t.stone},
-        {"log", &t.log},           {"log_up", &t.logUp},         {"planks", &t.planks},     {"leaves", &t.leaves},
-        {"glass", &t.glass},       {"furnace", &t.furnace},      {"furnace_up", &t.furnaceUp},
-        {"gold_ore", &t.goldOre},  {"iron_ore", &t.ironOre},     {"tin_ore", &t.tinOre},    {"yellow_lamp", &t.yellowLamp},
+        {"grass", &t.grass},
+        {"grass_up", &t.grassUp},
+        {"dirt", &t.dirt},
+        {"stone", &t.stone},
+        {"log", &t.log},
+        {"log_up", &t.logUp},
+        {"planks", &t.planks},
+        {"leaves", &t.leaves},
+        {"glass", &t.glass},
+        {"furnace", &t.furnace},
+        {"furnace_up", &t.furnaceUp},
+        {"gold_ore", &t.goldOre},
+        {"iron_ore", &t.ironOre},
+        {"tin_ore", &t.tinOre},
+        {"yellow_lamp", &t.yellowLamp},
     };
     for (auto [name, image] : files) out.png(std::string("vorrel/textures/") + name + ".png", *image);
 }
