@@ -72,7 +72,7 @@ TEST_F(PlayerCommands, ReplayedCommandsGiveTheSameBodyWorldAndInventory) {
     UserInventory serverInventory;
     PlayerState serverBody;
     Saplings serverSaplings;
-    GameParts serverParts{serverWorld, serverFurnaces, serverItems, serverSaplings};
+    GameParts serverParts{serverWorld, serverFurnaces, serverItems, serverSaplings, WorldRules{}};
 
     std::vector<Frame> frames;
     RecordingActions recording(actions, frames);

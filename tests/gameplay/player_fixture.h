@@ -44,7 +44,7 @@ protected:
     Saplings saplings;
     EyeView eye;
     PlayerState body;
-    LocalPlayerActions actions{GameParts{world, furnaces, droppedItems, saplings}, inventory, body};
+    LocalPlayerActions actions{GameParts{world, furnaces, droppedItems, saplings, WorldRules{}}, inventory, body};
     Player player{nullptr, {world, inventory, furnaces, eye, body, actions}};
     float dt = 1.0f / 120.0f;
 };

@@ -313,8 +313,9 @@ TEST_F(HeldDigging, HeldBuildingNeverBuildsIntoThePlayersOwnCell) {
     for (float x = -9.0f; x <= 11.0f; x += 2.0f)
         for (float y = 51.0f; y <= 55.0f; y += 2.0f)
             for (float z = -9.0f; z <= 11.0f; z += 2.0f)
-                if (world.GetBlockTypeAt(vec3(x, y, z)) != AIR)
+                if (world.GetBlockTypeAt(vec3(x, y, z)) != AIR) {
                     EXPECT_FALSE(CellOverlapsBody(vec3(x, y, z), player.body)) << x << " " << y << " " << z;
+                }
 }
 
 TEST(SaplingGrowth, ASaplingGrowsIntoTheGeneratorsTreeInItsTimeWhereItFitsAndNeverRoundABody) {
@@ -338,7 +339,9 @@ TEST(SaplingGrowth, ASaplingGrowsIntoTheGeneratorsTreeInItsTimeWhereItFitsAndNev
     ForEachTreeCell(24, [&](int dx, int y, int dz, BLOCK_TYPE type) {
         ++cells;
         const vec3 at(cell.x + dx * 2.0f, y * 2.0f + 1.0f, cell.z + dz * 2.0f);
-        if (!(dx == 0 && dz == 0 && y == 28)) EXPECT_EQ(world.GetBlockTypeAt(at), type) << dx << " " << y << " " << dz;
+        if (!(dx == 0 && dz == 0 && y == 28)) {
+            EXPECT_EQ(world.GetBlockTypeAt(at), type) << dx << " " << y << " " << dz;
+        }
     });
     EXPECT_EQ(world.GetBlockTypeAt(cell), LOG);
     EXPECT_EQ(world.GetBlockTypeAt(vec3(1.0f, 57.0f, 1.0f)), LEAVES);  // the top log replaced
