@@ -5,6 +5,7 @@
 #include "content/vorrel_content.h"
 #include "engine/gl_pass.h"
 #include "engine/texture.h"
+#include "player/basic_shader_pass.h"
 #include "player/dropped_item.h"
 
 namespace {
@@ -23,16 +24,8 @@ void DroppedItemsDrawing::draw(const DroppedItemHander& items, const World& worl
     const bool content = VorrelContent::shaders != nullptr && VorrelContent::shaderUniforms != nullptr;
     const GLPass pass;
     if (!content || items.droppedItems.empty()) return;
-    // Everything the items' drawing reads of the basic shader, whatever another pass left in it.
-    const OpenGLShader& shader = VorrelContent::shaders[0];
+    const OpenGLShader& shader = BindBasicShaderOverCamera(camera);
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
-    shader.bind();
-    shader.setInt(uniforms.basicTexture, 0);
-    shader.setInt(uniforms.basicSecondTexture, 1);
-    shader.setMat4(uniforms.basicView, camera.view);
-    shader.setMat4(uniforms.basicProjection, camera.projection);
-    shader.setFloat(uniforms.basicSkyFactor, camera.skyFactor);
-    shader.setVec4(uniforms.basicFade, vec4(0.0f));
     // Content is loaded once the window exists; headless runs have nothing to draw with.
     if (VorrelContent::sideTextures == nullptr) return;
     for (const DroppedItem& item : items.droppedItems) {

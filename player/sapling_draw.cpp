@@ -3,6 +3,7 @@
 #include "content/vorrel_content.h"
 #include "engine/gl_pass.h"
 #include "engine/texture.h"
+#include "player/basic_shader_pass.h"
 #include "player/saplings.h"
 #include "world/cell_light.h"
 #include "world/world_units.h"
@@ -26,15 +27,8 @@ void SaplingsDrawing::draw(const Saplings& saplings, const World& world, const V
                          VorrelContent::sideTextures != nullptr;
     const GLPass pass;
     if (!content) return;
-    const OpenGLShader& shader = VorrelContent::shaders[0];
+    const OpenGLShader& shader = BindBasicShaderOverCamera(camera);
     const ShaderUniforms& uniforms = *VorrelContent::shaderUniforms;
-    shader.bind();
-    shader.setInt(uniforms.basicTexture, 0);
-    shader.setInt(uniforms.basicSecondTexture, 1);
-    shader.setMat4(uniforms.basicView, camera.view);
-    shader.setMat4(uniforms.basicProjection, camera.projection);
-    shader.setFloat(uniforms.basicSkyFactor, camera.skyFactor);
-    shader.setVec4(uniforms.basicFade, vec4(0.0f));
     shader.setVec3(uniforms.basicColor, vec3(1.0f, 1.0f, 1.0f));
     shader.setInt(uniforms.basicUsingSecondTexture, 0);
     GLNative::setActiveTexture(1);

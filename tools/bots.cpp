@@ -30,6 +30,7 @@
 #include "net/client_link.h"
 #include "session/guest_link.h"
 #include "session/protocol_forms.h"
+#include "tools/run_figures.h"
 #include "world/world.h"
 
 namespace {
@@ -59,17 +60,6 @@ bool parseLong(const char* text, long long low, long long high, long long& out) 
     if (errno != 0 || *end != '\0' || value < low || value > high) return false;
     out = value;
     return true;
-}
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
-    return values[std::min(values.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
 // One headless player and its script.

@@ -32,6 +32,7 @@
 #include "save/world_folder.h"
 #include "session/hosted_world.h"
 #include "session/server_link.h"
+#include "tools/run_figures.h"
 
 namespace {
 
@@ -148,18 +149,6 @@ Options parse(int argc, char** argv) {
     if (o.create.empty() && (o.seed || o.size || !o.name.empty()))
         usageError("--seed, --size and --name go with --create");
     return o;
-}
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The nearest-rank percentile of step times, in milliseconds.
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
-    return values[std::min(values.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
 void log(const std::string& line) { FileLogger::logToFile(line); }
